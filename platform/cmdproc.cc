@@ -1,0 +1,105 @@
+#include "platform/cmdproc.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+#include "platform/platform.h"
+
+namespace platform {
+
+namespace {
+
+char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+}  // namespace
+
+bool EqualsNoCase(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (Lower(a[i]) != Lower(b[i])) return false;
+  }
+  return true;
+}
+
+bool EndsWithNoCase(const std::string& name, const std::string& suffix) {
+  return name.size() >= suffix.size() &&
+         EqualsNoCase(name.substr(name.size() - suffix.size()), suffix);
+}
+
+CommandLine ParseCommandLine(const std::string& line) {
+  CommandLine result;
+  size_t i = 0;
+  while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+  if (i < line.size() && line[i] == '@') ++i;
+
+  // Words, and where a redirection begins (outside quotes).
+  std::string word;
+  bool in_word = false, quoted = false;
+  std::string* target = nullptr;  // set once a '>' was seen
+  size_t first_end = std::string::npos, rest_end = line.size();
+  for (; i < line.size(); ++i) {
+    char c = line[i];
+    if (c == '\r' || c == '\n') {
+      if (!target) rest_end = i;
+      break;
+    }
+    if (c == '"') {
+      quoted = !quoted;
+      in_word = true;
+      continue;
+    }
+    if (!quoted && (c == ' ' || c == '\t')) {
+      if (in_word && first_end == std::string::npos) first_end = i;
+      if (in_word) {
+        if (target) *target += word; else result.words.push_back(word);
+        word.clear();
+        in_word = false;
+      }
+      continue;
+    }
+    if (!quoted && c == '>') {
+      if (!target) rest_end = i;
+      if (in_word && first_end == std::string::npos) first_end = i;
+      if (in_word) result.words.push_back(word);
+      word.clear();
+      in_word = false;
+      if (i + 1 < line.size() && line[i + 1] == '>') {
+        result.append = true;
+        ++i;
+      }
+      target = &result.redirect;
+      continue;
+    }
+    word += c;
+    in_word = true;
+  }
+  if (in_word) {
+    if (target) *target += word; else result.words.push_back(word);
+  }
+  if (first_end != std::string::npos && first_end + 1 < rest_end) {
+    result.rest = line.substr(first_end + 1, rest_end - first_end - 1);
+    while (!result.rest.empty() && (result.rest.back() == ' ' || result.rest.back() == '\t'))
+      result.rest.pop_back();
+  }
+  if (!result.words.empty() && EqualsNoCase(result.words[0], "rem")) {
+    result.words.clear();
+    result.redirect.clear();
+    result.append = false;
+  }
+  return result;
+}
+
+bool ListFolder(const std::string& folder, std::vector<std::string>* names) {
+  std::error_code ec;
+  std::filesystem::directory_iterator it(NativePath(folder.empty() ? "." : folder.c_str()), ec);
+  if (ec) return false;
+  for (const auto& entry : it) names->push_back(entry.path().filename().string());
+  std::sort(names->begin(), names->end(), [](const std::string& a, const std::string& b) {
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
+                                        [](char x, char y) { return Lower(x) < Lower(y); });
+  });
+  return true;
+}
+
+}  // namespace platform

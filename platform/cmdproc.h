@@ -1,0 +1,43 @@
+// The pieces of the command processor stand-in that run on every platform:
+// how a command line is split. The stand-in itself is in platform-posix.cc.
+#ifndef OLCHAIN_PLATFORM_CMDPROC_H_
+#define OLCHAIN_PLATFORM_CMDPROC_H_
+
+#include <string>
+#include <vector>
+
+namespace platform {
+
+/// One command line, split into words, with its output redirection.
+struct CommandLine {
+  /// The words; double quotes group words and are removed.
+  std::vector<std::string> words;
+  /// The file of a trailing "> FILE" or ">> FILE"; empty when none.
+  std::string redirect;
+  /// True for ">>": the output is appended to the file.
+  bool append = false;
+  /// The text after the first word and one blank, up to the redirection,
+  /// with trailing blanks removed (what "echo" prints).
+  std::string rest;
+  /// True when the line is to be shown neither as a command nor run:
+  /// blank lines and "rem" remarks.
+  bool empty() const { return words.empty(); }
+};
+
+/// Splits one line of a batch file or one command. A leading "@" is
+/// dropped; a line whose first word is "rem" yields no words.
+CommandLine ParseCommandLine(const std::string& line);
+
+/// `a` and `b` equal without regard to the case of ASCII letters.
+bool EqualsNoCase(const std::string& a, const std::string& b);
+
+/// `name` ends in `suffix`, without regard to case.
+bool EndsWithNoCase(const std::string& name, const std::string& suffix);
+
+/// The names in `folder` as "dir /b" lists them: bare names, sorted without
+/// regard to case. False when the folder can't be read.
+bool ListFolder(const std::string& folder, std::vector<std::string>* names);
+
+}  // namespace platform
+
+#endif  // OLCHAIN_PLATFORM_CMDPROC_H_

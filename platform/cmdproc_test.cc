@@ -1,0 +1,114 @@
+#include "platform/cmdproc.h"
+
+#include <gtest/gtest.h>
+
+#include "testsupport/e2e.h"
+
+namespace {
+
+using Words = std::vector<std::string>;
+
+TEST(ParseCommandLine, SplitsWordsQuotesAndRedirection) {
+  struct Case {
+    const char* line;
+    Words words;
+    const char* redirect;
+    bool append;
+    const char* rest;
+  } cases[] = {
+      {"Widener.exe world_norm_gle\\\\w-1.w", {"Widener.exe", "world_norm_gle\\\\w-1.w"}, "", false,
+       "world_norm_gle\\\\w-1.w"},
+      {"@echo off", {"echo", "off"}, "", false, "off"},
+      {"  dir /b world_original > world_original\\dateiliste.txt",
+       {"dir", "/b", "world_original"}, "world_original\\dateiliste.txt", false, "/b world_original"},
+      {"echo  two  blanks >>log.txt", {"echo", "two", "blanks"}, "log.txt", true, " two  blanks"},
+      {"prog \"a b\" c\"d e\"", {"prog", "a b", "cd e"}, "", false, "\"a b\" c\"d e\""},
+      {"prog \"x > y\"", {"prog", "x > y"}, "", false, "\"x > y\""},
+      {"rem dir /b > nothing", {}, "", false, "dir /b"},
+      {"REM", {}, "", false, ""},
+      {"", {}, "", false, ""},
+      {"pause\r", {"pause"}, "", false, ""},
+  };
+  for (const Case& c : cases) {
+    platform::CommandLine line = platform::ParseCommandLine(c.line);
+    EXPECT_EQ(c.words, line.words) << c.line;
+    EXPECT_EQ(c.redirect, line.redirect) << c.line;
+    EXPECT_EQ(c.append, line.append) << c.line;
+    if (!line.empty()) {
+      EXPECT_EQ(c.rest, line.rest) << c.line;
+    }
+  }
+}
+
+TEST(ListFolder, SortsWithoutRegardToCase) {
+  e2e::WorkDir dir;
+  dir.Write("b.w", "");
+  dir.Write("A.w", "");
+  dir.Write("c.w", "");
+  std::vector<std::string> names;
+  ASSERT_TRUE(platform::ListFolder(dir.root(), &names));
+  EXPECT_EQ((Words{"A.w", "b.w", "c.w"}), names);
+  EXPECT_FALSE(platform::ListFolder(dir.Path("missing"), &names));
+}
+
+// The command processor as the programs reach it, run by the test tool
+// "cmdrun", which prints "before" and "after" around the command.
+TEST(CommandProcessor, PauseWaitsForOneKey) {
+  e2e::WorkDir dir;
+  e2e::RunResult r = e2e::Run(dir, "cmdrun", {"pause"}, "x");
+  EXPECT_EQ("before\nPress any key to continue . . . \nafter\n", r.out);
+  EXPECT_EQ("", r.err);
+  // End of input lets the run go on at once.
+  r = e2e::Run(dir, "cmdrun", {"pause"});
+  EXPECT_EQ("before\nPress any key to continue . . . \nafter\n", r.out);
+}
+
+TEST(CommandProcessor, BatchFileStartsTheConverter) {
+  e2e::WorkDir dir;
+  dir.Write("out/w.w", "A\r\n)");
+  dir.Write("widener.bat", "Widener.exe out\\\\w.w\r\n");
+  e2e::RunResult r = e2e::Run(dir, "cmdrun", {"widener.bat"});
+  EXPECT_EQ("before\nafter\n", r.out);
+  EXPECT_EQ("", r.err);
+  EXPECT_EQ(e2e::Utf16("A\r\n)"), dir.Read("out/w.w"));
+}
+
+TEST(CommandProcessor, BatchFileListsAFolderIntoAFile) {
+  e2e::WorkDir dir;
+  dir.Write("world_original/w-000002+000001.w", "");
+  dir.Write("world_original/W-000001+000001.w", "");
+  dir.Write("dateiliste.bat",
+            "@echo off\r\nrem the world files\r\n\r\n"
+            "dir /b world_original > world_original\\dateiliste.txt\r\n"
+            "echo done >> world_original\\dateiliste.txt\n"
+            "echo shown\n");
+  e2e::RunResult r = e2e::Run(dir, "cmdrun", {"dateiliste.bat"});
+  EXPECT_EQ("before\nshown\nafter\n", r.out);
+  EXPECT_EQ("", r.err);
+  // As on Windows, the listing's own file exists before the folder is read.
+  EXPECT_EQ("dateiliste.txt\r\nW-000001+000001.w\r\nw-000002+000001.w\r\ndone\r\n",
+            dir.Read("world_original/dateiliste.txt"));
+}
+
+TEST(CommandProcessor, ReportsWhatItCantFindAndGoesOn) {
+  e2e::WorkDir dir;
+  e2e::RunResult r = e2e::Run(dir, "cmdrun", {"dateiliste.bat"});
+  EXPECT_EQ("before\nafter\n", r.out);
+  EXPECT_EQ(
+      "'dateiliste.bat' is not recognized as an internal or external command,\n"
+      "operable program or batch file.\n",
+      r.err);
+  dir.Write("run.bat", "NoSuchProgram.exe a\nWidener.exe\n");
+  r = e2e::Run(dir, "cmdrun", {"run"});
+  EXPECT_EQ(
+      "before\n"
+      "Usage: widener <file>\nFile overwritten after conversion to Unicode text\n"
+      "after\n",
+      r.out);
+  EXPECT_EQ(
+      "'NoSuchProgram.exe' is not recognized as an internal or external command,\n"
+      "operable program or batch file.\n",
+      r.err);
+}
+
+}  // namespace

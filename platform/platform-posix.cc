@@ -1,0 +1,288 @@
+// POSIX side of the platform layer. The Windows command processor is not
+// there, so a small stand-in of our own runs "pause", batch files and
+// programs; no shell is involved at any point.
+#include <fcntl.h>
+#include <limits.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/cmdproc.h"
+#include "platform/platform.h"
+
+namespace platform {
+
+namespace {
+
+bool IsRegularFile(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool IsProgramFile(const std::string& path) {
+  return IsRegularFile(path) && access(path.c_str(), X_OK) == 0;
+}
+
+void WriteAll(int fd, const char* data, size_t size) {
+  while (size > 0) {
+    ssize_t n = write(fd, data, size);
+    if (n <= 0) return;
+    data += n;
+    size -= static_cast<size_t>(n);
+  }
+}
+
+// Waits for one key: a single key press on a terminal, otherwise one byte of
+// standard input; the end of input lets the run go on at once.
+void WaitForKey() {
+  char c;
+  if (isatty(STDIN_FILENO)) {
+    struct termios saved;
+    if (tcgetattr(STDIN_FILENO, &saved) == 0) {
+      struct termios raw = saved;
+      raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
+      raw.c_cc[VMIN] = 1;
+      raw.c_cc[VTIME] = 0;
+      tcsetattr(STDIN_FILENO, TCSANOW, &raw);
+      if (read(STDIN_FILENO, &c, 1) < 0) c = 0;
+      tcsetattr(STDIN_FILENO, TCSANOW, &saved);
+      return;
+    }
+  }
+  if (read(STDIN_FILENO, &c, 1) < 0) c = 0;
+}
+
+void Pause() {
+  static const char kPrompt[] = "Press any key to continue . . . ";
+  WriteAll(STDOUT_FILENO, kPrompt, sizeof kPrompt - 1);
+  WaitForKey();
+  WriteAll(STDOUT_FILENO, "\n", 1);
+}
+
+void NotRecognized(const std::string& name) {
+  std::string text = "'" + name +
+                     "' is not recognized as an internal or external command,\n"
+                     "operable program or batch file.\n";
+  WriteAll(STDERR_FILENO, text.data(), text.size());
+}
+
+// Standard output of a built-in command: the console, or the redirection
+// file opened as the line asks.
+struct Output {
+  FILE* file = nullptr;
+  bool Open(const CommandLine& line) {
+    if (line.redirect.empty()) return true;
+    file = OpenFile(line.redirect.c_str(), line.append ? "ab" : "wb");
+    if (!file) {
+      static const char kMessage[] = "The system cannot find the path specified.\n";
+      WriteAll(STDERR_FILENO, kMessage, sizeof kMessage - 1);
+    }
+    return file != nullptr;
+  }
+  // Lines written to a file end with CR LF, as the Windows command
+  // processor writes them; on the console with a plain line end.
+  void Line(const std::string& text) {
+    if (file) {
+      fputs(text.c_str(), file);
+      fputs("\r\n", file);
+    } else {
+      std::string all = text + "\n";
+      WriteAll(STDOUT_FILENO, all.data(), all.size());
+    }
+  }
+  ~Output() {
+    if (file) fclose(file);
+  }
+};
+
+void RunLine(const std::string& text, int depth);
+
+void RunBatchFile(const std::string& path, int depth) {
+  FILE* file = fopen(path.c_str(), "rb");
+  if (!file) return;
+  std::vector<std::string> lines(1);
+  for (int c; (c = fgetc(file)) != EOF;) {
+    if (c == '\n') lines.emplace_back();
+    else if (c != '\r') lines.back() += static_cast<char>(c);
+  }
+  fclose(file);
+  for (const std::string& line : lines) RunLine(line, depth + 1);
+}
+
+void RunProgram(const std::string& program, const CommandLine& line) {
+  ProcessSpec spec;
+  spec.argv.push_back(program);
+  spec.argv.insert(spec.argv.end(), line.words.begin() + 1, line.words.end());
+  if (!line.redirect.empty()) {
+    spec.stdout_path = NativePath(line.redirect.c_str());
+    spec.stdout_append = line.append;
+  }
+  RunProcess(spec);
+}
+
+void RunLine(const std::string& text, int depth) {
+  CommandLine line = ParseCommandLine(text);
+  if (line.empty()) return;
+  const std::string& verb = line.words[0];
+  if (EqualsNoCase(verb, "pause")) {
+    Pause();
+    return;
+  }
+  if (EqualsNoCase(verb, "echo")) {
+    if (line.words.size() == 2 &&
+        (EqualsNoCase(line.words[1], "off") || EqualsNoCase(line.words[1], "on")))
+      return;  // the stand-in never shows the commands it runs
+    Output out;
+    if (out.Open(line)) out.Line(line.rest);
+    return;
+  }
+  if (EqualsNoCase(verb, "dir")) {
+    std::string folder;
+    bool bare = false;
+    for (size_t i = 1; i < line.words.size(); ++i) {
+      if (EqualsNoCase(line.words[i], "/b")) bare = true;
+      else folder = line.words[i];
+    }
+    std::vector<std::string> names;
+    if (!bare) {
+      static const char kMessage[] = "The command processor stand-in knows only \"dir /b\".\n";
+      WriteAll(STDERR_FILENO, kMessage, sizeof kMessage - 1);
+      return;
+    }
+    // As on Windows, the output file is created before the folder is read,
+    // so a listing into its own folder names itself.
+    Output out;
+    if (!out.Open(line)) return;
+    if (!ListFolder(folder, &names)) {
+      static const char kMessage[] = "File Not Found\n";
+      WriteAll(STDERR_FILENO, kMessage, sizeof kMessage - 1);
+      return;
+    }
+    for (const std::string& name : names) out.Line(name);
+    return;
+  }
+  // A batch file, named with or without its ending.
+  std::string native = NativePath(verb.c_str());
+  std::string batch;
+  if (EndsWithNoCase(native, ".bat") || EndsWithNoCase(native, ".cmd")) {
+    if (IsRegularFile(native)) batch = native;
+  } else if (IsRegularFile(native + ".bat")) {
+    batch = native + ".bat";
+  }
+  if (!batch.empty()) {
+    if (depth < 16) RunBatchFile(batch, depth);
+    return;
+  }
+  std::string program = FindProgram(verb);
+  if (program.empty()) {
+    NotRecognized(verb);
+    return;
+  }
+  RunProgram(program, line);
+}
+
+}  // namespace
+
+std::string NativePath(const char* path) { return NormalizeSeparators(path, '/'); }
+
+bool ReplaceFile(const char* from, const char* to) {
+  return rename(NativePath(from).c_str(), NativePath(to).c_str()) == 0;
+}
+
+void RunCommand(const char* command) {
+  fflush(stdout);
+  fflush(stderr);
+  RunLine(command, 0);
+}
+
+int RunProcess(const ProcessSpec& spec) {
+  if (spec.argv.empty()) return -1;
+  fflush(stdout);
+  fflush(stderr);
+  std::vector<char*> argv;
+  for (const std::string& arg : spec.argv) argv.push_back(const_cast<char*>(arg.c_str()));
+  argv.push_back(nullptr);
+  pid_t pid = fork();
+  if (pid < 0) return -1;
+  if (pid == 0) {
+    auto redirect = [](const std::string& path, int flags, int fd) {
+      if (path.empty()) return true;
+      int opened = open(path.c_str(), flags, 0644);
+      if (opened < 0) return false;
+      dup2(opened, fd);
+      close(opened);
+      return true;
+    };
+    if (!spec.cwd.empty() && chdir(spec.cwd.c_str()) != 0) _exit(127);
+    if (!redirect(spec.stdin_path, O_RDONLY, STDIN_FILENO) ||
+        !redirect(spec.stdout_path,
+                  O_WRONLY | O_CREAT | (spec.stdout_append ? O_APPEND : O_TRUNC),
+                  STDOUT_FILENO) ||
+        !redirect(spec.stderr_path, O_WRONLY | O_CREAT | O_TRUNC, STDERR_FILENO))
+      _exit(127);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0) {
+    if (errno != EINTR) return -1;
+  }
+  if (!WIFEXITED(status)) return -1;
+  int code = WEXITSTATUS(status);
+  return code == 127 ? -1 : code;
+}
+
+std::string FindProgram(const std::string& name) {
+  std::string native = NativePath(name.c_str());
+  std::vector<std::string> candidates{native};
+  if (EndsWithNoCase(native, ".exe")) candidates.push_back(native.substr(0, native.size() - 4));
+  if (native.find('/') != std::string::npos) {
+    for (const std::string& c : candidates)
+      if (IsProgramFile(c)) return c;
+    return "";
+  }
+  std::vector<std::string> folders{"."};
+  if (const char* path = getenv("PATH")) {
+    std::string all = path;
+    size_t start = 0;
+    while (start <= all.size()) {
+      size_t end = all.find(':', start);
+      if (end == std::string::npos) end = all.size();
+      folders.push_back(end > start ? all.substr(start, end - start) : ".");
+      start = end + 1;
+    }
+  }
+  for (const std::string& folder : folders) {
+    for (const std::string& c : candidates) {
+      std::string path = folder + "/" + c;
+      if (IsProgramFile(path)) return path;
+    }
+  }
+  return "";
+}
+
+std::string ProgramDir() {
+  char buffer[PATH_MAX];
+  ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+  if (n <= 0) return ".";
+  std::string path(buffer, static_cast<size_t>(n));
+  size_t slash = path.rfind('/');
+  return slash == std::string::npos ? "." : path.substr(0, slash);
+}
+
+void PrependSearchPath(const std::string& dir) {
+  const char* old = getenv("PATH");
+  std::string value = dir;
+  if (old && *old) value += std::string(":") + old;
+  setenv("PATH", value.c_str(), 1);
+}
+
+const char* ExecutableSuffix() { return ""; }
+
+}  // namespace platform

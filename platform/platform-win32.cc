@@ -1,0 +1,161 @@
+// Windows side of the platform layer: the real command processor and the
+// Win32 process functions.
+#include <windows.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "platform/cmdproc.h"
+#include "platform/platform.h"
+
+namespace platform {
+
+namespace {
+
+// Quotes one argument the way the C runtime splits a command line.
+std::string QuoteArgument(const std::string& arg) {
+  if (!arg.empty() && arg.find_first_of(" \t\"") == std::string::npos) return arg;
+  std::string out = "\"";
+  size_t backslashes = 0;
+  for (char c : arg) {
+    if (c == '\\') {
+      ++backslashes;
+      continue;
+    }
+    if (c == '"') out.append(backslashes * 2 + 1, '\\');
+    else out.append(backslashes, '\\');
+    backslashes = 0;
+    out += c;
+  }
+  out.append(backslashes * 2, '\\');
+  out += '"';
+  return out;
+}
+
+HANDLE OpenStream(const std::string& path, bool write, bool append) {
+  SECURITY_ATTRIBUTES sa{sizeof sa, nullptr, TRUE};
+  HANDLE h = CreateFileA(path.c_str(), write ? (append ? FILE_APPEND_DATA : GENERIC_WRITE) : GENERIC_READ,
+                         FILE_SHARE_READ | FILE_SHARE_WRITE, &sa,
+                         write ? (append ? OPEN_ALWAYS : CREATE_ALWAYS) : OPEN_EXISTING,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
+  return h;
+}
+
+bool IsFile(const std::string& path) {
+  DWORD attributes = GetFileAttributesA(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+}  // namespace
+
+std::string NativePath(const char* path) { return NormalizeSeparators(path, '\\'); }
+
+bool ReplaceFile(const char* from, const char* to) {
+  return MoveFileExA(NativePath(from).c_str(), NativePath(to).c_str(),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+}
+
+void RunCommand(const char* command) {
+  fflush(stdout);
+  fflush(stderr);
+  int ignored = system(command);
+  (void)ignored;
+}
+
+int RunProcess(const ProcessSpec& spec) {
+  if (spec.argv.empty()) return -1;
+  fflush(stdout);
+  fflush(stderr);
+  std::string command_line;
+  for (const std::string& arg : spec.argv) {
+    if (!command_line.empty()) command_line += ' ';
+    command_line += QuoteArgument(arg);
+  }
+  STARTUPINFOA si{};
+  si.cb = sizeof si;
+  si.dwFlags = STARTF_USESTDHANDLES;
+  si.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+  si.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
+  si.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+  std::vector<HANDLE> opened;
+  auto open_stream = [&](const std::string& path, bool write, bool append, HANDLE* slot) {
+    if (path.empty()) return true;
+    HANDLE h = OpenStream(NativePath(path.c_str()), write, append);
+    if (h == INVALID_HANDLE_VALUE) return false;
+    if (append) SetFilePointer(h, 0, nullptr, FILE_END);
+    opened.push_back(h);
+    *slot = h;
+    return true;
+  };
+  bool ok = open_stream(spec.stdin_path, false, false, &si.hStdInput) &&
+            open_stream(spec.stdout_path, true, spec.stdout_append, &si.hStdOutput) &&
+            open_stream(spec.stderr_path, true, false, &si.hStdError);
+  PROCESS_INFORMATION pi{};
+  std::vector<char> mutable_line(command_line.begin(), command_line.end());
+  mutable_line.push_back('\0');
+  std::string cwd = spec.cwd.empty() ? std::string() : NativePath(spec.cwd.c_str());
+  if (ok) {
+    ok = CreateProcessA(NativePath(spec.argv[0].c_str()).c_str(), mutable_line.data(), nullptr,
+                        nullptr, TRUE, 0, nullptr, cwd.empty() ? nullptr : cwd.c_str(), &si,
+                        &pi) != 0;
+  }
+  for (HANDLE h : opened) CloseHandle(h);
+  if (!ok) return -1;
+  WaitForSingleObject(pi.hProcess, INFINITE);
+  DWORD code = 0;
+  GetExitCodeProcess(pi.hProcess, &code);
+  CloseHandle(pi.hThread);
+  CloseHandle(pi.hProcess);
+  return static_cast<int>(code);
+}
+
+std::string FindProgram(const std::string& name) {
+  std::string native = NativePath(name.c_str());
+  std::vector<std::string> candidates{native};
+  if (!EndsWithNoCase(native, ".exe")) candidates.push_back(native + ".exe");
+  if (native.find_first_of("\\:") != std::string::npos) {
+    for (const std::string& c : candidates)
+      if (IsFile(c)) return c;
+    return "";
+  }
+  std::vector<std::string> folders{"."};
+  if (const char* path = getenv("PATH")) {
+    std::string all = path;
+    size_t start = 0;
+    while (start <= all.size()) {
+      size_t end = all.find(';', start);
+      if (end == std::string::npos) end = all.size();
+      if (end > start) folders.push_back(all.substr(start, end - start));
+      start = end + 1;
+    }
+  }
+  for (const std::string& folder : folders) {
+    for (const std::string& c : candidates) {
+      std::string path = folder + "\\" + c;
+      if (IsFile(path)) return path;
+    }
+  }
+  return "";
+}
+
+std::string ProgramDir() {
+  char buffer[MAX_PATH * 4];
+  DWORD n = GetModuleFileNameA(nullptr, buffer, sizeof buffer);
+  if (n == 0 || n >= sizeof buffer) return ".";
+  std::string path(buffer, n);
+  size_t slash = path.find_last_of("\\/");
+  return slash == std::string::npos ? "." : path.substr(0, slash);
+}
+
+void PrependSearchPath(const std::string& dir) {
+  const char* old = getenv("PATH");
+  std::string value = NativePath(dir.c_str());
+  if (old && *old) value += std::string(";") + old;
+  SetEnvironmentVariableA("PATH", value.c_str());
+  _putenv_s("PATH", value.c_str());
+}
+
+const char* ExecutableSuffix() { return ".exe"; }
+
+}  // namespace platform

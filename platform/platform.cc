@@ -1,0 +1,72 @@
+#include "platform/platform.h"
+
+#include <cstdarg>
+#include <vector>
+
+namespace platform {
+
+std::string NormalizeSeparators(const char* path, char separator) {
+  std::string out;
+  for (const char* p = path; *p; ++p) {
+    if (*p == '/' || *p == '\\') {
+      while (p[1] == '/' || p[1] == '\\') ++p;
+      out += separator;
+    } else {
+      out += *p;
+    }
+  }
+  return out;
+}
+
+FILE* OpenFile(const char* path, const char* mode) {
+  return fopen(NativePath(path).c_str(), mode);
+}
+
+TextWriter::~TextWriter() {
+  if (file_) fclose(file_);
+}
+
+bool TextWriter::Open(const char* path) {
+  if (file_) fclose(file_);
+  failed_ = false;
+  file_ = OpenFile(path, "wb");
+  return file_ != nullptr;
+}
+
+void TextWriter::Put(char c) {
+  if (!file_) return;
+  if (c == '\n' && fputc('\r', file_) == EOF) failed_ = true;
+  if (fputc(static_cast<unsigned char>(c), file_) == EOF) failed_ = true;
+}
+
+void TextWriter::Write(const char* text) {
+  for (; *text; ++text) Put(*text);
+}
+
+void TextWriter::Write(const char* data, size_t size) {
+  for (size_t i = 0; i < size; ++i) Put(data[i]);
+}
+
+void TextWriter::Printf(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  va_list again;
+  va_copy(again, args);
+  int size = vsnprintf(nullptr, 0, format, args);
+  va_end(args);
+  if (size > 0) {
+    std::vector<char> text(static_cast<size_t>(size) + 1);
+    vsnprintf(text.data(), text.size(), format, again);
+    Write(text.data(), static_cast<size_t>(size));
+  }
+  va_end(again);
+}
+
+bool TextWriter::Close() {
+  if (!file_) return false;
+  bool ok = fclose(file_) == 0 && !failed_;
+  file_ = nullptr;
+  return ok;
+}
+
+}  // namespace platform

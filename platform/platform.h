@@ -1,0 +1,105 @@
+// Everything that differs between the platforms the programs run on: file
+// paths, text-mode output, the command processor and starting programs.
+// The POSIX and Windows sources (platform-posix.cc, platform-win32.cc)
+// implement this header; platform.cc holds what both share.
+#ifndef OLCHAIN_PLATFORM_PLATFORM_H_
+#define OLCHAIN_PLATFORM_PLATFORM_H_
+
+#include <cstddef>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+/// Rewrites a path as the programs spell it, in which "/", "\", "//" and
+/// "\\" all separate folders, with `separator` between folders.
+std::string NormalizeSeparators(const char* path, char separator);
+
+/// The path in the form this platform's file functions take.
+std::string NativePath(const char* path);
+
+/// fopen() of a path as the programs spell it; `mode` as for fopen.
+FILE* OpenFile(const char* path, const char* mode);
+
+/// Replaces the file `to` by the file `from` in one step, so that `to` is
+/// either the old file or the whole new one. False when that failed.
+bool ReplaceFile(const char* from, const char* to);
+
+/// A file written in text mode: every '\n' reaches the disk as CR LF on
+/// every platform. It writes through a binary stream, so the bytes on disk
+/// never depend on what a platform's text streams do.
+class TextWriter {
+ public:
+  TextWriter() = default;
+  ~TextWriter();
+  TextWriter(const TextWriter&) = delete;
+  TextWriter& operator=(const TextWriter&) = delete;
+
+  /// Creates or truncates `path`. False when it can't be created.
+  bool Open(const char* path);
+  bool is_open() const { return file_ != nullptr; }
+
+  /// Writes one character, '\n' as CR LF.
+  void Put(char c);
+  /// Writes the text up to its NUL, every character as Put() does.
+  void Write(const char* text);
+  /// Writes `size` bytes, every one as Put() does.
+  void Write(const char* data, size_t size);
+  /// Writes printf-formatted text, every character as Put() does.
+  void Printf(const char* format, ...)
+#if defined(__GNUC__)
+      __attribute__((format(printf, 2, 3)))
+#endif
+      ;
+
+  /// Closes the file. False when the file was not open or any write or the
+  /// close failed.
+  bool Close();
+
+ private:
+  FILE* file_ = nullptr;
+  bool failed_ = false;
+};
+
+/// Runs `command` through the command processor and waits for it to end;
+/// the result is not looked at. Output buffered by this process is flushed
+/// first, so that messages keep their order.
+void RunCommand(const char* command);
+
+/// What RunProcess() starts and where its standard streams go.
+struct ProcessSpec {
+  /// argv[0] is the program file; the rest are its arguments.
+  std::vector<std::string> argv;
+  /// Working folder of the new process; empty for the current one.
+  std::string cwd;
+  /// Files for the standard streams; empty for the caller's own.
+  std::string stdin_path;
+  std::string stdout_path;
+  bool stdout_append = false;
+  std::string stderr_path;
+};
+
+/// Starts a program, waits for it and returns its exit code; -1 when it
+/// could not be started.
+int RunProcess(const ProcessSpec& spec);
+
+/// Finds a program by the name a command line gives it. A name with a
+/// folder is taken as it stands; otherwise the working folder is tried
+/// first, then every folder of the search path. A name that ends in ".exe"
+/// also finds the program file without that ending. Empty when not found.
+std::string FindProgram(const std::string& name);
+
+/// The folder that holds the running program's file.
+std::string ProgramDir();
+
+/// Puts `dir` in front of the search path of this process and so of every
+/// program it starts.
+void PrependSearchPath(const std::string& dir);
+
+/// The ending of program files on this platform ("" or ".exe").
+const char* ExecutableSuffix();
+
+}  // namespace platform
+
+#endif  // OLCHAIN_PLATFORM_PLATFORM_H_

@@ -1,0 +1,56 @@
+#include "platform/platform.h"
+
+#include <gtest/gtest.h>
+
+#include "testsupport/e2e.h"
+
+namespace {
+
+TEST(NormalizeSeparators, EverySeparatorFormBecomesOne) {
+  struct Case {
+    const char* path;
+    const char* expected;
+  } cases[] = {
+      {"files//w_liste.txt", "files/w_liste.txt"},
+      {"files\\ergaentzen.txt", "files/ergaentzen.txt"},
+      {"world_original\\\\w-000001+000002.w", "world_original/w-000001+000002.w"},
+      {"a/b\\c//d\\\\e", "a/b/c/d/e"},
+      {"plain.txt", "plain.txt"},
+      {"", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.expected, platform::NormalizeSeparators(c.path, '/')) << c.path;
+  EXPECT_EQ("world_neu\\x.w", platform::NormalizeSeparators("world_neu//x.w", '\\'));
+}
+
+TEST(TextWriter, WritesEveryLineFeedAsCrLf) {
+  e2e::WorkDir dir;
+  dir.MakeDir("files");
+  platform::TextWriter out;
+  ASSERT_TRUE(out.Open((dir.root() + "/files//t.txt").c_str()));
+  out.Write("a\nb");
+  out.Put('\n');
+  out.Write("c\r\n\0d", 5);
+  out.Printf("%s %d %f\n", "x", 12, 0.5);
+  EXPECT_TRUE(out.Close());
+  EXPECT_EQ(std::string("a\r\nb\r\nc\r\r\n\0d" "x 12 0.500000\r\n", 27), dir.Read("files/t.txt"));
+}
+
+TEST(TextWriter, ReportsAFileThatCantBeCreated) {
+  e2e::WorkDir dir;
+  platform::TextWriter out;
+  EXPECT_FALSE(out.Open((dir.root() + "/missing//t.txt").c_str()));
+  out.Write("ignored\n");
+  EXPECT_FALSE(out.Close());
+}
+
+TEST(ReplaceFile, ReplacesTheTargetWhole) {
+  e2e::WorkDir dir;
+  dir.Write("new", "new bytes");
+  dir.Write("old", "old");
+  ASSERT_TRUE(platform::ReplaceFile(dir.Path("new").c_str(), dir.Path("old").c_str()));
+  EXPECT_EQ("new bytes", dir.Read("old"));
+  EXPECT_FALSE(dir.Exists("new"));
+  EXPECT_FALSE(platform::ReplaceFile(dir.Path("new").c_str(), dir.Path("old").c_str()));
+}
+
+}  // namespace

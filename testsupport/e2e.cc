@@ -1,0 +1,131 @@
+#include "testsupport/e2e.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#include "platform/platform.h"
+
+namespace fs = std::filesystem;
+
+namespace e2e {
+
+namespace {
+
+std::string ReadWhole(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteWhole(const fs::path& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// Programs started by the programs under test (the converter of a batch
+// line, say) are found on the search path, as a route builder's would be.
+[[maybe_unused]] bool search_path_set = [] {
+  platform::PrependSearchPath(OLCHAIN_BIN_DIR);
+  return true;
+}();
+
+}  // namespace
+
+WorkDir::WorkDir() {
+  static std::atomic<int> counter{0};
+  auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
+  fs::path base = fs::temp_directory_path() / "olchain-tests";
+  fs::create_directories(base);
+  for (;;) {
+    fs::path candidate = base / ("w" + std::to_string(stamp) + "-" + std::to_string(counter++));
+    if (fs::create_directory(candidate)) {
+      root_ = candidate.string();
+      break;
+    }
+  }
+}
+
+WorkDir::~WorkDir() {
+  std::error_code ec;
+  fs::remove_all(root_, ec);
+}
+
+std::string WorkDir::Path(const std::string& relative) const {
+  return (fs::path(root_) / fs::path(relative)).make_preferred().string();
+}
+
+void WorkDir::Write(const std::string& relative, const std::string& bytes) const {
+  fs::path path = Path(relative);
+  if (path.has_parent_path()) fs::create_directories(path.parent_path());
+  WriteWhole(path, bytes);
+}
+
+std::string WorkDir::Read(const std::string& relative) const { return ReadWhole(Path(relative)); }
+
+bool WorkDir::Exists(const std::string& relative) const { return fs::exists(Path(relative)); }
+
+void WorkDir::MakeDir(const std::string& relative) const { fs::create_directories(Path(relative)); }
+
+std::vector<std::string> WorkDir::List(const std::string& relative) const {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(Path(relative)))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::string ProgramPath(const std::string& program) {
+  return (fs::path(OLCHAIN_BIN_DIR) / (program + platform::ExecutableSuffix())).string();
+}
+
+RunResult Run(const WorkDir& dir, const std::string& program, const std::vector<std::string>& args,
+              const std::string& input) {
+  // The streams go to files beside the working folder, never into it, so
+  // that the folder holds only what the program wrote.
+  static std::atomic<int> counter{0};
+  std::string stem = dir.root() + "-io" + std::to_string(counter++);
+  std::string in = stem + ".in", out = stem + ".out", err = stem + ".err";
+  WriteWhole(in, input);
+  platform::ProcessSpec spec;
+  spec.argv.push_back(ProgramPath(program));
+  spec.argv.insert(spec.argv.end(), args.begin(), args.end());
+  spec.cwd = dir.root();
+  spec.stdin_path = in;
+  spec.stdout_path = out;
+  spec.stderr_path = err;
+  RunResult result;
+  result.exit_code = platform::RunProcess(spec);
+  result.out = ReadWhole(out);
+  result.err = ReadWhole(err);
+  std::error_code ec;
+  fs::remove(in, ec);
+  fs::remove(out, ec);
+  fs::remove(err, ec);
+  return result;
+}
+
+std::string Crlf(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '\n') out += '\r';
+    out += c;
+  }
+  return out;
+}
+
+std::string Utf16(const std::string& text) {
+  std::string out = "\xFF\xFE";
+  for (char c : text) {
+    out += c;
+    out += '\0';
+  }
+  return out;
+}
+
+std::string PausePrompt() { return "Press any key to continue . . . \n"; }
+
+}  // namespace e2e

@@ -1,0 +1,61 @@
+// Helpers for end-to-end tests: a fresh working folder per test, files
+// written and read byte for byte, and the built programs run in it.
+#ifndef OLCHAIN_TESTSUPPORT_E2E_H_
+#define OLCHAIN_TESTSUPPORT_E2E_H_
+
+#include <string>
+#include <vector>
+
+namespace e2e {
+
+/// A fresh temporary working folder, removed again at the end of the test.
+class WorkDir {
+ public:
+  WorkDir();
+  ~WorkDir();
+  WorkDir(const WorkDir&) = delete;
+  WorkDir& operator=(const WorkDir&) = delete;
+
+  const std::string& root() const { return root_; }
+  /// The full path of `relative` (folders separated by "/").
+  std::string Path(const std::string& relative) const;
+  /// Writes `bytes` to `relative`, creating the folders it needs.
+  void Write(const std::string& relative, const std::string& bytes) const;
+  /// The bytes of `relative`; empty when it does not exist.
+  std::string Read(const std::string& relative) const;
+  bool Exists(const std::string& relative) const;
+  void MakeDir(const std::string& relative) const;
+  /// The names in folder `relative`, sorted.
+  std::vector<std::string> List(const std::string& relative) const;
+
+ private:
+  std::string root_;
+};
+
+/// What a program run printed and returned.
+struct RunResult {
+  int exit_code = -1;
+  std::string out;  ///< standard output
+  std::string err;  ///< standard error
+};
+
+/// Runs the built program `program` (its name without ending) in `dir`
+/// with `args`, and `input` as its whole standard input.
+RunResult Run(const WorkDir& dir, const std::string& program,
+              const std::vector<std::string>& args = {}, const std::string& input = "");
+
+/// The full path of a built program.
+std::string ProgramPath(const std::string& program);
+
+/// `text` with every "\n" turned into "\r\n".
+std::string Crlf(const std::string& text);
+
+/// `text` as UTF-16LE (every byte widened) with the byte order mark.
+std::string Utf16(const std::string& text);
+
+/// What the command processor prints for one "pause" answered by a key.
+std::string PausePrompt();
+
+}  // namespace e2e
+
+#endif  // OLCHAIN_TESTSUPPORT_E2E_H_

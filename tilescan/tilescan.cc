@@ -1,0 +1,64 @@
+// Tilescan: has "dateiliste.bat" list the route's world files and reduces
+// that listing to the world list "files//w_liste.txt".
+#include <cstdio>
+#include <string>
+
+#include "platform/platform.h"
+
+namespace {
+
+const char kListingBatch[] = "dateiliste.bat";
+const char kListingPath[] = "world_original//dateiliste.txt";
+const char kListingName[] = "dateiliste.txt";
+const char kWorldListPath[] = "files//w_liste.txt";
+const char kWorldListHeading[] = "WorldDateien Liste\n";
+/// Length of a world file name, which ends its listing line.
+const size_t kWorldNameLength = 17;
+
+/// The world file name that a listing line names, or "" when the line names
+/// none: a line whose last character is a lowercase w names the file of its
+/// last 17 characters (all of them when it is shorter).
+std::string WorldNameOf(const std::string& line) {
+  if (line.empty() || line.back() != 'w') return "";
+  return line.size() > kWorldNameLength ? line.substr(line.size() - kWorldNameLength) : line;
+}
+
+}  // namespace
+
+int main() {
+  platform::RunCommand(kListingBatch);
+
+  platform::TextWriter list;
+  if (!list.Open(kWorldListPath)) {
+    fprintf(stderr, "ERROR Tilescan: can't create %s\n", kWorldListPath);
+    return 0;
+  }
+  list.Write(kWorldListHeading);
+
+  FILE* listing = platform::OpenFile(kListingPath, "rb");
+  if (!listing) {
+    fprintf(stderr, "Cant't open %s\n", kListingName);
+    list.Close();
+    return 0;
+  }
+
+  // NUL and CR bytes are dropped, LF ends a line; text after the last LF is
+  // not a line.
+  std::string line;
+  for (int c; (c = getc(listing)) != EOF;) {
+    if (c == '\0' || c == '\r') continue;
+    if (c != '\n') {
+      line += static_cast<char>(c);
+      continue;
+    }
+    std::string name = WorldNameOf(line);
+    if (!name.empty()) {
+      list.Write(name.c_str());
+      list.Put('\n');
+    }
+    line.clear();
+  }
+  fclose(listing);
+  if (!list.Close()) fprintf(stderr, "ERROR Tilescan: can't write %s\n", kWorldListPath);
+  return 0;
+}

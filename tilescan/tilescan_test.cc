@@ -1,0 +1,102 @@
+#include <gtest/gtest.h>
+
+#include "testsupport/e2e.h"
+
+namespace {
+
+using namespace std::string_literals;
+
+const char kHeading[] = "WorldDateien Liste\r\n";
+
+// A working folder whose "dateiliste.bat" does nothing, so that the listing
+// is the one the test writes.
+struct Route : e2e::WorkDir {
+  Route() {
+    MakeDir("files");
+    MakeDir("world_original");
+    Write("dateiliste.bat", "@echo off\r\n");
+  }
+};
+
+TEST(Tilescan, ListsTheLinesThatEndInLowercaseW) {
+  Route route;
+  std::string listing =
+      " Volume in drive C has no label.\r\n"s +
+      "30.12.2026  10:00    4.242 w-000123+000456.w\r\n"  // a dir line
+      "w-000001+000002.w\n"                                  // bare LF
+      "w-000003+000004.W\r\n"                                // upper-case W
+      "w-000005+000006.w \r\n"                               // w then a blank
+      "short.w\r\n"                                          // fewer than 17
+      "\r\n"
+      "\r\0\0\n"s
+      "w-000007+000\0" "008.w\r\n"s                          // NUL bytes dropped
+      + std::string(120, 'x') + "w-000009+000010.w\r\n"      // beyond 99 characters
+      "w-000011+000012.w";                                   // no line end
+  route.Write("world_original/dateiliste.txt", listing);
+  e2e::RunResult r = e2e::Run(route, "Tilescan");
+  EXPECT_EQ(0, r.exit_code);
+  EXPECT_EQ("", r.out);
+  EXPECT_EQ("", r.err);
+  EXPECT_EQ(std::string(kHeading) +
+                "w-000123+000456.w\r\n"
+                "w-000001+000002.w\r\n"
+                "short.w\r\n"
+                "w-000007+000008.w\r\n"
+                "w-000009+000010.w\r\n",
+            route.Read("files/w_liste.txt"));
+}
+
+TEST(Tilescan, ReadsAUtf16ListingAsItsText) {
+  // The byte order mark counts as two characters of the first line, which
+  // still ends in the same 17.
+  const std::string text = "w-000001+000002.w\r\nab\r\nw-000003+000004.w\r\n";
+  const std::string expected = std::string(kHeading) + "w-000001+000002.w\r\nw-000003+000004.w\r\n";
+  for (const std::string& listing : {text, e2e::Utf16(text)}) {
+    Route route;
+    route.Write("world_original/dateiliste.txt", listing);
+    e2e::Run(route, "Tilescan");
+    EXPECT_EQ(expected, route.Read("files/w_liste.txt"));
+  }
+}
+
+TEST(Tilescan, RunsTheListingBatchFirstAndRewritesTheList) {
+  Route route;
+  route.Write("world_original/w-000002+000001.w", "");
+  route.Write("world_original/w-000001+000001.w", "");
+  route.Write("world_original/notes.txt", "");
+  route.Write("dateiliste.bat", "@echo off\r\ndir /b world_original > world_original\\dateiliste.txt\r\n");
+  const std::string expected = std::string(kHeading) + "w-000001+000001.w\r\nw-000002+000001.w\r\n";
+  for (int run = 0; run < 2; ++run) {
+    e2e::RunResult r = e2e::Run(route, "Tilescan");
+    EXPECT_EQ("", r.err);
+    EXPECT_EQ(expected, route.Read("files/w_liste.txt"));
+  }
+}
+
+TEST(Tilescan, EmptyListingGivesTheHeadingAlone) {
+  Route route;
+  route.Write("world_original/dateiliste.txt", "");
+  e2e::Run(route, "Tilescan");
+  EXPECT_EQ(kHeading, route.Read("files/w_liste.txt"));
+}
+
+TEST(Tilescan, MissingListingKeepsTheHeading) {
+  Route route;
+  e2e::RunResult r = e2e::Run(route, "Tilescan");
+  EXPECT_EQ(0, r.exit_code);
+  EXPECT_EQ("", r.out);
+  EXPECT_EQ("Cant't open dateiliste.txt\n", r.err);
+  EXPECT_EQ(kHeading, route.Read("files/w_liste.txt"));
+}
+
+TEST(Tilescan, MissingFilesFolderIsReported) {
+  e2e::WorkDir dir;
+  dir.Write("dateiliste.bat", "@echo off\r\n");
+  dir.Write("world_original/dateiliste.txt", "w-000001+000002.w\r\n");
+  e2e::RunResult r = e2e::Run(dir, "Tilescan");
+  EXPECT_EQ(0, r.exit_code);
+  EXPECT_EQ("ERROR Tilescan: can't create files//w_liste.txt\n", r.err);
+  EXPECT_FALSE(dir.Exists("files"));
+}
+
+}  // namespace

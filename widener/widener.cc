@@ -1,0 +1,101 @@
+// Widener: turns one 8-bit text file into UTF-16LE text with a byte order
+// mark. The converted text is written to a new file beside the original,
+// which it replaces only once all of it is written, so a failure never
+// leaves a damaged file behind.
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include "platform/platform.h"
+
+namespace {
+
+const char kUsage[] = "Usage: widener <file>\nFile overwritten after conversion to Unicode text\n";
+const char kFailed[] = "widener FAILED\n";
+/// Ending of the new file while it is being written.
+const char kPartSuffix[] = ".widening";
+
+int Fail() {
+  printf("%s", kFailed);
+  return 0;
+}
+
+/// Writes the byte order mark and every byte of `text` widened to one
+/// little-endian code unit. False at the first write that fails.
+bool WriteWide(FILE* out, const unsigned char* text, long length) {
+  static const unsigned char kMark[2] = {0xFF, 0xFE};
+  if (fwrite(kMark, 1, 2, out) != 2) return false;
+  for (long i = 0; i < length; ++i) {
+    unsigned char unit[2] = {text[i], 0x00};
+    if (fwrite(unit, 1, 2, out) != 2) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    printf("%s", kUsage);
+    return 0;
+  }
+  const std::string path = argv[1];
+
+  FILE* in = platform::OpenFile(path.c_str(), "rb");
+  if (!in) {
+    printf("Failed to open source file %s\n", path.c_str());
+    return Fail();
+  }
+  long length = -1;
+  if (fseek(in, 0, SEEK_END) == 0) length = ftell(in);
+  if (length < 0 || fseek(in, 0, SEEK_SET) != 0) {
+    printf("Seek failed - file: %s\n", path.c_str());
+    fclose(in);
+    return Fail();
+  }
+  unsigned char* text = static_cast<unsigned char*>(malloc(length > 0 ? length : 1));
+  if (!text) {
+    printf("Failed to allocate buffer for %s\n", path.c_str());
+    fclose(in);
+    return Fail();
+  }
+  if (fread(text, 1, length, in) != static_cast<size_t>(length)) {
+    printf("Error reading file %s\n", path.c_str());
+    free(text);
+    fclose(in);
+    return Fail();
+  }
+  fclose(in);
+
+  if (length >= 2 && text[0] == 0xFF && text[1] == 0xFE) {
+    printf("%s is already a Unicode text file!", path.c_str());
+    free(text);
+    return Fail();
+  }
+
+  const std::string part = path + kPartSuffix;
+  FILE* out = platform::OpenFile(part.c_str(), "wb");
+  if (!out) {
+    printf("Failed to open %s for writing\n", path.c_str());
+    free(text);
+    return Fail();
+  }
+  bool written = WriteWide(out, text, length);
+  written = fclose(out) == 0 && written;
+  free(text);
+  if (written) {
+    // The new file keeps the permissions of the one it replaces.
+    std::error_code ec;
+    auto permissions = std::filesystem::status(platform::NativePath(path.c_str()), ec).permissions();
+    if (!ec) std::filesystem::permissions(platform::NativePath(part.c_str()), permissions, ec);
+    written = platform::ReplaceFile(part.c_str(), path.c_str());
+  }
+  if (!written) {
+    remove(platform::NativePath(part.c_str()).c_str());
+    printf("*** Error while writing to %s - File left unchanged! ***", path.c_str());
+    return Fail();
+  }
+  return 0;
+}

@@ -1,0 +1,108 @@
+#include <gtest/gtest.h>
+
+#include "testsupport/e2e.h"
+
+#ifndef _WIN32
+#include <signal.h>
+#include <sys/resource.h>
+#endif
+
+namespace {
+
+const char kUsage[] = "Usage: widener <file>\nFile overwritten after conversion to Unicode text\n";
+
+TEST(Widener, WidensEveryByte) {
+  struct Case {
+    std::string in, out;
+  } cases[] = {
+      {"", "\xFF\xFE"},
+      {"A", std::string("\xFF\xFE" "A\0", 4)},
+      {"a\r\n)", std::string("\xFF\xFE" "a\0\r\0\n\0)\0", 10)},
+      {"\xFC\x80\xFE\xFF", std::string("\xFF\xFE\xFC\0\x80\0\xFE\0\xFF\0", 10)},
+      {std::string("\0", 1), std::string("\xFF\xFE\0\0", 4)},
+      {"\xFE\xFFx", std::string("\xFF\xFE\xFE\0\xFF\0x\0", 8)},  // no other mark is known
+      {"\xEF\xBB\xBF", std::string("\xFF\xFE\xEF\0\xBB\0\xBF\0", 8)},
+  };
+  for (const Case& c : cases) {
+    e2e::WorkDir dir;
+    dir.Write("world_norm_gle/w.w", c.in);
+    e2e::RunResult r = e2e::Run(dir, "Widener", {"world_norm_gle\\\\w.w"});
+    EXPECT_EQ(0, r.exit_code);
+    EXPECT_EQ("", r.out);
+    EXPECT_EQ("", r.err);
+    EXPECT_EQ(c.out, dir.Read("world_norm_gle/w.w"));
+    EXPECT_EQ(std::vector<std::string>{"w.w"}, dir.List("world_norm_gle"));
+  }
+}
+
+TEST(Widener, LeavesAUnicodeFileAlone) {
+  e2e::WorkDir dir;
+  dir.Write("w.w", "x");
+  e2e::Run(dir, "Widener", {"w.w"});
+  e2e::RunResult r = e2e::Run(dir, "Widener", {"w.w"});
+  EXPECT_EQ(0, r.exit_code);
+  EXPECT_EQ("w.w is already a Unicode text file!widener FAILED\n", r.out);
+  EXPECT_EQ(std::string("\xFF\xFEx\0", 4), dir.Read("w.w"));
+}
+
+TEST(Widener, WantsExactlyOneArgument) {
+  e2e::WorkDir dir;
+  dir.Write("a", "a");
+  for (const std::vector<std::string>& args : {std::vector<std::string>{}, {"a", "a"}}) {
+    e2e::RunResult r = e2e::Run(dir, "Widener", args);
+    EXPECT_EQ(0, r.exit_code);
+    EXPECT_EQ(kUsage, r.out);
+    EXPECT_EQ("a", dir.Read("a"));
+  }
+}
+
+TEST(Widener, ReportsAMissingFile) {
+  e2e::WorkDir dir;
+  e2e::RunResult r = e2e::Run(dir, "Widener", {"world_neu\\\\none.w"});
+  EXPECT_EQ(0, r.exit_code);
+  EXPECT_EQ("Failed to open source file world_neu\\\\none.w\nwidener FAILED\n", r.out);
+  EXPECT_EQ("", r.err);
+}
+
+TEST(Widener, HandlesLongPaths) {
+  e2e::WorkDir dir;
+  std::string name = std::string(200, 'n') + "/" + std::string(200, 'm') + ".w";
+  dir.Write(name, "ok");
+  e2e::RunResult r = e2e::Run(dir, "Widener", {name});
+  EXPECT_EQ("", r.out);
+  EXPECT_EQ(std::string("\xFF\xFEo\0k\0", 6), dir.Read(name));
+}
+
+TEST(Widener, FolderThatRefusesTheNewFileKeepsTheOriginal) {
+  e2e::WorkDir dir;
+  dir.Write("w.w", "keep me");
+  dir.MakeDir("w.w.widening");  // the new file can't be created
+  e2e::RunResult r = e2e::Run(dir, "Widener", {"w.w"});
+  EXPECT_EQ(0, r.exit_code);
+  EXPECT_EQ("Failed to open w.w for writing\nwidener FAILED\n", r.out);
+  EXPECT_EQ("keep me", dir.Read("w.w"));
+}
+
+#ifndef _WIN32
+// A write that fails part way: the file size limit lets the converter write
+// only the first bytes of the new file.
+TEST(Widener, FailedWriteKeepsTheOriginal) {
+  e2e::WorkDir dir;
+  const std::string text(5000, 'x');
+  dir.Write("w.w", text);
+  struct rlimit saved;
+  ASSERT_EQ(0, getrlimit(RLIMIT_FSIZE, &saved));
+  struct rlimit small = saved;
+  small.rlim_cur = 4096;
+  signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(0, setrlimit(RLIMIT_FSIZE, &small));
+  e2e::RunResult r = e2e::Run(dir, "Widener", {"w.w"});
+  setrlimit(RLIMIT_FSIZE, &saved);
+  EXPECT_EQ(0, r.exit_code);
+  EXPECT_EQ("*** Error while writing to w.w - File left unchanged! ***widener FAILED\n", r.out);
+  EXPECT_EQ(text, dir.Read("w.w"));
+  EXPECT_EQ(std::vector<std::string>{"w.w"}, dir.List(""));
+}
+#endif
+
+}  // namespace

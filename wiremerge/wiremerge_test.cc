@@ -1,0 +1,92 @@
+#include <gtest/gtest.h>
+
+#include "testsupport/e2e.h"
+
+namespace {
+
+const char kNineLines[] = "l1\nl2\r\nl3\nl4\nl5\nl6\nl7\nl8\nl9\n";
+const char kNineLinesOut[] = "l1\r\nl2\r\nl3\r\nl4\r\nl5\r\nl6\r\nl7\r\nl8\r\nl9\r\n";
+
+struct Route : e2e::WorkDir {
+  Route() { MakeDir("files"); }
+};
+
+TEST(Wiremerge, JoinsHeadWireListAndDynamicTrackWireList) {
+  Route route;
+  route.Write("basisdaten_ol.txt", std::string(kNineLines) + "l10 not written\nl11\n");
+  route.Write("files/auto_ol.txt", "\r\n?\r\n\r\nFilename     qx_ol05_a\r\n\r\nx\ry\n");
+  route.Write("files/ol_dyntrack.txt", "?\r\n\r\nFilename        qx_w\r\n");
+  e2e::RunResult r = e2e::Run(route, "Wiremerge");
+  EXPECT_EQ(0, r.exit_code);
+  EXPECT_EQ("", r.out);
+  EXPECT_EQ("", r.err);
+  EXPECT_EQ(std::string(kNineLinesOut) +
+                "\r\r\n?\r\r\n\r\r\nFilename     qx_ol05_a\r\r\n\r\r\nx\ry\r\n"
+                "?\r\r\n\r\r\nFilename        qx_w\r\r\n",
+            route.Read("files/ol.txt"));
+  // Run again: the file is rewritten, not appended to.
+  std::string first = route.Read("files/ol.txt");
+  e2e::Run(route, "Wiremerge");
+  EXPECT_EQ(first, route.Read("files/ol.txt"));
+}
+
+TEST(Wiremerge, HeadAlwaysHasNineLines) {
+  struct Case {
+    std::string base, head;
+  } cases[] = {
+      {"", "\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n"},
+      {"a\nb", "a\r\nb\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n"},  // a last line without a line end
+      {std::string("n\0u\rl\n", 6), "nul\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n"},
+      {std::string(300, 'x') + "\n" + kNineLines,
+       std::string(300, 'x') + "\r\nl1\r\nl2\r\nl3\r\nl4\r\nl5\r\nl6\r\nl7\r\nl8\r\n"},
+  };
+  for (const Case& c : cases) {
+    Route route;
+    route.Write("basisdaten_ol.txt", c.base);
+    route.Write("files/auto_ol.txt", "");
+    route.Write("files/ol_dyntrack.txt", "");
+    e2e::Run(route, "Wiremerge");
+    EXPECT_EQ(c.head, route.Read("files/ol.txt"));
+  }
+}
+
+TEST(Wiremerge, ManyBaseLinesAreReadWhole) {
+  Route route;
+  std::string base = kNineLines;
+  for (int i = 0; i < 500; ++i) base += std::string(200, 'z') + "\n";
+  route.Write("basisdaten_ol.txt", base);
+  route.Write("files/auto_ol.txt", "w\n");
+  route.Write("files/ol_dyntrack.txt", "");
+  e2e::Run(route, "Wiremerge");
+  EXPECT_EQ(std::string(kNineLinesOut) + "w\r\n", route.Read("files/ol.txt"));
+}
+
+TEST(Wiremerge, MissingWireListsAddNothing) {
+  Route route;
+  route.Write("basisdaten_ol.txt", kNineLines);
+  e2e::RunResult r = e2e::Run(route, "Wiremerge");
+  EXPECT_EQ(0, r.exit_code);
+  EXPECT_EQ("Cant't open auto_ol.txt\nCant't open ol_dyntrack.txt\n", r.err);
+  EXPECT_EQ(kNineLinesOut, route.Read("files/ol.txt"));
+}
+
+TEST(Wiremerge, MissingBaseDataLeavesTheOutputAlone) {
+  Route route;
+  route.Write("files/ol.txt", "old");
+  route.Write("files/auto_ol.txt", "w\n");
+  e2e::RunResult r = e2e::Run(route, "Wiremerge");
+  EXPECT_EQ(0, r.exit_code);
+  EXPECT_EQ("", r.out);
+  EXPECT_EQ("Cant't open basisdaten_ol.txt\n", r.err);
+  EXPECT_EQ("old", route.Read("files/ol.txt"));
+}
+
+TEST(Wiremerge, OutputThatCantBeCreatedIsReported) {
+  e2e::WorkDir dir;
+  dir.Write("basisdaten_ol.txt", kNineLines);
+  e2e::RunResult r = e2e::Run(dir, "Wiremerge");
+  EXPECT_EQ(0, r.exit_code);
+  EXPECT_EQ("ERROR Wiremerge: can't create files//ol.txt\n", r.err);
+}
+
+}  // namespace
