@@ -1,0 +1,26 @@
+World (
+	Tile ( 101 201 )
+	Static (
+		UiD ( 1 )
+		FileName ( bahnhof_gross.s )
+		Position ( 512 97 -610 )
+		QDirection ( 0 1 0 0 )
+		VDbId ( 4294967294 )
+		StaticDetailLevel ( 0 )
+	)
+	Signal (
+		UiD ( 2 )
+		FileName ( signal_hp.s )
+		Position ( 520.5 97 -640 )
+		QDirection ( 0 1 0 0 )
+		SignalSubObj ( 00000001 )
+	)
+	Static (
+		UiD ( 3 )
+		FileName ( lampe.s )
+		Position ( 515 97 -625 )
+		QDirection ( 0 0 0 1 )
+		VDbId ( 4294967294 )
+		StaticDetailLevel ( 0 )
+	)
+)

@@ -1,0 +1,198 @@
+#include "olchain/chain.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+#include "testsupport/e2e.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A complete working folder.
+struct Route : e2e::WorkDir {
+  Route() {
+    for (const char* folder : {"files", "world_original", "world_norm_gle", "world_neu"}) MakeDir(folder);
+    for (const char* file : {"gleisliste.txt", "basisdaten_ol.txt", "files/mytsection.dat"}) Write(file, "");
+  }
+};
+
+TEST(CheckWorkingFolder, NamesEveryMissingFolderAndFile) {
+  struct Case {
+    const char* remove;
+    std::vector<std::string> missing;
+  } cases[] = {
+      {nullptr, {}},
+      {"world_neu", {"folder world_neu (where Curvewire writes the world files)"}},
+      {"gleisliste.txt", {"file gleisliste.txt (the track shape list)"}},
+      {"files",
+       {"folder files (the chain's data files)",
+        "file files/mytsection.dat (a copy of the host simulator's track-section file)"}},
+  };
+  for (const Case& c : cases) {
+    Route route;
+    if (c.remove) fs::remove_all(route.Path(c.remove));
+    EXPECT_EQ(c.missing, olchain::CheckWorkingFolder(route.root())) << (c.remove ? c.remove : "");
+  }
+
+  // A file where a folder belongs, and a folder where a file belongs.
+  Route swapped;
+  fs::remove_all(swapped.Path("world_original"));
+  swapped.Write("world_original", "");
+  fs::remove(swapped.Path("basisdaten_ol.txt"));
+  swapped.MakeDir("basisdaten_ol.txt");
+  EXPECT_EQ((std::vector<std::string>{"folder world_original (the route's world files)",
+                                      "file basisdaten_ol.txt (the base data file)"}),
+            olchain::CheckWorkingFolder(swapped.root()));
+
+  Route gone;
+  EXPECT_EQ(std::vector<std::string>{"the folder itself"},
+            olchain::CheckWorkingFolder(gone.Path("no such folder")));
+}
+
+TEST(CountOutputLine, CountsErrorAndFailureLinesAndWorldFileLoads) {
+  struct Case {
+    std::string line;
+    int errors, failures, loaded;
+    std::string world_file;
+  } cases[] = {
+      {"ERROR Trackprobe: section 99 nicht gefunden", 1, 0, 0, ""},
+      {"ERROR Mast Placer: Cant't open world_original\\\\w-000001+000002.w", 1, 0, 0, ""},
+      {"Cant't open gleisliste.txt", 0, 1, 0, ""},
+      {"x.w is already a Unicode text file!widener FAILED", 0, 1, 0, ""},
+      {"Worlddatei world_original\\\\w-000100+000200.w erfolgreich eingelesen, 58 lines", 0, 0, 1,
+       "w-000100+000200.w"},
+      {"Worlddatei world_norm_gle//w-000100+000201.w erfolgreich eingelesen, 7 lines", 0, 0, 1,
+       "w-000100+000201.w"},
+      {" ERROR indented", 0, 0, 0, ""},
+      {"error in lower case", 0, 0, 0, ""},
+      {"Worlddatei without the rest", 0, 0, 0, ""},
+      {"", 0, 0, 0, ""},
+  };
+  for (const Case& c : cases) {
+    olchain::OutputCounts counts;
+    EXPECT_EQ(c.world_file, olchain::CountOutputLine(c.line, &counts)) << c.line;
+    EXPECT_EQ(c.errors, counts.error_lines) << c.line;
+    EXPECT_EQ(c.failures, counts.failure_lines) << c.line;
+    EXPECT_EQ(c.loaded, counts.world_files_loaded) << c.line;
+  }
+}
+
+TEST(WorldListNames, TakesEachNameFromItsFirstLowercaseWToTheCr) {
+  EXPECT_EQ((std::vector<std::string>{"w-000001+000002.w", "w-000003+000004.w", "wxw"}),
+            olchain::WorldListNames("WorldDateien Liste\r\nw-000001+000002.w\r\n"
+                                    "  w-000003+000004.w\r\nwxw\r\nw-not-ended.w"));
+  EXPECT_TRUE(olchain::WorldListNames("WorldDateien Liste\r\n").empty());
+}
+
+TEST(CountUidLines, CountsTheUidLinesOfAWorldFileInEitherForm) {
+  const std::string text =
+      "World (\r\n\tStatic (\r\n\t\tUiD ( 1 )\r\n\t)\r\n\tDyntrack (\r\n\t\tuid ( 2 )\r\n"
+      "\t\tUId ( 3 )\r\n\t\tUiX ( 4 )\r\n\tUiD ( 5 )\r\n)";
+  EXPECT_EQ(2, olchain::CountUidLines(e2e::Utf16(text)));
+  // Both mark bytes are dropped, as the tools drop them.
+  EXPECT_EQ(2, olchain::CountUidLines("\xFF\xFE" + text));
+  EXPECT_EQ(0, olchain::CountUidLines(""));
+}
+
+TEST(CountWireLines, CountsRecordsAndBothSegmentForms) {
+  // As in "files//ol.txt": the wire lists' lines end with CR CR LF.
+  std::string ol = "head\r\n\r\r\n?\r\r\n\r\r\nFilename     qx_ol07_a\r\r\n\r\r\n"
+                   "draht   0.000000  0.000000   10.000000   0.000000\r\r\n\r\r\n"
+                   "Draht    0.000000   0.000000    1.000000     0.100000\r\r\n\r\r\n"
+                   "?\r\r\n\r\r\nFilename        qx_w_000001_000002_000\r\r\n\r\r\n"
+                   "Draht    0.000000   0.000000    10.000000     0.000000\r\r\n\r\r\n"
+                   " draht not a segment line\r\r\nfilename not a record\r\r\n";
+  olchain::WireCounts counts = olchain::CountWireLines(ol);
+  EXPECT_EQ(2, counts.records);
+  EXPECT_EQ(3, counts.segment_lines);
+}
+
+TEST(ReadSummary, CountsOnlyWhatThisRunWrote) {
+  Route route;
+  const std::string two_objects = e2e::Utf16("World (\r\n\t\tUiD ( 1 )\r\n\t\tUiD ( 2 )\r\n)");
+  const std::string five_objects = e2e::Utf16(
+      "World (\r\n\t\tUiD ( 1 )\r\n\t\tUiD ( 2 )\r\n\t\tUiD ( 3 )\r\n\t\tUiD ( 4 )\r\n\t\tUiD ( 5 )\r\n)");
+  route.Write("files/w_liste.txt",
+              "WorldDateien Liste\r\nw-000001+000001.w\r\nw-000001+000002.w\r\nw-000001+000003.w\r\n");
+  route.Write("world_original/w-000001+000001.w", two_objects);
+  route.Write("world_original/w-000001+000002.w", two_objects);
+  route.Write("world_original/w-000001+000003.w", two_objects);
+  // Left by an earlier run: not counted.
+  route.Write("world_norm_gle/w-000001+000003.w", five_objects);
+  route.Write("world_neu/w-000001+000003.w", five_objects);
+  fs::file_time_type earlier = fs::last_write_time(route.Path("world_neu/w-000001+000003.w"));
+  fs::last_write_time(route.Path("world_norm_gle/w-000001+000003.w"), earlier - std::chrono::hours(1));
+  fs::last_write_time(route.Path("world_neu/w-000001+000003.w"), earlier - std::chrono::hours(1));
+  fs::file_time_type run_start = earlier - std::chrono::minutes(1);
+
+  route.Write("world_norm_gle/w-000001+000001.w", five_objects);  // three added
+  route.Write("world_norm_gle/w-000001+000002.w", two_objects);   // none added
+  route.Write("world_neu/w-000001+000001.w", five_objects);       // none added
+  // Written at the very start, not converted: one more object in 8-bit text.
+  route.Write("world_neu/w-000001+000002.w", "World (\r\n\t\tUiD ( 1 )\r\n\t\tUiD ( 2 )\r\n\t\tUiD ( 3 )\r\n)");
+  fs::last_write_time(route.Path("world_neu/w-000001+000002.w"), run_start);
+  route.Write("files/ol.txt", "head\r\n\r\r\n?\r\r\n\r\r\nFilename     qx_ol07_a\r\r\n\r\r\n"
+                              "draht   0.000000  0.000000   10.000000   0.000000\r\r\n\r\r\n");
+
+  olchain::Summary summary;
+  olchain::ReadSummary(route.root(), run_start, &summary);
+  EXPECT_EQ(3, summary.world_files_listed);
+  EXPECT_EQ(2, summary.norm_gle.written);
+  EXPECT_EQ(2, summary.norm_gle.converted);
+  EXPECT_EQ(3, summary.norm_gle.objects_added);
+  EXPECT_EQ(2, summary.neu.written);
+  EXPECT_EQ(1, summary.neu.converted);
+  EXPECT_EQ(1, summary.neu.objects_added);
+  EXPECT_TRUE(summary.ol_written);
+  EXPECT_EQ(1, summary.ol.records);
+  EXPECT_EQ(1, summary.ol.segment_lines);
+
+  // Nothing written since a later start.
+  olchain::Summary later;
+  olchain::ReadSummary(route.root(), fs::last_write_time(route.Path("files/ol.txt")) + std::chrono::hours(1),
+                       &later);
+  EXPECT_EQ(3, later.world_files_listed);
+  EXPECT_EQ(0, later.norm_gle.written);
+  EXPECT_EQ(0, later.neu.written);
+  EXPECT_FALSE(later.ol_written);
+}
+
+TEST(FormatSummary, ShowsEveryFigure) {
+  olchain::Summary summary;
+  summary.world_files_listed = 5;
+  summary.norm_gle = {5, 5, 9};
+  summary.neu = {4, 3, 2};
+  summary.ol_written = true;
+  summary.ol = {12, 54};
+  olchain::OutputCounts trackprobe, curvewire;
+  trackprobe.error_lines = 1;
+  curvewire.error_lines = 2;
+  curvewire.failure_lines = 1;
+  summary.printed = {{"Tilescan", {}}, {"Trackprobe", trackprobe}, {"Curvewire", curvewire}};
+  EXPECT_EQ("olchain: summary\n"
+            "  world files in the world list:     5\n"
+            "  written to world_norm_gle:         5 (all converted to UTF-16LE)\n"
+            "  written to world_neu:              4 (1 not converted to UTF-16LE)\n"
+            "  wire objects added by Mastplacer:  9\n"
+            "  wire objects added by Curvewire:   2\n"
+            "  files/ol.txt:                      12 wire records, 54 segment lines\n"
+            "  ERROR lines printed:               3 (Trackprobe 1, Curvewire 2)\n"
+            "  other failure lines:               1 (Curvewire 1)\n",
+            olchain::FormatSummary(summary));
+
+  olchain::Summary nothing;
+  nothing.placer = "Mastshift";
+  EXPECT_EQ("olchain: summary\n"
+            "  world files in the world list:     0\n"
+            "  written to world_norm_gle:         0\n"
+            "  written to world_neu:              0\n"
+            "  wire objects added by Mastshift:   0\n"
+            "  wire objects added by Curvewire:   0\n"
+            "  files/ol.txt:                      not written by this run\n"
+            "  ERROR lines printed:               0\n",
+            olchain::FormatSummary(nothing));
+}
+
+}  // namespace

@@ -1,0 +1,93 @@
+#include "olchain/echo.h"
+
+#include <chrono>
+
+namespace olchain {
+
+namespace {
+
+/// How long the echo waits before it looks at the capture files again.
+const auto kPollInterval = std::chrono::milliseconds(20);
+
+}  // namespace
+
+OutputEcho::OutputEcho(FILE* log, LineHandler on_line) : log_(log), on_line_(std::move(on_line)) {}
+
+OutputEcho::~OutputEcho() { Finish(); }
+
+bool OutputEcho::Start(const std::string& out_capture, const std::string& err_capture) {
+  out_.capture = fopen(out_capture.c_str(), "rb");
+  out_.console = stdout;
+  err_.capture = fopen(err_capture.c_str(), "rb");
+  err_.console = stderr;
+  if (!out_.capture || !err_.capture) {
+    Close(&out_);
+    Close(&err_);
+    return false;
+  }
+  finishing_ = false;
+  thread_ = std::thread([this] {
+    while (!finishing_) {
+      bool any = Pump(&out_);
+      if (Pump(&err_)) any = true;
+      if (!any) std::this_thread::sleep_for(kPollInterval);
+    }
+  });
+  return true;
+}
+
+void OutputEcho::Finish() {
+  if (!thread_.joinable()) return;
+  finishing_ = true;
+  thread_.join();
+  // The program has ended: what is left in the files is all there is.
+  for (Stream* s : {&out_, &err_}) {
+    while (Pump(s)) {
+    }
+    if (!s->line.empty()) {
+      std::string line = s->line;
+      if (line.back() == '\r') line.pop_back();
+      on_line_(line);
+    }
+    Close(s);
+  }
+}
+
+bool OutputEcho::Pump(Stream* s) {
+  char buffer[4096];
+  size_t n = fread(buffer, 1, sizeof buffer, s->capture);
+  if (n == 0) {
+    clearerr(s->capture);  // the file may grow again
+    return false;
+  }
+  for (size_t i = 0; i < n; ++i) {
+    s->line += buffer[i];
+    if (buffer[i] != '\n') continue;
+    Show(s, s->line.data() + s->shown, s->line.size() - s->shown);
+    std::string line = s->line.substr(0, s->line.size() - 1);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    s->line.clear();
+    s->shown = 0;
+    on_line_(line);
+  }
+  // A line still open (a "pause" prompt, say) is shown at once.
+  Show(s, s->line.data() + s->shown, s->line.size() - s->shown);
+  s->shown = s->line.size();
+  return true;
+}
+
+void OutputEcho::Show(Stream* s, const char* data, size_t size) {
+  if (size == 0) return;
+  fwrite(data, 1, size, s->console);
+  fflush(s->console);
+  if (log_) fwrite(data, 1, size, log_);
+}
+
+void OutputEcho::Close(Stream* s) {
+  if (s->capture) fclose(s->capture);
+  s->capture = nullptr;
+  s->line.clear();
+  s->shown = 0;
+}
+
+}  // namespace olchain

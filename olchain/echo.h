@@ -1,0 +1,57 @@
+// Shows a running program's output while it runs. The program writes its
+// standard output and standard error into two capture files; the echo
+// reads them as they grow, copies every byte onto this program's own
+// streams and into the run's log, and hands each complete line on, so
+// that its messages can be counted while a "pause" prompt still shows.
+#ifndef OLCHAIN_OLCHAIN_ECHO_H_
+#define OLCHAIN_OLCHAIN_ECHO_H_
+
+#include <atomic>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <thread>
+
+namespace olchain {
+
+class OutputEcho {
+ public:
+  /// Gets every complete line, its line end removed, on the echo's thread.
+  using LineHandler = std::function<void(const std::string& line)>;
+
+  /// `log` may be null.
+  OutputEcho(FILE* log, LineHandler on_line);
+  ~OutputEcho();
+  OutputEcho(const OutputEcho&) = delete;
+  OutputEcho& operator=(const OutputEcho&) = delete;
+
+  /// Starts watching the two capture files, which must exist. False when
+  /// one can't be opened.
+  bool Start(const std::string& out_capture, const std::string& err_capture);
+  /// Takes in what the program left in the capture files and stops. Call
+  /// it once the program has ended.
+  void Finish();
+
+ private:
+  struct Stream {
+    FILE* capture = nullptr;
+    FILE* console = nullptr;
+    std::string line;   ///< the line read so far
+    size_t shown = 0;   ///< how much of it was echoed already
+  };
+
+  /// Echoes what `s` holds beyond what was read; true when there was any.
+  bool Pump(Stream* s);
+  void Show(Stream* s, const char* data, size_t size);
+  void Close(Stream* s);
+
+  FILE* log_;
+  LineHandler on_line_;
+  Stream out_, err_;
+  std::atomic<bool> finishing_{false};
+  std::thread thread_;
+};
+
+}  // namespace olchain
+
+#endif  // OLCHAIN_OLCHAIN_ECHO_H_

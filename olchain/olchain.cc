@@ -1,0 +1,230 @@
+// olchain: runs the whole chain in a route's working folder: Tilescan,
+// Trackprobe, Mastplacer (or Mastshift), Curvewire and Wiremerge, each as
+// the program it is, then prints a summary read from their outputs.
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "olchain/chain.h"
+#include "olchain/echo.h"
+#include "platform/platform.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char kUsage[] =
+    "usage: olchain [--mastshift] [FOLDER]\n"
+    "Runs Tilescan, Trackprobe, Mastplacer, Curvewire and Wiremerge in FOLDER,\n"
+    "a route's working folder (default: the current folder).\n"
+    "  --mastshift  use Mastshift in place of Mastplacer\n";
+/// The console output of the whole run, kept for the route builder.
+const char kLogPath[] = "files/olchain.log";
+/// Where a running program's streams go while the echo shows them.
+const char kOutCapture[] = "files/olchain_stdout.tmp";
+const char kErrCapture[] = "files/olchain_stderr.tmp";
+const char kWorldListPath[] = "files/w_liste.txt";
+/// Started by the batch files of Mastplacer, Mastshift and Curvewire.
+const char kConverter[] = "Widener";
+
+struct Options {
+  bool mastshift = false;
+  bool help = false;
+  std::string folder = ".";
+};
+
+bool ParseArguments(int argc, char** argv, Options* options) {
+  bool folder_given = false;
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    if (arg == "--mastshift") {
+      options->mastshift = true;
+    } else if (arg == "--help" || arg == "-h") {
+      options->help = true;
+    } else if (arg.empty() || arg[0] == '-' || folder_given) {
+      return false;
+    } else {
+      options->folder = arg;
+      folder_given = true;
+    }
+  }
+  return true;
+}
+
+/// olchain's own messages: on standard output and in the log.
+struct Console {
+  FILE* log = nullptr;
+  void Say(const std::string& text) const {
+    fputs(text.c_str(), stdout);
+    fflush(stdout);
+    if (log) fputs(text.c_str(), log);
+  }
+};
+
+/// The program file of `name`: beside olchain, else on the search path.
+/// Empty when there is none.
+std::string LocateProgram(const std::string& name) {
+  std::error_code ec;
+  fs::path beside = fs::path(platform::ProgramDir()) / (name + platform::ExecutableSuffix());
+  if (fs::is_regular_file(beside, ec)) return beside.string();
+  std::string found = platform::FindProgram(name);
+  return found.empty() ? found : fs::absolute(found, ec).string();
+}
+
+std::string StepTitle(int number, int count) {
+  return "olchain: step " + std::to_string(number) + " of " + std::to_string(count);
+}
+
+/// Runs one step in `folder` with the standard input passed through and
+/// its output shown as it comes and counted. False when the program could
+/// not be started or did not end normally.
+bool RunStep(const olchain::Step& step, const std::string& program, int number, int count,
+             int world_files, const fs::path& folder, const Console& console,
+             olchain::OutputCounts* counts) {
+  console.Say(StepTitle(number, count) + ": " + step.program + " " + step.does + "\n");
+  std::string out_capture = (folder / kOutCapture).string();
+  std::string err_capture = (folder / kErrCapture).string();
+  for (const std::string& capture : {out_capture, err_capture}) {
+    if (FILE* f = fopen(capture.c_str(), "wb")) fclose(f);
+  }
+  olchain::OutputEcho echo(console.log, [&](const std::string& line) {
+    std::string world_file = olchain::CountOutputLine(line, counts);
+    if (step.world_files && !world_file.empty()) {
+      console.Say(StepTitle(number, count) + ", world file " +
+                  std::to_string(counts->world_files_loaded) + " of " +
+                  std::to_string(world_files) + ": " + world_file + "\n");
+    }
+  });
+  if (!echo.Start(out_capture, err_capture)) {
+    console.Say("olchain: can't watch the output of " + std::string(step.program) + " in " +
+                (folder / "files").string() + "\n");
+    return false;
+  }
+  platform::ProcessSpec spec;
+  spec.argv = {program};
+  spec.cwd = folder.string();
+  spec.stdout_path = out_capture;
+  spec.stderr_path = err_capture;
+  int exit_code = platform::RunProcess(spec);
+  echo.Finish();
+  std::error_code ec;
+  fs::remove(out_capture, ec);
+  fs::remove(err_capture, ec);
+  if (exit_code != 0) {
+    console.Say("olchain: " + std::string(step.program) + " (" + program +
+                ") could not be started or did not end normally" +
+                (exit_code > 0 ? " (exit code " + std::to_string(exit_code) + ")" : "") + "\n");
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options options;
+  if (!ParseArguments(argc, argv, &options)) {
+    fputs(kUsage, stderr);
+    return 0;
+  }
+  if (options.help) {
+    fputs(kUsage, stdout);
+    return 0;
+  }
+  std::error_code ec;
+  fs::path folder = fs::absolute(options.folder, ec).lexically_normal();
+  if (folder.has_relative_path() && !folder.has_filename()) folder = folder.parent_path();
+
+  // The working folder.
+  std::vector<std::string> missing = olchain::CheckWorkingFolder(folder);
+  if (!missing.empty()) {
+    if (missing.front() == "the folder itself") {
+      fprintf(stderr, "olchain: the folder %s does not exist\n", options.folder.c_str());
+      return 0;
+    }
+    fprintf(stderr, "olchain: %s is not a working folder of the chain; it lacks:\n",
+            options.folder.c_str());
+    for (const std::string& item : missing) fprintf(stderr, "  %s\n", item.c_str());
+    fprintf(stderr,
+            "olchain: add what is missing (see \"The working folder\" in README.md) and run "
+            "olchain again\n");
+    return 0;
+  }
+  if (!fs::is_regular_file(folder / "dateiliste.bat", ec)) {
+    fprintf(stderr,
+            "olchain: note: %s has no dateiliste.bat; Tilescan then reads the listing "
+            "world_original/dateiliste.txt of an earlier run, if there is one\n",
+            options.folder.c_str());
+  }
+
+  // The programs, beside olchain or on the search path.
+  std::vector<olchain::Step> steps = olchain::ChainSteps(options.mastshift);
+  std::vector<std::string> programs;
+  std::vector<std::string> not_found;
+  for (const olchain::Step& step : steps) {
+    programs.push_back(LocateProgram(step.program));
+    if (programs.back().empty()) not_found.push_back(step.program);
+  }
+  if (LocateProgram(kConverter).empty()) not_found.push_back(kConverter);
+  if (!not_found.empty()) {
+    for (const std::string& name : not_found) {
+      fprintf(stderr, "olchain: can't find the program %s, neither beside olchain (in %s) nor on PATH\n",
+              name.c_str(), platform::ProgramDir().c_str());
+    }
+    return 0;
+  }
+  // The batch lines "Widener.exe ..." find the converter beside olchain.
+  platform::PrependSearchPath(platform::ProgramDir());
+
+  // The log; its time stamp marks the start of the run, so that files left
+  // by an earlier run are not taken for this run's outputs.
+  Console console;
+  fs::path log_path = folder / kLogPath;
+  console.log = fopen(log_path.string().c_str(), "wb");
+  if (!console.log) {
+    fprintf(stderr, "olchain: can't create %s\n", log_path.string().c_str());
+    return 0;
+  }
+  fs::file_time_type run_start = fs::last_write_time(log_path, ec);
+  console.Say("olchain: working folder " + folder.string() + "\n");
+
+  olchain::Summary summary;
+  summary.placer = steps[2].program;
+  int world_files = 0;
+  for (size_t i = 0; i < steps.size(); ++i) {
+    const olchain::Step& step = steps[i];
+    int number = static_cast<int>(i) + 1;
+    if (options.mastshift && step.program == std::string("Mastshift")) {
+      console.Say("olchain: Mastshift asks for the name offset: type it and press Enter "
+                  "(1 compares the shape names from their first character)\n");
+    }
+    summary.printed.emplace_back(step.program, olchain::OutputCounts());
+    bool ended = RunStep(step, programs[i], number, static_cast<int>(steps.size()), world_files,
+                         folder, console, &summary.printed.back().second);
+    std::string not_written;
+    for (const char* output : step.outputs) {
+      if (!olchain::WrittenSince(folder / output, run_start) && not_written.empty())
+        not_written = output;
+    }
+    if (!ended || !not_written.empty()) {
+      if (!not_written.empty())
+        console.Say("olchain: " + std::string(step.program) + " did not write " + not_written + "\n");
+      console.Say("olchain: the chain stops here; see the messages above\n");
+      break;
+    }
+    if (i == 0) {
+      world_files = static_cast<int>(
+          olchain::WorldListNames(olchain::ReadWholeFile(folder / kWorldListPath)).size());
+      console.Say("olchain: the world list names " + std::to_string(world_files) +
+                  " world files\n");
+    }
+  }
+
+  olchain::ReadSummary(folder, run_start, &summary);
+  console.Say(olchain::FormatSummary(summary));
+  console.Say(std::string("olchain: the whole console output is in ") + kLogPath + "\n");
+  fclose(console.log);
+  return 0;
+}

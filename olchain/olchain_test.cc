@@ -1,0 +1,334 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "testsupport/e2e.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A working folder made from the sample route as run-sample makes it: the
+// inputs copied, the world files in UTF-16LE.
+struct SampleRoute : e2e::WorkDir {
+  SampleRoute() {
+    const fs::path sample = OLCHAIN_SAMPLE_DIR;
+    for (const char* file : {"gleisliste.txt", "basisdaten_ol.txt", "dateiliste.bat", "files/mytsection.dat"})
+      Write(file, Source(file));
+    for (const auto& entry : fs::directory_iterator(sample / "world_8bit")) {
+      std::string name = entry.path().filename().string();
+      Write("world_original/" + name, e2e::Utf16(Source("world_8bit/" + name)));
+    }
+    MakeDir("world_norm_gle");
+    MakeDir("world_neu");
+  }
+  /// A file of the checked-in sample route.
+  static std::string Source(const std::string& relative) {
+    std::ifstream in(fs::path(OLCHAIN_SAMPLE_DIR) / relative, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+};
+
+/// One added object block as the world file tools write it.
+std::string Block(int uid, const std::string& shape, const std::string& position,
+                  const std::string& direction) {
+  return e2e::Crlf("\tStatic (\n\t\tUiD ( " + std::to_string(uid) + " )\n\t\tFileName ( " + shape +
+                   " )\n\t\tPosition ( " + position + " )\n\t\tQDirection ( " + direction +
+                   " )\n\t\tVDbId ( 4294967294 )\n\t\tStaticDetailLevel ( 0 )\n\t)\n");
+}
+
+/// `text` as it stands in "files//ol.txt" when it came from a wire list:
+/// every line end CR CR LF.
+std::string InOverheadLineData(const std::string& text) {
+  std::string out;
+  for (char c : text) out += c == '\n' ? std::string("\r\r\n") : std::string(1, c);
+  return out;
+}
+
+std::string Usage() {
+  return "usage: olchain [--mastshift] [FOLDER]\n"
+         "Runs Tilescan, Trackprobe, Mastplacer, Curvewire and Wiremerge in FOLDER,\n"
+         "a route's working folder (default: the current folder).\n"
+         "  --mastshift  use Mastshift in place of Mastplacer\n";
+}
+
+TEST(Olchain, RefusesAFolderThatIsNotAWorkingFolder) {
+  e2e::WorkDir dir;
+  dir.MakeDir("files");
+  dir.MakeDir("world_neu");
+  dir.Write("gleisliste.txt", "gerade.s\r\n");
+  e2e::RunResult r = e2e::Run(dir, "olchain");
+  EXPECT_EQ(0, r.exit_code);
+  EXPECT_EQ("", r.out);
+  EXPECT_EQ("olchain: . is not a working folder of the chain; it lacks:\n"
+            "  folder world_original (the route's world files)\n"
+            "  folder world_norm_gle (where Mastplacer writes the world files)\n"
+            "  file basisdaten_ol.txt (the base data file)\n"
+            "  file files/mytsection.dat (a copy of the host simulator's track-section file)\n"
+            "olchain: add what is missing (see \"The working folder\" in README.md) and run olchain again\n",
+            r.err);
+  // Nothing was run and nothing written.
+  EXPECT_EQ((std::vector<std::string>{"files", "gleisliste.txt", "world_neu"}), dir.List("."));
+  EXPECT_TRUE(dir.List("files").empty());
+}
+
+TEST(Olchain, ArgumentsItCantUse) {
+  e2e::WorkDir dir;
+  struct Case {
+    std::vector<std::string> args;
+    std::string out, err;
+  } cases[] = {
+      {{"no-such-route"}, "", "olchain: the folder no-such-route does not exist\n"},
+      {{"--mastshfit"}, "", Usage()},
+      {{"a", "b"}, "", Usage()},
+      {{"--help"}, Usage(), ""},
+  };
+  for (const Case& c : cases) {
+    e2e::RunResult r = e2e::Run(dir, "olchain", c.args);
+    EXPECT_EQ(0, r.exit_code);
+    EXPECT_EQ(c.out, r.out) << c.args[0];
+    EXPECT_EQ(c.err, r.err) << c.args[0];
+  }
+  EXPECT_TRUE(dir.List(".").empty());
+}
+
+TEST(Olchain, NotesAMissingListingBatch) {
+  SampleRoute route;
+  fs::remove(route.Path("dateiliste.bat"));
+  e2e::RunResult r = e2e::Run(route, "olchain", {route.root()});
+  EXPECT_EQ("olchain: note: " + route.root() +
+                " has no dateiliste.bat; Tilescan then reads the listing "
+                "world_original/dateiliste.txt of an earlier run, if there is one\n",
+            r.err.substr(0, r.err.find('\n') + 1));
+}
+
+// The world files of the sample route and the blocks that the chain adds
+// to each: Mastplacer's at the file's insertion line, Curvewire's right
+// after them.
+struct WorldCase {
+  const char* name;
+  const char* insert_before;  ///< null: before the closing ")" line
+  std::string placed;         ///< Mastplacer's blocks
+  std::string wired;          ///< Curvewire's wire objects
+};
+
+std::vector<WorldCase> SampleWorlds() {
+  const char* q0 = "0 0 0 1";
+  return {
+      {"w-000099+000200.w", nullptr,
+       Block(104, "qx_ol07_uebergang.s", "-402.5 98.75 -512.25", q0) +
+           Block(105, "qx_ol07_gerade_60m.s", "-402.5 98.75 -442.25", q0) +
+           Block(106, "qx_ol07_bogen_r500_links.s", "-402.5 98.75 -382.25", q0),
+       ""},
+      // Quoted and upper-case names, a position line after a flags line;
+      // the dynamic track object with the highest UiD comes after the
+      // insertion line.
+      {"w-000100+000200.w", "\tDyntrack (",
+       Block(8, "qx_ol07_gerade_10m.s", "-310.5 100.2 120.75", q0) +
+           Block(9, "qx_ol07_gerade_50m.s", "-310.5 100.2 130.75", q0) +
+           Block(10, "qx_ol07_bogen_r500_rechts.s", "-310.5 100.2 180.75", q0) +
+           Block(11, "qx_ol07_gerade_10m.s", "-310.5 100.2 110.75", q0),
+       Block(12, "qx_w_000100_000200_000.s", "-300.5 100.2 230.75", "0 0.0499792 0 0.9987503")},
+      // Ends with ")" and a line end.
+      {"w-000100+000201.w", nullptr,
+       Block(15, "qx_ol07_weiche_r300.s", "-250 101.5 -840.5", q0) +
+           Block(16, "qx_ol07_gleisfeld_12.s", "-180 101.5 -900", q0),
+       Block(17, "qx_w_000100_000201_000.s", "-250 101.5 -700", "0 -0.0249979 0 0.9996875")},
+      // Dynamic track alone: the insertion line is after the last object.
+      {"w-000101+000200.w", nullptr, "",
+       Block(3, "qx_w_000101_000200_000.s", "410.25 96.5 320", q0) +
+           Block(4, "qx_w_000101_000200_001.s", "430.25 96.5 320", q0)},
+      // Nothing to add: written as it was.
+      {"w-000101+000201.w", nullptr, "", ""},
+  };
+}
+
+/// Checks the world files that a run of the chain left in both folders.
+void ExpectWorldFiles(const SampleRoute& route) {
+  for (const WorldCase& c : SampleWorlds()) {
+    std::string source = SampleRoute::Source(std::string("world_8bit/") + c.name);
+    size_t at = c.insert_before ? source.find(c.insert_before) : source.rfind("\n)") + 1;
+    ASSERT_NE(std::string::npos, at);
+    std::string head = source.substr(0, at), tail = source.substr(at);
+    EXPECT_EQ(e2e::Utf16(head + c.placed + tail), route.Read(std::string("world_norm_gle/") + c.name))
+        << c.name;
+    EXPECT_EQ(e2e::Utf16(head + c.placed + c.wired + tail), route.Read(std::string("world_neu/") + c.name))
+        << c.name;
+  }
+}
+
+std::string SampleSummary(const char* placer) {
+  std::string label = std::string("wire objects added by ") + placer + ":";
+  label.resize(35, ' ');
+  return "olchain: summary\n"
+         "  world files in the world list:     5\n"
+         "  written to world_norm_gle:         5 (all converted to UTF-16LE)\n"
+         "  written to world_neu:              5 (all converted to UTF-16LE)\n"
+         "  " + label + "9\n"
+         "  wire objects added by Curvewire:   4\n"
+         "  files/ol.txt:                      12 wire records, 54 segment lines\n"
+         "  ERROR lines printed:               1 (Trackprobe 1)\n"
+         "olchain: the whole console output is in files/olchain.log\n";
+}
+
+/// True when `text` holds `parts` in this order.
+::testing::AssertionResult HoldsInOrder(const std::string& text, const std::vector<std::string>& parts) {
+  size_t at = 0;
+  for (const std::string& part : parts) {
+    size_t found = text.find(part, at);
+    if (found == std::string::npos) return ::testing::AssertionFailure() << "missing, or out of order: " << part;
+    at = found + part.size();
+  }
+  return ::testing::AssertionSuccess();
+}
+
+// The wire list record of the shape with twelve paths, each one straight
+// of 20 from its own start.
+const char kYardRecord[] =
+    "\n?\n\nFilename     qx_ol07_gleisfeld_12\n\n"
+    "draht   0.000000  -24.750000   20.000000   -24.750000\n\n"
+    "draht   0.000000  -20.250000   20.000000   -20.250000\n\n"
+    "draht   0.000000  -15.750000   20.000000   -15.750000\n\n"
+    "draht   0.000000  -11.250000   20.000000   -11.250000\n\n"
+    "draht   0.000000  -6.750000   20.000000   -6.750000\n\n"
+    "draht   0.000000  -2.250000   20.000000   -2.250000\n\n"
+    "draht   0.000000  2.250000   20.000000   2.250000\n\n"
+    "draht   0.000000  6.750000   20.000000   6.750000\n\n"
+    "draht   0.000000  11.250000   20.000000   11.250000\n\n"
+    "draht   0.000000  15.750000   20.000000   15.750000\n\n"
+    "draht   0.000000  20.250000   20.000000   20.250000\n\n"
+    "draht   0.000000  24.750000   20.000000   24.750000\n\n";
+
+// A straight of 10, the missing section 99 (the walk stays where it was),
+// a curve of radius 500 and 10 degrees in four chords; then the switch:
+// a straight of 30 in two pieces and a curve of radius 300 and 6 degrees
+// in two chords, each path from its own start.
+const char kTransitionRecord[] =
+    "\n?\n\nFilename     qx_ol07_uebergang\n\n"
+    "draht   0.000000  0.000000   10.000000   0.000000\n\n"
+    "Draht    10.000000   0.000000    31.809694     0.475889\n\n"
+    "Draht    31.809694   0.475889    53.577871     1.902651\n\n"
+    "Draht    53.577871   1.902651    75.263096     4.277569\n\n"
+    "Draht    75.263096   4.277569    96.824089     7.596123\n\n";
+const char kSwitchRecord[] =
+    "\n?\n\nFilename     qx_ol07_weiche_r300\n\n"
+    "draht   0.000000  0.000000   15.000000   0.000000\n\n"
+    "draht   15.000000  0.000000   30.000000   0.000000\n\n"
+    "Draht    0.000000   0.000000    15.700787     0.411140\n\n"
+    "Draht    15.700787   0.411140    31.358539     1.643431\n\n";
+
+// Dynamic track: two curves of angle -0.02501 and radius 600 around a
+// straight of 15 turn toward +y; the second object of its file is the
+// five-section example: L1 = 10, A1 = 0.5, R1 = 100, L2 = 5, A2 = 0.2,
+// R2 = 300, L3 = 10.
+const char kNegativeCurvesRecord[] =
+    "?\n\nFilename        qx_w_000100_000201_000\n\n"
+    "Draht    0.000000   -0.000000    15.004436     0.187640\n\n"
+    "Draht    15.004436   0.187640    29.999745     0.562751\n\n"
+    "Draht    29.999745   0.562751    44.994796     1.125555\n\n";
+const char kFiveSectionRecord[] =
+    "?\n\nFilename        qx_w_000101_000200_001\n\n"
+    "Draht    0.000000   0.000000    10.000000     0.000000\n\n"
+    "Draht    10.000000   0.000000    26.589613     -1.385677\n\n"
+    "Draht    26.589613   -1.385677    42.719470     -5.504305\n\n"
+    "Draht    42.719470   -5.504305    57.942554     -12.241744\n\n"
+    "Draht    57.942554   -12.241744    62.330467     -14.638872\n\n"
+    "Draht    62.330467   -14.638872    87.895547     -30.312956\n\n"
+    "Draht    87.895547   -30.312956    111.768111     -48.460984\n\n"
+    "Draht    111.768111   -48.460984    119.416533     -54.903161\n\n";
+
+TEST(Olchain, RunsTheWholeChainOnTheSampleRoute) {
+  SampleRoute route;
+  e2e::RunResult r = e2e::Run(route, "olchain");
+  EXPECT_EQ(0, r.exit_code);
+  EXPECT_EQ("", r.err);
+
+  std::vector<std::string> progress = {
+      "olchain: working folder " + fs::path(route.root()).lexically_normal().string() + "\n",
+      "olchain: step 1 of 5: Tilescan lists the world files into files/w_liste.txt\n",
+      "olchain: the world list names 5 world files\n",
+      "olchain: step 2 of 5: Trackprobe turns the listed track shapes into wire geometry\n",
+      "ERROR Trackprobe: section 99 nicht gefunden\n" + e2e::PausePrompt(),
+      "olchain: step 3 of 5: Mastplacer adds a wire object beside every object of a listed track shape\n"};
+  const char* names[] = {"w-000099+000200.w", "w-000100+000200.w", "w-000100+000201.w",
+                         "w-000101+000200.w", "w-000101+000201.w"};
+  for (int i = 0; i < 5; ++i) {
+    progress.push_back("Worlddatei world_original\\\\" + std::string(names[i]) + " erfolgreich eingelesen");
+    progress.push_back("olchain: step 3 of 5, world file " + std::to_string(i + 1) + " of 5: " + names[i] + "\n");
+  }
+  progress.push_back("olchain: step 4 of 5: Curvewire adds a wire object for every dynamic track object\n");
+  for (int i = 0; i < 5; ++i)
+    progress.push_back("olchain: step 4 of 5, world file " + std::to_string(i + 1) + " of 5: " + names[i] + "\n");
+  progress.push_back("olchain: step 5 of 5: Wiremerge writes the overhead line data file files/ol.txt\n");
+  EXPECT_TRUE(HoldsInOrder(r.out, progress));
+  std::string summary = SampleSummary("Mastplacer");
+  ASSERT_GE(r.out.size(), summary.size());
+  EXPECT_EQ(summary, r.out.substr(r.out.size() - summary.size()));
+  EXPECT_EQ(r.out, route.Read("files/olchain.log"));
+
+  EXPECT_EQ("WorldDateien Liste\r\nw-000099+000200.w\r\nw-000100+000200.w\r\nw-000100+000201.w\r\n"
+            "w-000101+000200.w\r\nw-000101+000201.w\r\n",
+            route.Read("files/w_liste.txt"));
+  EXPECT_EQ("Dateien zum ergaentzen\r\n\r\n"
+            "?\tgerade_10m.s\tqx_ol07_gerade_10m.s\r\n"
+            "?\tgerade_50m.s\tqx_ol07_gerade_50m.s\r\n"
+            "?\tgerade_60m.s\tqx_ol07_gerade_60m.s\r\n"
+            "?\tbogen_r500_rechts.s\tqx_ol07_bogen_r500_rechts.s\r\n"
+            "?\tbogen_r500_links.s\tqx_ol07_bogen_r500_links.s\r\n"
+            "?\tweiche_r300.s\tqx_ol07_weiche_r300.s\r\n"
+            "?\tgleisfeld_12.s\tqx_ol07_gleisfeld_12.s\r\n"
+            "?\tuebergang.s\tqx_ol07_uebergang.s\r\n",
+            route.Read("files/ergaentzen.txt"));
+  ExpectWorldFiles(route);
+
+  // The overhead line data: the nine head lines of the base data file,
+  // then the records of both wire lists with their CR CR LF line ends.
+  std::string ol = route.Read("files/ol.txt");
+  const std::string head =
+      "Oberleitung Basisdaten Beispielstrecke\r\n"
+      "Fahrdraht Hoehe 5.50 Zickzack 0.30\r\n"
+      "Tragseil Hoehe 6.90 Systemhoehe 1.40\r\n"
+      "Drahtstaerke 0.012 0.014\r\n"
+      "Farbe grau 90 95\r\n"
+      "Hoechste Feldlaenge 25\r\n"
+      "Sehnenabweichung 0.4\r\n"
+      "Mastabstand Gleismitte 2.80\r\n"
+      "Drahtsatz 7\r\n";
+  const std::string first_record = InOverheadLineData(
+      "\n?\n\nFilename     qx_ol07_gerade_10m\n\n"
+      "draht   0.000000  0.000000   10.000000   0.000000\n\n");
+  EXPECT_EQ(head + first_record, ol.substr(0, head.size() + first_record.size()));
+  // The last record from the track shapes, then the first from dynamic track.
+  EXPECT_TRUE(HoldsInOrder(
+      ol, {InOverheadLineData(kSwitchRecord), InOverheadLineData(kYardRecord),
+           InOverheadLineData(std::string(kTransitionRecord) +
+                              "?\n\nFilename        qx_w_000100_000200_000\n\n")}));
+  EXPECT_TRUE(HoldsInOrder(ol, {InOverheadLineData(kNegativeCurvesRecord), InOverheadLineData(kFiveSectionRecord)}));
+  EXPECT_EQ(InOverheadLineData(kFiveSectionRecord),
+            ol.substr(ol.size() - InOverheadLineData(kFiveSectionRecord).size()));
+
+  // No capture file is left behind.
+  EXPECT_EQ((std::vector<std::string>{"auto_ol.txt", "ergaentzen.txt", "gleisliste.txt", "mytsection.dat",
+                                      "ol.txt", "ol_dyntrack.txt", "olchain.log", "w_liste.txt"}),
+            route.List("files"));
+}
+
+TEST(Olchain, MastshiftTakesItsOffsetFromTheStandardInput) {
+  SampleRoute route;
+  // One key for Trackprobe's pause, then the offset 1: the same blocks as
+  // Mastplacer's.
+  e2e::RunResult r = e2e::Run(route, "olchain", {"--mastshift"}, "x1\n");
+  EXPECT_TRUE(HoldsInOrder(
+      r.out, {"olchain: Mastshift asks for the name offset: type it and press Enter "
+              "(1 compares the shape names from their first character)\n",
+              "olchain: step 3 of 5: Mastshift adds a wire object beside every object of a listed track shape\n",
+              "please enter the offset for the filenames to search:\n"}));
+  std::string summary = SampleSummary("Mastshift");
+  ASSERT_GE(r.out.size(), summary.size());
+  EXPECT_EQ(summary, r.out.substr(r.out.size() - summary.size()));
+  ExpectWorldFiles(route);
+}
+
+}  // namespace
