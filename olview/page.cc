@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdarg>
-#include <cstdio>
+
+#include "platform/platform.h"
 
 namespace olview {
 namespace {
@@ -49,6 +50,7 @@ const Frame& FrameOf(RecordKind kind) {
   return kind == RecordKind::kTrackShape ? kTrackShapeFrame : kDynamicTrackFrame;
 }
 
+/// Appends printf-formatted text.
 void Appendf(std::string* out, const char* format, ...)
 #if defined(__GNUC__)
     __attribute__((format(printf, 2, 3)))
@@ -58,17 +60,8 @@ void Appendf(std::string* out, const char* format, ...)
 void Appendf(std::string* out, const char* format, ...) {
   va_list args;
   va_start(args, format);
-  va_list again;
-  va_copy(again, args);
-  int size = vsnprintf(nullptr, 0, format, args);
+  *out += platform::VFormat(format, args);
   va_end(args);
-  if (size > 0) {
-    size_t at = out->size();
-    out->resize(at + size + 1);
-    vsnprintf(&(*out)[at], size + 1, format, again);
-    out->resize(at + size);
-  }
-  va_end(again);
 }
 
 /// The code point of a Windows-1252 byte from 0x80 to 0x9F; U+FFFD where
