@@ -70,6 +70,23 @@ TEST(Olview, DrawsTheFolderItsArgumentNames) {
   EXPECT_FALSE(dir.Exists("files"));
 }
 
+TEST(Olview, ReportsTheFirstFiftyBadLines) {
+  e2e::WorkDir route;
+  std::string ol = "1\n2\n3\n4\n5\n6\n7\n8\n9\n";
+  std::string expected;
+  for (int i = 0; i < 52; ++i) {
+    ol += "bad" + std::to_string(i) + "\r\r\n";
+    if (i < 50) {
+      expected += "ERROR olview: ol.txt line " + std::to_string(9 + i) +
+                  ": neither a record head nor a segment line: bad" + std::to_string(i) + "\n";
+    }
+  }
+  route.Write("files/ol.txt", ol);
+  e2e::RunResult r = e2e::Run(route, "olview");
+  EXPECT_EQ(expected + "ERROR olview: ol.txt: 2 more bad lines\n", r.err);
+  EXPECT_NE(std::string::npos, route.Read("files/ol_preview.html").find("<li>and 2 more</li>"));
+}
+
 TEST(Olview, WithoutDataWritesNoPage) {
   e2e::WorkDir route;
   route.MakeDir("files");
