@@ -29,6 +29,8 @@ const Required kRequired[] = {
 
 const char kWorldListPath[] = "files/w_liste.txt";
 const char kOverheadLinePath[] = "files/ol.txt";
+/// The base data lines that head the overhead line data file.
+const size_t kOverheadLineHeadLines = 9;
 const int kSummaryLabelWidth = 35;
 
 bool StartsWith(const std::string& text, const char* prefix) {
@@ -174,9 +176,11 @@ int CountUidLines(const std::string& bytes) {
   return count;
 }
 
-WireCounts CountWireLines(const std::string& bytes) {
+WireCounts CountWireLines(const std::string& bytes, size_t head_lines) {
   WireCounts counts;
-  for (const std::string& line : Lines(bytes, 0)) {
+  std::vector<std::string> lines = Lines(bytes, 0);
+  for (size_t i = head_lines; i < lines.size(); ++i) {
+    const std::string& line = lines[i];
     if (StartsWith(line, "Filename")) ++counts.records;
     else if (StartsWith(line, "draht") || StartsWith(line, "Draht")) ++counts.segment_lines;
   }
@@ -195,7 +199,7 @@ void ReadSummary(const fs::path& folder, fs::file_time_type run_start, Summary* 
   }
   fs::path ol = folder / kOverheadLinePath;
   summary->ol_written = WrittenSince(ol, run_start);
-  if (summary->ol_written) summary->ol = CountWireLines(ReadWholeFile(ol));
+  if (summary->ol_written) summary->ol = CountWireLines(ReadWholeFile(ol), kOverheadLineHeadLines);
 }
 
 std::string FormatSummary(const Summary& summary) {
@@ -207,14 +211,18 @@ std::string FormatSummary(const Summary& summary) {
       std::to_string(summary.norm_gle.objects_added), &out);
   Row("wire objects added by Curvewire:", std::to_string(summary.neu.objects_added), &out);
   Row("files/ol.txt:",
-      summary.ol_written ? std::to_string(summary.ol.records) + " wire records, " +
-                               std::to_string(summary.ol.segment_lines) + " segment lines"
+      summary.ol_written ? Counted(summary.ol.records, "wire record") + ", " +
+                               Counted(summary.ol.segment_lines, "segment line")
                          : "not written by this run",
       &out);
   Row("ERROR lines printed:", PerProgram(summary, &OutputCounts::error_lines), &out);
   std::string failures = PerProgram(summary, &OutputCounts::failure_lines);
   if (failures != "0") Row("other failure lines:", failures, &out);
   return out;
+}
+
+std::string Counted(int n, const std::string& thing) {
+  return std::to_string(n) + " " + thing + (n == 1 ? "" : "s");
 }
 
 std::string ReadWholeFile(const fs::path& path) {

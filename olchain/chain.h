@@ -56,12 +56,17 @@ std::vector<std::string> WorldListNames(const std::string& bytes);
 int CountUidLines(const std::string& bytes);
 
 /// Wire records ("Filename" lines) and segment lines ("draht" and "Draht"
-/// lines) of a wire list or of the overhead line data file.
+/// lines) of a wire list or of the overhead line data file, after its first
+/// `head_lines` lines (the base data lines that head "files//ol.txt" may
+/// hold anything).
 struct WireCounts {
   int records = 0;
   int segment_lines = 0;
 };
-WireCounts CountWireLines(const std::string& bytes);
+WireCounts CountWireLines(const std::string& bytes, size_t head_lines);
+
+/// "1 world file", "2 world files".
+std::string Counted(int n, const std::string& thing);
 
 /// World files that a step wrote in this run.
 struct WorldFilesWritten {

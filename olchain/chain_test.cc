@@ -96,17 +96,21 @@ TEST(CountUidLines, CountsTheUidLinesOfAWorldFileInEitherForm) {
   EXPECT_EQ(0, olchain::CountUidLines(""));
 }
 
-TEST(CountWireLines, CountsRecordsAndBothSegmentForms) {
-  // As in "files//ol.txt": the wire lists' lines end with CR CR LF.
-  std::string ol = "head\r\n\r\r\n?\r\r\n\r\r\nFilename     qx_ol07_a\r\r\n\r\r\n"
+TEST(CountWireLines, CountsRecordsAndBothSegmentFormsAfterTheHead) {
+  // As in "files//ol.txt": two head lines, then the wire lists' lines with
+  // CR CR LF line ends.
+  std::string ol = "Drahtsatz 7\r\nFilename in the head\r\n\r\r\n?\r\r\n\r\r\nFilename     qx_ol07_a\r\r\n\r\r\n"
                    "draht   0.000000  0.000000   10.000000   0.000000\r\r\n\r\r\n"
                    "Draht    0.000000   0.000000    1.000000     0.100000\r\r\n\r\r\n"
                    "?\r\r\n\r\r\nFilename        qx_w_000001_000002_000\r\r\n\r\r\n"
                    "Draht    0.000000   0.000000    10.000000     0.000000\r\r\n\r\r\n"
                    " draht not a segment line\r\r\nfilename not a record\r\r\n";
-  olchain::WireCounts counts = olchain::CountWireLines(ol);
+  olchain::WireCounts counts = olchain::CountWireLines(ol, 2);
   EXPECT_EQ(2, counts.records);
   EXPECT_EQ(3, counts.segment_lines);
+  counts = olchain::CountWireLines(ol, 0);
+  EXPECT_EQ(3, counts.records);
+  EXPECT_EQ(4, counts.segment_lines);
 }
 
 TEST(ReadSummary, CountsOnlyWhatThisRunWrote) {
@@ -133,7 +137,7 @@ TEST(ReadSummary, CountsOnlyWhatThisRunWrote) {
   // Written at the very start, not converted: one more object in 8-bit text.
   route.Write("world_neu/w-000001+000002.w", "World (\r\n\t\tUiD ( 1 )\r\n\t\tUiD ( 2 )\r\n\t\tUiD ( 3 )\r\n)");
   fs::last_write_time(route.Path("world_neu/w-000001+000002.w"), run_start);
-  route.Write("files/ol.txt", "head\r\n\r\r\n?\r\r\n\r\r\nFilename     qx_ol07_a\r\r\n\r\r\n"
+  route.Write("files/ol.txt", "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\nDraht 9\r\n\r\r\n?\r\r\n\r\r\nFilename     qx_ol07_a\r\r\n\r\r\n"
                               "draht   0.000000  0.000000   10.000000   0.000000\r\r\n\r\r\n");
 
   olchain::Summary summary;
@@ -165,7 +169,7 @@ TEST(FormatSummary, ShowsEveryFigure) {
   summary.norm_gle = {5, 5, 9};
   summary.neu = {4, 3, 2};
   summary.ol_written = true;
-  summary.ol = {12, 54};
+  summary.ol = {1, 54};
   olchain::OutputCounts trackprobe, curvewire;
   trackprobe.error_lines = 1;
   curvewire.error_lines = 2;
@@ -177,7 +181,7 @@ TEST(FormatSummary, ShowsEveryFigure) {
             "  written to world_neu:              4 (1 not converted to UTF-16LE)\n"
             "  wire objects added by Mastplacer:  9\n"
             "  wire objects added by Curvewire:   2\n"
-            "  files/ol.txt:                      12 wire records, 54 segment lines\n"
+            "  files/ol.txt:                      1 wire record, 54 segment lines\n"
             "  ERROR lines printed:               3 (Trackprobe 1, Curvewire 2)\n"
             "  other failure lines:               1 (Curvewire 1)\n",
             olchain::FormatSummary(summary));

@@ -217,8 +217,8 @@ int main(int argc, char** argv) {
     if (i == 0) {
       world_files = static_cast<int>(
           olchain::WorldListNames(olchain::ReadWholeFile(folder / kWorldListPath)).size());
-      console.Say("olchain: the world list names " + std::to_string(world_files) +
-                  " world files\n");
+      console.Say("olchain: the world list names " + olchain::Counted(world_files, "world file") +
+                  "\n");
     }
   }
 
