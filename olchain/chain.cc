@@ -113,7 +113,11 @@ std::vector<Step> ChainSteps(bool mastshift) {
       {"Trackprobe", "turns the listed track shapes into wire geometry",
        {"files/auto_ol.txt", "files/ergaentzen.txt"}, false},
       {mastshift ? "Mastshift" : "Mastplacer",
-       "adds a wire object beside every object of a listed track shape", {}, true},
+       "adds a wire object beside every object of a listed track shape", {}, true,
+       // Mastshift's own prompt may show only later: its output is a file.
+       mastshift ? "asks for the name offset: type it and press Enter "
+                   "(1 compares the shape names from their first character)"
+                 : nullptr},
       {"Curvewire", "adds a wire object for every dynamic track object",
        {"files/ol_dyntrack.txt"}, true},
       {"Wiremerge", "writes the overhead line data file files/ol.txt", {"files/ol.txt"}, false},

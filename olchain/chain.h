@@ -20,6 +20,8 @@ struct Step {
   std::vector<const char*> outputs;
   /// True for the steps that handle the world files one after another.
   bool world_files;
+  /// What the route builder is told before the step starts; null for none.
+  const char* hint = nullptr;
 };
 
 /// The five steps in their order; `mastshift` puts Mastshift in place of

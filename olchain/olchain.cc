@@ -121,6 +121,55 @@ bool RunStep(const olchain::Step& step, const std::string& program, int number, 
   return true;
 }
 
+/// Checks that `folder` is a working folder and says what it lacks.
+bool CheckFolder(const std::string& given, const fs::path& folder) {
+  std::vector<std::string> missing = olchain::CheckWorkingFolder(folder);
+  if (!missing.empty() && missing.front() == "the folder itself") {
+    fprintf(stderr, "olchain: the folder %s does not exist\n", given.c_str());
+    return false;
+  }
+  if (!missing.empty()) {
+    fprintf(stderr, "olchain: %s is not a working folder of the chain; it lacks:\n", given.c_str());
+    for (const std::string& item : missing) fprintf(stderr, "  %s\n", item.c_str());
+    fprintf(stderr,
+            "olchain: add what is missing (see \"The working folder\" in README.md) and run "
+            "olchain again\n");
+    return false;
+  }
+  std::error_code ec;
+  if (!fs::is_regular_file(folder / "dateiliste.bat", ec)) {
+    fprintf(stderr,
+            "olchain: note: %s has no dateiliste.bat; Tilescan then reads the listing "
+            "world_original/dateiliste.txt of an earlier run, if there is one\n",
+            given.c_str());
+  }
+  return true;
+}
+
+/// Finds the program of every step, and the converter that their batch
+/// files start; says which can't be found.
+bool LocatePrograms(const std::vector<olchain::Step>& steps, std::vector<std::string>* programs) {
+  std::vector<std::string> not_found;
+  for (const olchain::Step& step : steps) {
+    programs->push_back(LocateProgram(step.program));
+    if (programs->back().empty()) not_found.push_back(step.program);
+  }
+  if (LocateProgram(kConverter).empty()) not_found.push_back(kConverter);
+  for (const std::string& name : not_found) {
+    fprintf(stderr, "olchain: can't find the program %s, neither beside olchain (in %s) nor on PATH\n",
+            name.c_str(), platform::ProgramDir().c_str());
+  }
+  return not_found.empty();
+}
+
+/// The first output of `step` that this run did not write; "" when none.
+std::string NotWritten(const olchain::Step& step, const fs::path& folder,
+                       fs::file_time_type run_start) {
+  for (const char* output : step.outputs)
+    if (!olchain::WrittenSince(folder / output, run_start)) return output;
+  return "";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -136,45 +185,11 @@ int main(int argc, char** argv) {
   std::error_code ec;
   fs::path folder = fs::absolute(options.folder, ec).lexically_normal();
   if (folder.has_relative_path() && !folder.has_filename()) folder = folder.parent_path();
+  if (!CheckFolder(options.folder, folder)) return 0;
 
-  // The working folder.
-  std::vector<std::string> missing = olchain::CheckWorkingFolder(folder);
-  if (!missing.empty()) {
-    if (missing.front() == "the folder itself") {
-      fprintf(stderr, "olchain: the folder %s does not exist\n", options.folder.c_str());
-      return 0;
-    }
-    fprintf(stderr, "olchain: %s is not a working folder of the chain; it lacks:\n",
-            options.folder.c_str());
-    for (const std::string& item : missing) fprintf(stderr, "  %s\n", item.c_str());
-    fprintf(stderr,
-            "olchain: add what is missing (see \"The working folder\" in README.md) and run "
-            "olchain again\n");
-    return 0;
-  }
-  if (!fs::is_regular_file(folder / "dateiliste.bat", ec)) {
-    fprintf(stderr,
-            "olchain: note: %s has no dateiliste.bat; Tilescan then reads the listing "
-            "world_original/dateiliste.txt of an earlier run, if there is one\n",
-            options.folder.c_str());
-  }
-
-  // The programs, beside olchain or on the search path.
   std::vector<olchain::Step> steps = olchain::ChainSteps(options.mastshift);
   std::vector<std::string> programs;
-  std::vector<std::string> not_found;
-  for (const olchain::Step& step : steps) {
-    programs.push_back(LocateProgram(step.program));
-    if (programs.back().empty()) not_found.push_back(step.program);
-  }
-  if (LocateProgram(kConverter).empty()) not_found.push_back(kConverter);
-  if (!not_found.empty()) {
-    for (const std::string& name : not_found) {
-      fprintf(stderr, "olchain: can't find the program %s, neither beside olchain (in %s) nor on PATH\n",
-              name.c_str(), platform::ProgramDir().c_str());
-    }
-    return 0;
-  }
+  if (!LocatePrograms(steps, &programs)) return 0;
   // The batch lines "Widener.exe ..." find the converter beside olchain.
   platform::PrependSearchPath(platform::ProgramDir());
 
@@ -195,22 +210,14 @@ int main(int argc, char** argv) {
   int world_files = 0;
   for (size_t i = 0; i < steps.size(); ++i) {
     const olchain::Step& step = steps[i];
-    int number = static_cast<int>(i) + 1;
-    if (options.mastshift && step.program == std::string("Mastshift")) {
-      console.Say("olchain: Mastshift asks for the name offset: type it and press Enter "
-                  "(1 compares the shape names from their first character)\n");
-    }
+    if (step.hint) console.Say(std::string("olchain: ") + step.program + " " + step.hint + "\n");
     summary.printed.emplace_back(step.program, olchain::OutputCounts());
-    bool ended = RunStep(step, programs[i], number, static_cast<int>(steps.size()), world_files,
-                         folder, console, &summary.printed.back().second);
-    std::string not_written;
-    for (const char* output : step.outputs) {
-      if (!olchain::WrittenSince(folder / output, run_start) && not_written.empty())
-        not_written = output;
-    }
+    bool ended = RunStep(step, programs[i], static_cast<int>(i) + 1, static_cast<int>(steps.size()),
+                         world_files, folder, console, &summary.printed.back().second);
+    std::string not_written = NotWritten(step, folder, run_start);
+    if (!not_written.empty())
+      console.Say("olchain: " + std::string(step.program) + " did not write " + not_written + "\n");
     if (!ended || !not_written.empty()) {
-      if (!not_written.empty())
-        console.Say("olchain: " + std::string(step.program) + " did not write " + not_written + "\n");
       console.Say("olchain: the chain stops here; see the messages above\n");
       break;
     }
