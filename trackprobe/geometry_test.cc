@@ -155,6 +155,8 @@ TEST(Geometry, CurveAnglesAreThetaTimesPieceOverCount) {
   ASSERT_EQ(5u, out.size());
   EXPECT_EQ(92.70509831248155, out[2].z2);
   EXPECT_EQ(14.68304511145304, out[2].x2);
+  EXPECT_EQ(92.70509831248155, out[3].z1);
+  EXPECT_EQ(14.68304511145304, out[3].x1);
   EXPECT_EQ(149.99999999999596, end.z);
   EXPECT_EQ(40.192378864666054, end.x);
 }
