@@ -87,14 +87,15 @@ ShapeEntry MakeShapeEntry(std::string_view name, const std::string& prefix) {
 void LineTable::Read(FILE* file) {
   char buffer[1 << 16];
   for (size_t n; (n = fread(buffer, 1, sizeof buffer, file)) > 0;) {
+    // Stores each run of ordinary bytes at once.
     for (size_t i = 0; i < n; ++i) {
-      char c = buffer[i];
-      if (c == '\0' || c == '\r') continue;
-      if (c == '\n') {
+      size_t end = i;
+      while (end < n && buffer[end] != '\0' && buffer[end] != '\r' && buffer[end] != '\n') ++end;
+      text_.append(buffer + i, end - i);
+      i = end;
+      if (i < n && buffer[i] == '\n') {
         text_ += '\0';
         starts_.push_back(text_.size());
-      } else {
-        text_ += c;
       }
     }
   }
