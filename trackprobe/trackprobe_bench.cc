@@ -82,8 +82,10 @@ int main() {
   auto start = std::chrono::steady_clock::now();
   FILE* file = fopen(sections.string().c_str(), "rb");
   long lines = 0;
-  for (int c; (c = getc(file)) != EOF;) lines += c == '\n';
-  fclose(file);
+  if (file) {
+    for (int c; (c = getc(file)) != EOF;) lines += c == '\n';
+    fclose(file);
+  }
   double read_time = Seconds(std::chrono::steady_clock::now() - start);
 
   platform::ProcessSpec spec;
@@ -95,7 +97,6 @@ int main() {
   int code = platform::RunProcess(spec);
   double run_time = Seconds(std::chrono::steady_clock::now() - start);
 
-  std::string wire_list;
   FILE* out = fopen((dir / "files" / "auto_ol.txt").string().c_str(), "rb");
   long records = 0, segments = 0;
   if (out) {
