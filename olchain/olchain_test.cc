@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -313,6 +314,33 @@ TEST(Olchain, RunsTheWholeChainOnTheSampleRoute) {
   EXPECT_EQ((std::vector<std::string>{"auto_ol.txt", "ergaentzen.txt", "gleisliste.txt", "mytsection.dat",
                                       "ol.txt", "ol_dyntrack.txt", "olchain.log", "w_liste.txt"}),
             route.List("files"));
+}
+
+TEST(Olchain, StopsWhenAStepLeavesItsOutputUnwritten) {
+  SampleRoute route;
+  // Too few numbers: Trackprobe writes neither list. A wire list of an
+  // earlier run does not count for this one.
+  route.Write("basisdaten_ol.txt", "Spannweite 25 Sehne 0.4\r\n");
+  route.Write("files/auto_ol.txt", "old\r\n");
+  fs::last_write_time(route.Path("files/auto_ol.txt"),
+                      fs::last_write_time(route.Path("files/auto_ol.txt")) - std::chrono::hours(1));
+  e2e::RunResult r = e2e::Run(route, "olchain");
+  EXPECT_TRUE(HoldsInOrder(r.out + r.err, {"olchain: step 2 of 5: Trackprobe", "ERROR Trackprobe: "}));
+  const std::string end =
+      "olchain: Trackprobe did not write files/auto_ol.txt\n"
+      "olchain: the chain stops here; see the messages above\n"
+      "olchain: summary\n"
+      "  world files in the world list:     5\n"
+      "  written to world_norm_gle:         0\n"
+      "  written to world_neu:              0\n"
+      "  wire objects added by Mastplacer:  0\n"
+      "  wire objects added by Curvewire:   0\n"
+      "  files/ol.txt:                      not written by this run\n"
+      "  ERROR lines printed:               1 (Trackprobe 1)\n"
+      "olchain: the whole console output is in files/olchain.log\n";
+  ASSERT_GE(r.out.size(), end.size());
+  EXPECT_EQ(end, r.out.substr(r.out.size() - end.size()));
+  EXPECT_TRUE(route.List("world_norm_gle").empty());
 }
 
 TEST(Olchain, MastshiftTakesItsOffsetFromTheStandardInput) {
