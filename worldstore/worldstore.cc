@@ -355,11 +355,14 @@ void WorldStore::CopyTail() {
 
 // --- Write and hand off ---
 
-void WorldStore::WriteAndHandOff(int record) {
-  if (!fits_) return;
+bool WorldStore::WriteAndHandOff(int record) {
+  if (!fits_) return false;
   const char* path = records_[record].output;
   platform::TextWriter out;
-  if (!out.Open(path)) return ReportFileError(kCantCreate, path);
+  if (!out.Open(path)) {
+    ReportFileError(kCantCreate, path);
+    return false;
+  }
   for (int i = 0; i < output_count_; ++i) {
     out.Write(OutputSlot(i));
     out.Put('\n');
@@ -367,13 +370,21 @@ void WorldStore::WriteAndHandOff(int record) {
   out.Write(closing_);
   if (!out.Close()) {
     remove(platform::NativePath(path).c_str());
-    return ReportFileError(kCantWrite, path);
+    ReportFileError(kCantWrite, path);
+    return false;
   }
   platform::TextWriter batch;
-  if (!batch.Open(kBatchPath)) return ReportFileError(kCantCreate, kBatchPath);
+  if (!batch.Open(kBatchPath)) {
+    ReportFileError(kCantCreate, kBatchPath);
+    return true;
+  }
   batch.Printf(kBatchLine, path);
-  if (!batch.Close()) return ReportFileError(kCantWrite, kBatchPath);
+  if (!batch.Close()) {
+    ReportFileError(kCantWrite, kBatchPath);
+    return true;
+  }
   platform::RunCommand(kBatchPath);
+  return true;
 }
 
 }  // namespace worldstore

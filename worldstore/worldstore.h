@@ -146,8 +146,9 @@ class WorldStore {
   /// Writes the output to the output path of `record` with CR LF line ends,
   /// then the text that followed the file's last LF, and has the converter
   /// rewrite it through "widener.bat". A file that did not fit, or could not
-  /// be written whole, leaves nothing in the output folder.
-  void WriteAndHandOff(int record);
+  /// be written whole, leaves nothing in the output folder. True when the
+  /// world file was written.
+  bool WriteAndHandOff(int record);
 
   int record_count() const { return record_count_; }
   const char* input_path(int record) const { return records_[record].input; }
@@ -156,6 +157,8 @@ class WorldStore {
 
   /// Lines of the loaded world file.
   int line_count() const { return line_count_; }
+  /// Lines in the output line store so far.
+  int output_count() const { return output_count_; }
   /// The slot of line `line` (its text, NUL, then fill bytes), or nullptr
   /// for an index outside the loaded lines.
   const char* Slot(int line) const;
