@@ -114,7 +114,7 @@ std::vector<Step> ChainSteps(bool mastshift) {
        {"files/auto_ol.txt", "files/ergaentzen.txt"}, false},
       {mastshift ? "Mastshift" : "Mastplacer",
        "adds a wire object beside every object of a listed track shape", {}, true,
-       // Mastshift's own prompt may show only later: its output is a file.
+       // The prompt alone does not say what the offset does.
        mastshift ? "asks for the name offset: type it and press Enter "
                    "(1 compares the shape names from their first character)"
                  : nullptr},
