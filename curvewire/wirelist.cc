@@ -27,15 +27,22 @@ std::string WireRecordName(const std::string& wire_shape_name) {
   return wire_shape_name.substr(0, wire_shape_name.find('.'));
 }
 
-void WriteRecordHead(platform::TextWriter* list, const std::string& wire_record_name) {
-  list->Write("?\n\nFilename        ");
-  list->Write(wire_record_name.c_str());
-  list->Write("\n\n");
+void WriteRecordHead(const std::string& wire_record_name, std::string* records) {
+  *records += "?\n\nFilename        ";
+  *records += wire_record_name;
+  *records += "\n\n";
 }
 
-void WriteSegmentLine(platform::TextWriter* list, const WireSegment& segment) {
-  list->Printf("Draht    %f   %f    %f     %f\n\n", segment.start.x, segment.start.y, segment.end.x,
-               segment.end.y);
+void WriteSegmentLine(const WireSegment& segment, std::string* records) {
+  const char* format = "Draht    %f   %f    %f     %f\n\n";
+  const WireSegment& s = segment;
+  int size = snprintf(nullptr, 0, format, s.start.x, s.start.y, s.end.x, s.end.y);
+  if (size <= 0) return;
+  size_t at = records->size();
+  records->resize(at + static_cast<size_t>(size) + 1);
+  snprintf(&(*records)[at], static_cast<size_t>(size) + 1, format, s.start.x, s.start.y, s.end.x,
+           s.end.y);
+  records->resize(at + static_cast<size_t>(size));
 }
 
 }  // namespace curvewire

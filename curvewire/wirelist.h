@@ -5,7 +5,6 @@
 #include <string>
 
 #include "curvewire/dyntrack.h"
-#include "platform/platform.h"
 
 namespace curvewire {
 
@@ -18,11 +17,12 @@ std::string WireShapeName(const std::string& world_name, int number);
 /// The wire record name: the wire shape name up to its first '.'.
 std::string WireRecordName(const std::string& wire_shape_name);
 
-/// Writes the head of a wire record.
-void WriteRecordHead(platform::TextWriter* list, const std::string& wire_record_name);
+/// Appends the head of a wire record to `records` (lines end in "\n"; the
+/// list is written in text mode).
+void WriteRecordHead(const std::string& wire_record_name, std::string* records);
 
-/// Writes the segment line of one wire segment.
-void WriteSegmentLine(platform::TextWriter* list, const WireSegment& segment);
+/// Appends the segment line of one wire segment to `records`.
+void WriteSegmentLine(const WireSegment& segment, std::string* records);
 
 }  // namespace curvewire
 

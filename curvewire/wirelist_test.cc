@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "testsupport/e2e.h"
-
 namespace curvewire {
 namespace {
 
@@ -29,18 +27,20 @@ TEST(WireShapeName, FromWorldFileNameAndNumber) {
 }
 
 TEST(WireList, RecordHeadAndSegmentLines) {
-  e2e::WorkDir dir;
-  platform::TextWriter list;
-  ASSERT_TRUE(list.Open(dir.Path("l.txt").c_str()));
-  WriteRecordHead(&list, "qx_w_012345_067890_000");
-  WriteSegmentLine(&list, {{0, 0}, {10, 0}});
-  WriteSegmentLine(&list, {{-1.5, -0.0}, {123.4567891, -54.903161}});
-  ASSERT_TRUE(list.Close());
+  std::string records;
+  WriteRecordHead("qx_w_012345_067890_000", &records);
+  WriteSegmentLine({{0, 0}, {10, 0}}, &records);
+  WriteSegmentLine({{-1.5, -0.0}, {123.4567891, -54.903161}}, &records);
   EXPECT_EQ(
-      "?\r\n\r\nFilename        qx_w_012345_067890_000\r\n\r\n"
-      "Draht    0.000000   0.000000    10.000000     0.000000\r\n\r\n"
-      "Draht    -1.500000   -0.000000    123.456789     -54.903161\r\n\r\n",
-      dir.Read("l.txt"));
+      "?\n\nFilename        qx_w_012345_067890_000\n\n"
+      "Draht    0.000000   0.000000    10.000000     0.000000\n\n"
+      "Draht    -1.500000   -0.000000    123.456789     -54.903161\n\n",
+      records);
+  // Huge values are written whole: 1e300 takes 301 digits and 6 decimals.
+  records.clear();
+  WriteSegmentLine({{1e300, 1e300}, {1e300, -1e300}}, &records);
+  EXPECT_EQ(23 + 4 * 308 + 1u, records.size());
+  EXPECT_EQ("\n\n", records.substr(records.size() - 2));
 }
 
 }  // namespace
