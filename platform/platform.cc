@@ -47,19 +47,26 @@ void TextWriter::Write(const char* data, size_t size) {
   for (size_t i = 0; i < size; ++i) Put(data[i]);
 }
 
-void TextWriter::Printf(const char* format, ...) {
-  va_list args;
-  va_start(args, format);
+std::string VFormat(const char* format, va_list args) {
   va_list again;
   va_copy(again, args);
   int size = vsnprintf(nullptr, 0, format, args);
-  va_end(args);
+  std::string text;
   if (size > 0) {
-    std::vector<char> text(static_cast<size_t>(size) + 1);
-    vsnprintf(text.data(), text.size(), format, again);
-    Write(text.data(), static_cast<size_t>(size));
+    std::vector<char> buffer(static_cast<size_t>(size) + 1);
+    vsnprintf(buffer.data(), buffer.size(), format, again);
+    text.assign(buffer.data(), static_cast<size_t>(size));
   }
   va_end(again);
+  return text;
+}
+
+void TextWriter::Printf(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  std::string text = VFormat(format, args);
+  va_end(args);
+  Write(text.data(), text.size());
 }
 
 bool TextWriter::Close() {

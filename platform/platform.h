@@ -5,6 +5,7 @@
 #ifndef OLCHAIN_PLATFORM_PLATFORM_H_
 #define OLCHAIN_PLATFORM_PLATFORM_H_
 
+#include <cstdarg>
 #include <cstddef>
 #include <cstdio>
 #include <string>
@@ -25,6 +26,9 @@ FILE* OpenFile(const char* path, const char* mode);
 /// Replaces the file `to` by the file `from` in one step, so that `to` is
 /// either the old file or the whole new one. False when that failed.
 bool ReplaceFile(const char* from, const char* to);
+
+/// The text that vprintf() would print for `format` and `args`.
+std::string VFormat(const char* format, va_list args);
 
 /// A file written in text mode: every '\n' reaches the disk as CR LF on
 /// every platform. It writes through a binary stream, so the bytes on disk

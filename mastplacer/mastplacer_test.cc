@@ -1,0 +1,400 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "mastplacer/supplementer_e2e.h"
+#include "testsupport/e2e.h"
+
+namespace {
+
+using namespace supplementer_e2e;
+using namespace std::string_literals;
+
+const std::string kPause = e2e::PausePrompt();
+
+e2e::RunResult RunMastplacer(const Route& route) { return e2e::Run(route, "Mastplacer"); }
+
+// A world file of `count` filler lines with `lines` put at their indexes.
+std::string LinesAt(int count, const std::vector<std::pair<int, std::string>>& lines) {
+  std::vector<std::string> all(count, "\t\tVDbId ( 1 )");
+  for (const auto& [index, text] : lines) all[index] = text;
+  std::string text;
+  for (const std::string& line : all) text += line + "\n";
+  return text;
+}
+
+TEST(Mastplacer, SupplementsEveryWorldFileAndHandsItToTheConverter) {
+  Route route;
+  WriteTwoFileRoute(route);
+  e2e::RunResult r = RunMastplacer(route);
+  EXPECT_EQ(0, r.exit_code);
+  EXPECT_EQ("", r.err);
+  EXPECT_EQ(TwoFileRouteOutput(), r.out);
+  ExpectTwoFileRouteWritten(route);
+}
+
+TEST(Mastplacer, InsertionLineAndHighestUid) {
+  const std::string st = "\tStatic (", cl = "\t)";
+  auto uid = [](int value) { return "\t\tUiD ( " + std::to_string(value) + " )"; };
+  struct Case {
+    const char* what;
+    std::string lines;
+    int highest, insertion;
+  } cases[] = {
+      {"closing line 6 after the UiD line", LinesAt(20, {{9, st}, {10, uid(3)}, {16, cl}}), 3, 17},
+      {"closing line 7 after", LinesAt(20, {{9, st}, {10, uid(3)}, {17, cl}}), 3, 18},
+      {"closing line 5 after", LinesAt(20, {{9, st}, {10, uid(3)}, {15, cl}}), 3, 16},
+      {"6 is tried before 5", LinesAt(20, {{9, st}, {10, uid(3)}, {15, cl}, {16, cl}}), 3, 17},
+      {"7 is tried before 5", LinesAt(20, {{9, st}, {10, uid(3)}, {15, cl}, {17, cl}}), 3, 18},
+      {"no UiD line", LinesAt(5, {{1, cl}}), 0, 0},
+      {"a UiD line on line 0 has no static header",
+       LinesAt(10, {{0, uid(4)}, {6, cl}}), 4, 7},  // general pass: 0 + 6
+      {"general pass: 26 after alone", LinesAt(40, {{10, uid(2)}, {36, cl}}), 2, 37},
+      {"general pass: 5 before 9", LinesAt(40, {{10, uid(2)}, {19, cl}, {15, cl}}), 2, 16},
+      {"general pass: 11 before 26", LinesAt(40, {{10, uid(2)}, {36, cl}, {21, cl}}), 2, 22},
+      {"general pass: 4 after", LinesAt(40, {{10, uid(2)}, {14, cl}, {36, cl}}), 2, 15},
+      {"general pass: closing 3 after is not tried", LinesAt(40, {{10, uid(2)}, {13, cl}}), 2, 0},
+      {"general pass: each higher UiD moves it",
+       LinesAt(40, {{0, uid(1)}, {4, cl}, {10, uid(2)}, {14, cl}, {20, uid(3)}}), 3, 15},
+      {"a static object with a higher UiD and no closing line keeps it; a later"
+       " non-static UiD raises only the highest UiD",
+       LinesAt(60, {{1, st}, {2, uid(5)}, {8, cl}, {19, st}, {20, uid(500)}, {40, uid(700)}, {46, cl}}),
+       700, 9},
+      {"of two equal UiDs the first decides",
+       LinesAt(40, {{0, st}, {1, uid(50)}, {7, cl}, {19, st}, {20, uid(50)}, {26, cl}}), 50, 8},
+      {"a header must stand right before the UiD line",
+       LinesAt(40, {{0, st}, {2, uid(9)}, {6, cl}, {8, cl}}), 9, 7},  // general pass: 2 + 4
+  };
+  Route route;
+  std::vector<std::string> names;
+  std::string expected;
+  for (const Case& c : cases) {
+    std::string name = "w-case" + std::to_string(names.size()) + ".w";
+    route.World(name, c.lines);
+    names.push_back(name);
+    expected += InPath(name) + "\n";
+  }
+  route.WorldList(names);
+  route.Supplements("");
+  for (size_t i = 0; i < names.size(); ++i) {
+    const Case& c = cases[i];
+    int lines = static_cast<int>(std::count(c.lines.begin(), c.lines.end(), '\n'));
+    expected += Loaded(names[i], lines, c.highest, c.insertion);
+  }
+  EXPECT_EQ(expected, RunMastplacer(route).out);
+  // Without a match, every file is written with its lines unchanged.
+  for (size_t i = 0; i < names.size(); ++i)
+    EXPECT_EQ(WorldFile(cases[i].lines), route.Written(names[i])) << cases[i].what;
+}
+
+TEST(Mastplacer, ReadsUidLinesFromTheirLeadingDigits) {
+  Route route;
+  std::string expected = WriteUidRoute(route, false);
+  EXPECT_EQ(expected, RunMastplacer(route).out);
+}
+
+TEST(Mastplacer, SeesNothingOfAnEarlierWorldFile) {
+  Route route;
+  WriteLongThenShortRoute(route);
+  e2e::RunResult r = RunMastplacer(route);
+  EXPECT_EQ(LongThenShortOutput(), r.out);
+  ExpectLongThenShortWritten(route);
+}
+
+TEST(Mastplacer, ComparesEveryPairWithEveryFileNameLine) {
+  // Each FileName line is followed by its position and direction lines.
+  auto object = [](const std::string& file_name, int n) {
+    return file_name + "\n\t\tPosition ( " + std::to_string(n) + " )\n\t\tQDirection ( " +
+           std::to_string(n) + " )\n";
+  };
+  std::string lines = object("\t\tFileName ( TRACK1.S )", 0) +          // 0
+                      object("\t\tfileName ( \"track1.s\" )", 1) +      // 3
+                      object("\t\tFILEName ( track1.s )", 2) +          // 6: no FileName line
+                      object("\t\tFileName ( Track10.s )", 3) +         // 9
+                      object("\t\tFileName ( trac )", 4) +              // 12: ends first
+                      object("\t\tFileName ( xtrack1.s )", 5) +         // 15
+                      object("\t\tFilename (   track1.s )", 6);         // 18: name from column 13
+  Route route;
+  route.WorldList({"w-1.w"});
+  route.Supplements(
+      "?\ttrack1.s\tqx_a.s\r\n"
+      "?\tTrack1\tqx_b.s\r\n"
+      "?\ttrack1.s\tqx_a.s\r\n"
+      "?\t  track1.s  \t qx_c.s\r\n");
+  route.World("w-1.w", lines);
+  e2e::RunResult r = RunMastplacer(route);
+  EXPECT_EQ(InPath("w-1.w") + "\n" +
+                "Shape track1.s mit Shape qx_a.s ergaentzen\n"
+                "Shape Track1 mit Shape qx_b.s ergaentzen\n"
+                "Shape track1.s mit Shape qx_a.s ergaentzen\n"
+                "Shape track1.s mit Shape qx_c.s ergaentzen\n" +
+                Loaded("w-1.w", 21, 0, 0) +
+                Match("track1.s", 0) + Match("Track1", 0) + Match("track1.s", 0) + Match("track1.s", 0) +
+                Match("track1.s", 3) + Match("Track1", 3) + Match("track1.s", 3) + Match("track1.s", 3) +
+                Match("Track1", 9),
+            r.out);
+  // With no UiD line the blocks stand before the first line, numbered from 1.
+  auto block = [](int uid, const char* shape, int n) {
+    return Block(uid, shape, "\t\tPosition ( " + std::to_string(n) + " )",
+                 "\t\tQDirection ( " + std::to_string(n) + " )");
+  };
+  EXPECT_EQ(WorldFile(block(1, "qx_a.s", 0) + block(2, "qx_b.s", 0) + block(3, "qx_a.s", 0) +
+                      block(4, "qx_c.s", 0) + block(5, "qx_a.s", 1) + block(6, "qx_b.s", 1) +
+                      block(7, "qx_a.s", 1) + block(8, "qx_c.s", 1) + block(9, "qx_b.s", 3) + lines),
+            route.Written("w-1.w"));
+}
+
+TEST(Mastplacer, FindsPositionAndDirectionLinesInTheirOrder) {
+  const std::string f = "\t\tFileName ( t.s )", p1 = "\t\tPosition ( 1 )", p2 = "\t\tPosition ( 2 )",
+                    q2 = "\t\tQDirection ( 2 )", q3 = "\t\tQDirection ( 3 )", m2 = "\t\tMark ( 2 )",
+                    m3 = "\t\tMark ( 3 )", other = "\t\tFlags ( 0 )";
+  struct Case {
+    std::vector<std::string> object;  // the FileName line and the three after it
+    std::string position, direction;  // what the block copies; "" when not found
+  } cases[] = {
+      {{f, p1, q2, other}, p1, q2},
+      {{f, other, p2, q3}, p2, q3},
+      {{f, p1, p2, q3}, p1, q3},
+      {{f, p1, m2, q3}, p1, q3},  // first form at 3 before second form at 2
+      {{f, p1, m2, m3}, p1, m3},  // second form at 3 before 2
+      {{f, p1, m2, other}, p1, m2},
+      {{f, p1, q2, q3}, p1, q2},
+      {{f, other, other, other}, "", ""},
+      {{f, "\t\tposition ( 1 )", "\t\tqDirection ( 2 )", "\t\tmark ( 3 )"}, "", ""},  // case matters
+  };
+  std::string lines, blocks, out;
+  int uid = 1;
+  for (const Case& c : cases) {
+    int line = static_cast<int>(std::count(lines.begin(), lines.end(), '\n'));
+    for (const std::string& l : c.object) lines += l + "\n";
+    blocks += Block(uid++, "qx.s", c.position, c.direction);
+    out += Match("t.s", line);
+    if (c.position.empty())
+      out += "ERROR Mast Placer: cant find Position Line!!! File " + InPath("w-1.w") + ", Line " +
+             std::to_string(line) + "\n" + kPause;
+    if (c.direction.empty())
+      out += "ERROR Mast Placer: cant find QDirection Line!!!File " + InPath("w-1.w") + ", Line " +
+             std::to_string(line) + "\n" + kPause;
+  }
+  Route route;
+  route.WorldList({"w-1.w"});
+  route.Supplements("?\tt.s\tqx.s\r\n");
+  route.World("w-1.w", lines);
+  e2e::RunResult r = RunMastplacer(route);
+  EXPECT_EQ(InPath("w-1.w") + "\nShape t.s mit Shape qx.s ergaentzen\n" + Loaded("w-1.w", 36, 0, 0) + out,
+            r.out);
+  EXPECT_EQ(WorldFile(blocks + lines), route.Written("w-1.w"));
+}
+
+TEST(Mastplacer, WritesBackTheTextAfterTheLastLineFeed) {
+  struct Case {
+    std::string input, output;  // the world file as read and as the converter leaves it
+  } cases[] = {
+      {e2e::Utf16("a\r\n)"), e2e::Utf16("a\r\n)")},
+      {e2e::Utf16("a\r\n)\r\n"), e2e::Utf16("a\r\n)\r\n")},
+      {e2e::Utf16("a\r\n"), e2e::Utf16("a\r\n")},
+      {e2e::Utf16("a\r\n) \r"), e2e::Utf16("a\r\n) ")},
+      {e2e::Utf16(""), e2e::Utf16("")},
+      {"xya\n)", e2e::Utf16("a\r\n)")},  // 8-bit text; the first two bytes are dropped all the same
+  };
+  Route route;
+  std::vector<std::string> names;
+  for (const Case& c : cases) {
+    names.push_back("w-" + std::to_string(names.size()) + ".w");
+    route.Write("world_original/" + names.back(), c.input);
+  }
+  route.WorldList(names);
+  route.Supplements("");
+  RunMastplacer(route);
+  for (size_t i = 0; i < names.size(); ++i) EXPECT_EQ(cases[i].output, route.Written(names[i])) << i;
+}
+
+TEST(Mastplacer, MissingListsEndTheRun) {
+  {
+    Route route;
+    route.Supplements("?\ta\tb\r\n");
+    route.World("w-1.w", "a\n");
+    e2e::RunResult r = RunMastplacer(route);
+    EXPECT_EQ(0, r.exit_code);
+    EXPECT_EQ("", r.out);
+    EXPECT_EQ("ERROR Mast Placer: Cant't open w_liste.txt\n", r.err);
+    EXPECT_TRUE(route.List("world_norm_gle").empty());
+    EXPECT_FALSE(route.Exists("widener.bat"));
+  }
+  {
+    Route route;
+    route.WorldList({"w-1.w"});
+    route.World("w-1.w", "a\n");
+    e2e::RunResult r = RunMastplacer(route);
+    EXPECT_EQ(0, r.exit_code);
+    EXPECT_EQ(InPath("w-1.w") + "\n", r.out);
+    EXPECT_EQ("ERROR Mast Placer: Cant't open ergaentzen.txt\n", r.err);
+    EXPECT_TRUE(route.List("world_norm_gle").empty());
+  }
+}
+
+TEST(Mastplacer, EmptyWorldListStillReadsThePairs) {
+  Route route;
+  route.WorldList({});
+  route.Supplements("?\ta.s\tqx_a.s\r\n");
+  e2e::RunResult r = RunMastplacer(route);
+  EXPECT_EQ("Shape a.s mit Shape qx_a.s ergaentzen\n", r.out);
+  EXPECT_FALSE(route.Exists("widener.bat"));
+}
+
+TEST(Mastplacer, SkipsAWorldFileThatCantBeOpened) {
+  Route route;
+  route.WorldList({"w-missing.w", "w-1.w"});
+  route.Supplements("");
+  route.World("w-1.w", "a\n");
+  e2e::RunResult r = RunMastplacer(route);
+  EXPECT_EQ("ERROR Mast Placer: Cant't open " + InPath("w-missing.w") + "\n", r.err);
+  EXPECT_EQ(InPath("w-missing.w") + "\n" + InPath("w-1.w") + "\n" + kPause + Loaded("w-1.w", 1, 0, 0),
+            r.out);
+  EXPECT_EQ((std::vector<std::string>{"w-1.w"}), route.List("world_norm_gle"));
+  EXPECT_EQ(WorldFile("a\n"), route.Written("w-1.w"));
+}
+
+TEST(Mastplacer, ReportsAnOutputFileThatCantBeCreated) {
+  e2e::WorkDir route;  // no world_norm_gle folder
+  route.Write("files/w_liste.txt", "WorldDateien Liste\r\nw-1.w\r\n");
+  route.Write("files/ergaentzen.txt", kSupplementHead);
+  route.Write("world_original/w-1.w", WorldFile("a\n"));
+  e2e::RunResult r = e2e::Run(route, "Mastplacer");
+  EXPECT_EQ("ERROR Mast Placer: can't create " + OutPath("w-1.w") + "\n", r.err);
+  EXPECT_EQ(InPath("w-1.w") + "\n" + Loaded("w-1.w", 1, 0, 0) + kPause, r.out);
+  EXPECT_FALSE(route.Exists("widener.bat"));
+}
+
+TEST(Mastplacer, RefusesUnsafeAndOverlongWorldFileNames) {
+  const std::string longest = "w" + std::string(62, 'x');  // 63 characters fit the path records
+  Route route;
+  route.Write("files/w_liste.txt",
+              "WorldDateien Liste\r\n"
+              "w-1.w\r\n"
+              "12.05.2026 10:00 w-2.w\r\n"
+              "w x.w\r\n"
+              "w&del.w\r\n"
+              "w..\\..\\x\r\n"
+              "wa:b\r\n"
+              "w%PATH%\r\n"
+              "w\"q\r\n"
+              "w1\nw2\r\n" +  // a line feed inside a name
+                  longest + "\r\n" + longest + "y\r\n"
+              "w-3.w");     // no CR: not a name
+  route.Supplements("");
+  for (const char* name : {"w-1.w", "w-2.w"}) route.World(name, "a\n");
+  route.World(longest, "b\n");
+  auto refused = [](const std::string& name, int line) {
+    return "ERROR Mast Placer: world file name " + name +
+           " is not a bare file name or holds a character the command processor interprets, File "
+           "files//w_liste.txt, Line " + std::to_string(line) + ": skipped\n" + kPause;
+  };
+  e2e::RunResult r = RunMastplacer(route);
+  EXPECT_EQ(refused("w x.w", 3) + refused("w&del.w", 4) + refused("w..\\..\\x", 5) + refused("wa:b", 6) +
+                refused("w%PATH%", 7) + refused("w\"q", 8) + refused("w1\nw2", 9) +
+                "ERROR Mast Placer: world file name longer than 63 characters, File files//w_liste.txt, "
+                "Line 12: skipped\n" + kPause +
+                InPath("w-1.w") + "\n" + InPath("w-2.w") + "\n" + InPath(longest) + "\n" +
+                Loaded("w-1.w", 1, 0, 0) + Loaded("w-2.w", 1, 0, 0) + Loaded(longest, 1, 0, 0),
+            r.out);
+  EXPECT_EQ("", r.err);
+  EXPECT_EQ((std::vector<std::string>{"w-1.w", "w-2.w", longest}), route.List("world_norm_gle"));
+}
+
+TEST(Mastplacer, TakesAThousandWorldFileNames) {
+  Route route;
+  std::vector<std::string> names;
+  std::string out;
+  for (int i = 0; i < 1001; ++i) names.push_back("w-" + std::to_string(i) + ".w");
+  route.WorldList(names);  // no supplement list, so no world file is read
+  for (int i = 0; i < 1000; ++i) out += InPath(names[i]) + "\n";
+  e2e::RunResult r = RunMastplacer(route);
+  EXPECT_EQ("ERROR Mast Placer: more than 1000 world files, File files//w_liste.txt, Line 1001: "
+            "w-1000.w skipped\n" + kPause + out,
+            r.out);
+}
+
+TEST(Mastplacer, WorldFileBeyondTheStoreIsNotWritten) {
+  const std::string longest(119, 'x');
+  Route route;
+  route.WorldList({"w-long.w", "w-wide.w", "w-end.w", "w-ok.w", "w-full.w"});
+  route.Supplements("");
+  route.World("w-long.w", "a\n" + longest + "y\n");
+  route.Write("world_original/w-end.w", e2e::Utf16("a\r\n" + longest + "y"));
+  route.World("w-ok.w", longest + "\n" + longest + "\n");
+  route.World("w-full.w", Filler(50000));  // 50,000 lines and the closing ")"
+  route.World("w-wide.w", Filler(50001));
+  e2e::RunResult r = RunMastplacer(route);
+  EXPECT_EQ(InPath("w-long.w") + "\n" + InPath("w-wide.w") + "\n" + InPath("w-end.w") + "\n" +
+                InPath("w-ok.w") + "\n" + InPath("w-full.w") + "\n" +
+                "ERROR Mast Placer: line longer than 119 characters, File " + InPath("w-long.w") +
+                ", Line 1: file not written\n" + kPause +
+                "ERROR Mast Placer: more than 50000 lines, File " + InPath("w-wide.w") +
+                ": file not written\n" + kPause +
+                "ERROR Mast Placer: line longer than 119 characters, File " + InPath("w-end.w") +
+                ", Line 1: file not written\n" + kPause +
+                Loaded("w-ok.w", 2, 0, 0) + Loaded("w-full.w", 50000, 0, 0),
+            r.out);
+  EXPECT_EQ((std::vector<std::string>{"w-full.w", "w-ok.w"}), route.List("world_norm_gle"));
+  EXPECT_EQ(WorldFile(longest + "\n" + longest + "\n"), route.Written("w-ok.w"));
+}
+
+TEST(Mastplacer, WarnsAboveTheOutputThresholdAndDropsAFileThatOverflows) {
+  // Nine objects give 9,000 blocks of 8 lines, 72,000 lines ahead of the
+  // tail of 27 + 7,966 lines: before tail line k the output holds
+  // 72,000 + k lines, above 79,990 from k = 7,991 on.
+  Route route;
+  route.WorldList({"w-warn.w", "w-over.w", "w-1.w"});
+  route.Supplements(ThousandPairs());
+  route.World("w-warn.w", Objects(9) + Filler(7966));  // 79,993 lines: two warnings
+  route.World("w-over.w", Objects(9) + Filler(7974));  // 80,001 lines
+  route.World("w-1.w", "a\n");
+  e2e::RunResult r = RunMastplacer(route);
+  std::string matches;
+  for (int object = 0; object < 9; ++object)
+    for (int pair = 0; pair < 1000; ++pair) matches += Match("t", 3 * object);
+  std::string pairs;
+  for (int pair = 0; pair < 1000; ++pair) pairs += "Shape t mit Shape q ergaentzen\n";
+  auto warnings = [](const std::string& name, int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i)
+      text += "ERROR Mast Placer: output too big!!! File " + InPath(name) + "\n" + kPause;
+    return text;
+  };
+  EXPECT_EQ(InPath("w-warn.w") + "\n" + InPath("w-over.w") + "\n" + InPath("w-1.w") + "\n" + pairs +
+                Loaded("w-warn.w", 7993, 0, 0) + matches + warnings("w-warn.w", 2) +
+                Loaded("w-over.w", 8001, 0, 0) + matches + warnings("w-over.w", 10) +
+                "ERROR Mast Placer: more than 80000 output lines, File " + InPath("w-over.w") +
+                ": file not written\n" + kPause + Loaded("w-1.w", 1, 0, 0),
+            r.out);
+  EXPECT_EQ((std::vector<std::string>{"w-1.w", "w-warn.w"}), route.List("world_norm_gle"));
+  std::string blocks;
+  for (int uid = 1; uid <= 9000; ++uid) blocks += Block(uid, "q", "\t\tPosition ( 1 )", "\t\tQDirection ( 1 )");
+  EXPECT_EQ(WorldFile(blocks + Objects(9) + Filler(7966)), route.Written("w-warn.w"));
+}
+
+TEST(Mastplacer, SkipsPairsBeyondTheTable) {
+  const std::string longest(49, 'n');
+  Route route;
+  route.WorldList({});
+  route.Supplements("?\t" + longest + "\t" + longest + "\r\n" +   // line 2
+                    "?\t" + longest + "x\tq\r\n" +                  // line 3
+                    "?\tt\t" + longest + "x\r\n" +                  // line 4
+                    ThousandPairs());                               // lines 5 to 1004
+  e2e::RunResult r = RunMastplacer(route);
+  std::string pairs = "Shape " + longest + " mit Shape " + longest + " ergaentzen\n";
+  for (int i = 0; i < 999; ++i) pairs += "Shape t mit Shape q ergaentzen\n";
+  EXPECT_EQ("ERROR Mast Placer: shape name longer than 49 characters, File files//ergaentzen.txt, "
+            "Line 3: pair skipped\n" + kPause +
+            "ERROR Mast Placer: shape name longer than 49 characters, File files//ergaentzen.txt, "
+            "Line 4: pair skipped\n" + kPause +
+            "ERROR Mast Placer: more than 1000 pairs, File files//ergaentzen.txt, Line 1004: "
+            "pair skipped\n" + kPause + pairs,
+            r.out);
+}
+
+}  // namespace

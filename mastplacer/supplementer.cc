@@ -1,0 +1,173 @@
+#include "mastplacer/supplementer.h"
+
+#include "platform/platform.h"
+
+namespace supplementer {
+
+namespace {
+
+const char kSupplementListPath[] = "files//ergaentzen.txt";
+const char kSupplementListName[] = "ergaentzen.txt";
+
+const char kPairMessage[] = "Shape %s mit Shape %s ergaentzen\n";
+const char kMatchMessage[] = "file zu ergaentzen %s auf Zeile %d\n";
+const char kNameTooLong[] =
+    "ERROR %s: shape name longer than %d characters, File %s, Line %d: pair skipped\n";
+const char kTooManyPairs[] = "ERROR %s: more than %d pairs, File %s, Line %d: pair skipped\n";
+
+bool IsBlank(int c) { return c == ' ' || c == '\t'; }
+
+char OtherCase(char c) {
+  if (c >= 'A' && c <= 'Z') return static_cast<char>(c - 'A' + 'a');
+  if (c >= 'a' && c <= 'z') return static_cast<char>(c - 'a' + 'A');
+  return c;
+}
+
+// A field of a pair being read. Characters beyond the field are counted but
+// not kept, which makes the name too long.
+struct Field {
+  char* text;
+  int length = 0;
+  void Store(int c) {
+    if (length < kShapeField - 1) text[length] = static_cast<char>(c);
+    ++length;
+  }
+  // Ends the text at the write position; false when it is too long.
+  bool End() {
+    bool fits = length < kShapeField;
+    text[fits ? length : kShapeField - 1] = '\0';
+    return fits;
+  }
+};
+
+// Supplement: compares every pair with every FileName line of the loaded
+// file and appends a block for each match.
+void Supplement(worldstore::WorldStore& store, const std::vector<SupplementPair>& pairs,
+                int name_offset) {
+  if (pairs.empty()) return;
+  for (int line = 0; line < store.line_count(); ++line) {
+    if (!store.IsLine(line, worldstore::LineKind::kFileName)) continue;
+    const char* slot = store.Slot(line);
+    long long column = CompareColumn(slot, name_offset);
+    for (const SupplementPair& pair : pairs) {
+      if (!ShapeMatchesAt(slot, column, pair.find)) continue;
+      printf(kMatchMessage, pair.find, line);
+      store.AppendObjectBlock(pair.add, line);
+    }
+  }
+}
+
+}  // namespace
+
+worldstore::Settings MastplacerSettings() {
+  worldstore::Settings s;
+  s.tool_word = "Mast Placer";
+  s.input_prefix = "world_original\\\\";
+  s.output_prefix = "world_norm_gle\\\\";
+  s.path_records = 1000;
+  s.world_lines = 50000;
+  s.output_lines = 80000;
+  s.warning_threshold = 79990;
+  s.output_warning = "ERROR Mast Placer: output too big!!! File %s\n";
+  return s;
+}
+
+void ReadSupplementPairs(FILE* in, const char* tool_word, std::vector<SupplementPair>* pairs) {
+  enum class State { kBeforeFirst, kInFirst, kBetween, kInSecond };
+  SupplementPair pair;
+  Field find{pair.find}, add{pair.add};
+  Field* field = &find;  // the field the write position belongs to
+  State state = State::kBeforeFirst;
+  bool record = false, find_fits = true;
+  int line = 0;
+  for (int c; (c = getc(in)) != EOF;) {
+    if (c == '?') {
+      record = true;
+      field->length = 0;
+    } else if (record) {
+      switch (state) {
+        case State::kBeforeFirst:
+          if (IsBlank(c)) break;
+          find.Store(c);
+          state = State::kInFirst;
+          break;
+        case State::kInFirst:
+          if (!IsBlank(c)) {
+            find.Store(c);
+            break;
+          }
+          find_fits = find.End();
+          field = &add;
+          add.length = 0;
+          state = State::kBetween;
+          break;
+        case State::kBetween:
+          if (IsBlank(c)) break;
+          add.Store(c);
+          state = State::kInSecond;
+          break;
+        case State::kInSecond:
+          if (c != '\r') {
+            if (!IsBlank(c)) add.Store(c);
+            break;
+          }
+          if (!add.End() || !find_fits) {
+            printf(kNameTooLong, tool_word, kShapeField - 1, kSupplementListPath, line);
+            worldstore::Pause();
+          } else if (pairs->size() == static_cast<size_t>(kMaxPairs)) {
+            printf(kTooManyPairs, tool_word, kMaxPairs, kSupplementListPath, line);
+            worldstore::Pause();
+          } else {
+            pairs->push_back(pair);
+          }
+          field = &find;
+          find.length = 0;
+          state = State::kBeforeFirst;
+          record = false;
+          break;
+      }
+    }
+    if (c == '\n') ++line;
+  }
+}
+
+long long CompareColumn(const char* slot, int name_offset) {
+  return 12LL + name_offset + (slot[13] == '"' ? 1 : 0);
+}
+
+bool ShapeMatchesAt(const char* slot, long long column, const char* shape) {
+  for (long long k = 0; shape[k]; ++k) {
+    long long at = column + k;
+    if (at < 0 || at >= worldstore::kLineSlot) return false;
+    char p = shape[k], q = slot[at];
+    if (q != p && q != OtherCase(p)) return false;
+  }
+  return true;
+}
+
+void RunShapeSupplementer(const worldstore::Settings& settings, int name_offset) {
+  worldstore::WorldStore store(settings);
+  std::vector<SupplementPair> pairs;
+  pairs.reserve(kMaxPairs);
+
+  if (!store.ReadWorldList()) return;
+  FILE* list = platform::OpenFile(kSupplementListPath, "rb");
+  if (!list) {
+    worldstore::ReportCantOpen(settings.tool_word, kSupplementListName);
+    return;
+  }
+  ReadSupplementPairs(list, settings.tool_word, &pairs);
+  fclose(list);
+  for (const SupplementPair& pair : pairs) printf(kPairMessage, pair.find, pair.add);
+
+  for (int record = 0; record < store.record_count(); ++record) {
+    if (!store.LoadWorldFile(record)) continue;
+    store.ScanUids();
+    store.CopyHead();
+    Supplement(store, pairs, name_offset);
+    store.CopyTail();
+    store.WriteAndHandOff(record);
+  }
+}
+
+}  // namespace supplementer

@@ -1,0 +1,232 @@
+// Working folders and hand-written world files for the end-to-end tests of
+// Mastplacer and Mastshift, which share the shape supplementer.
+#ifndef OLCHAIN_MASTPLACER_SUPPLEMENTER_E2E_H_
+#define OLCHAIN_MASTPLACER_SUPPLEMENTER_E2E_H_
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "testsupport/e2e.h"
+
+namespace supplementer_e2e {
+
+const char kSupplementHead[] = "Dateien zum ergaentzen\r\n\r\n";
+
+/// A world file as the host simulator writes it: UTF-16LE with the byte
+/// order mark, CR LF line ends and the closing ")" without a line end.
+inline std::string WorldFile(const std::string& lines) { return e2e::Utf16(e2e::Crlf(lines) + ")"); }
+
+/// The path of a world file as the programs print it.
+inline std::string InPath(const std::string& name) { return "world_original\\\\" + name; }
+inline std::string OutPath(const std::string& name) { return "world_norm_gle\\\\" + name; }
+
+/// What the store prints for a loaded file and its scan.
+inline std::string Loaded(const std::string& name, int lines, int highest, int insertion) {
+  return "Worlddatei " + InPath(name) + " erfolgreich eingelesen, " + std::to_string(lines) +
+         " lines\nDie h\xF6" "chste UiD ist " + std::to_string(highest) + " auf Zeile " +
+         std::to_string(insertion) + "\n\n";
+}
+
+inline std::string Match(const std::string& find, int line) {
+  return "file zu ergaentzen " + find + " auf Zeile " + std::to_string(line) + "\n";
+}
+
+/// The eight lines of an added object block, each ended by "\n".
+inline std::string Block(int uid, const std::string& shape, const std::string& position,
+                         const std::string& direction) {
+  return "\tStatic (\n\t\tUiD ( " + std::to_string(uid) + " )\n\t\tFileName ( " + shape + " )\n" +
+         position + "\n" + direction + "\n\t\tVDbId ( 4294967294 )\n\t\tStaticDetailLevel ( 0 )\n\t)\n";
+}
+
+/// `count` lines "\t\tVDbId ( 1 )", of no kind that the programs look for.
+inline std::string Filler(int count) {
+  std::string lines;
+  for (int i = 0; i < count; ++i) lines += "\t\tVDbId ( 1 )\n";
+  return lines;
+}
+
+/// `count` objects "t", each a FileName line with its position and direction.
+inline std::string Objects(int count) {
+  std::string lines;
+  for (int i = 0; i < count; ++i) lines += "\t\tFileName ( t )\n\t\tPosition ( 1 )\n\t\tQDirection ( 1 )\n";
+  return lines;
+}
+
+/// 1,000 pairs that add a "q" beside every object "t": the most the
+/// supplement list holds, so that each object receives 1,000 blocks.
+inline std::string ThousandPairs() {
+  std::string records;
+  for (int i = 0; i < 1000; ++i) records += "?\tt\tq\r\n";
+  return records;
+}
+
+/// A working folder with the folders the programs need.
+struct Route : e2e::WorkDir {
+  Route() {
+    MakeDir("files");
+    MakeDir("world_original");
+    MakeDir("world_norm_gle");
+  }
+  /// The world list: its heading and one name a line.
+  void WorldList(const std::vector<std::string>& names) const {
+    std::string list = "WorldDateien Liste\r\n";
+    for (const std::string& name : names) list += name + "\r\n";
+    Write("files/w_liste.txt", list);
+  }
+  /// The supplement list: its head and then `records` as they stand.
+  void Supplements(const std::string& records) const {
+    Write("files/ergaentzen.txt", kSupplementHead + records);
+  }
+  void World(const std::string& name, const std::string& lines) const {
+    Write("world_original/" + name, WorldFile(lines));
+  }
+  std::string Written(const std::string& name) const { return Read("world_norm_gle/" + name); }
+};
+
+// --- A route of two world files, handled alike by both programs (Mastshift
+// with name offset 1). ---
+
+const char kFileA[] = "w-000001+000001.w";
+const char kFileB[] = "w-000002+000001.w";
+
+const char kFileALines[] =
+    "head line\n"
+    "\n"
+    "Objects (\n"
+    "\tStatic (\n"                       // 3
+    "\t\tUiD ( 41 )\n"                   // 4
+    "\t\tFileName ( \"Track1.S\" )\n"    // 5
+    "\t\tPosition ( 1 2 3 )\n"
+    "\t\tQDirection ( 0 0 0 1 )\n"
+    "\t\tVDbId ( 4294967294 )\n"
+    "\t\tStaticDetailLevel ( 0 )\n"
+    "\t)\n"                              // 10
+    "\tTrack (\n"                        // 11
+    "\t\tUiD ( 7 )\n"
+    "\t\tFileName ( track2.s )\n"        // 13
+    "\t\tFlags ( 1 )\n"
+    "\t\tPosition ( 4 5 6 )\n"
+    "\t\tQDirection ( 0 1 0 0 )\n"
+    "\t)\n";                             // 17
+// Ends with a line end after its closing ")".
+const char kFileBText[] = "head line\nObjects (\n)\n";
+
+inline void WriteTwoFileRoute(const Route& route) {
+  route.WorldList({kFileA, kFileB});
+  route.Supplements("?\ttrack1.s\tqx_ol05_track1.s\r\n?\ttrack2.s\tqx_ol05_track2.s\r\n");
+  route.World(kFileA, kFileALines);
+  route.Write(std::string("world_original/") + kFileB, e2e::Utf16(e2e::Crlf(kFileBText)));
+}
+
+/// What the run prints (after Mastshift's prompt).
+inline std::string TwoFileRouteOutput() {
+  return InPath(kFileA) + "\n" + InPath(kFileB) + "\n" +
+         "Shape track1.s mit Shape qx_ol05_track1.s ergaentzen\n"
+         "Shape track2.s mit Shape qx_ol05_track2.s ergaentzen\n" +
+         Loaded(kFileA, 18, 41, 11) + Match("track1.s", 5) + Match("track2.s", 13) +
+         Loaded(kFileB, 3, 0, 0);
+}
+
+inline void ExpectTwoFileRouteWritten(const Route& route) {
+  // Both blocks stand at the insertion line, after the static object with
+  // the highest UiD; the block names the shape to add without quotes.
+  std::string a = std::string(kFileALines);
+  size_t insertion = a.find("\tTrack (");
+  a.insert(insertion,
+           Block(42, "qx_ol05_track1.s", "\t\tPosition ( 1 2 3 )", "\t\tQDirection ( 0 0 0 1 )") +
+               Block(43, "qx_ol05_track2.s", "\t\tPosition ( 4 5 6 )", "\t\tQDirection ( 0 1 0 0 )"));
+  EXPECT_EQ(WorldFile(a), route.Written(kFileA));
+  // No second ")" after the file's own closing line.
+  EXPECT_EQ(e2e::Utf16(e2e::Crlf(kFileBText)), route.Written(kFileB));
+  EXPECT_EQ((std::vector<std::string>{kFileA, kFileB}), route.List("world_norm_gle"));
+  EXPECT_EQ("Widener.exe world_norm_gle\\\\w-000002+000001.w\r\n", route.Read("widener.bat"));
+}
+
+// --- UiD lines read by the two rules. ---
+
+struct UidCase {
+  const char* line;
+  int mastplacer, mastshift;
+};
+const UidCase kUidCases[] = {
+    {"\t\tUiD ( 4711 )", 4711, 4711},
+    {"\t\tUiD ( 12 3 )", 12, 123},
+    {"\t\tUiD (  42 )", 0, 42},
+    {"\t\tUiD ( 1234567 )", 123456, 123456},
+    {"\t\tUiD ( 1a2b3c4 )", 1, 123},
+    {"\t\tuid ( 5 )", 5, 5},
+    {"\t\tUID ( 5 )", 0, 0},  // column 3 must be a lowercase i
+    {"\t\tUiD ( 9", 9, 9},
+};
+
+/// One world file per case, each a static object whose UiD line is the
+/// case's; returns what the run prints for them.
+inline std::string WriteUidRoute(const Route& route, bool mastshift) {
+  std::vector<std::string> names;
+  std::string out;
+  for (const UidCase& c : kUidCases) {
+    std::string name = "w-uid" + std::to_string(names.size()) + ".w";
+    route.World(name, std::string("\tStatic (\n") + c.line + "\n\t)\n");
+    names.push_back(name);
+  }
+  route.WorldList(names);
+  route.Supplements("");
+  for (const std::string& name : names) out += InPath(name) + "\n";
+  for (size_t i = 0; i < names.size(); ++i) {
+    int highest = mastshift ? kUidCases[i].mastshift : kUidCases[i].mastplacer;
+    out += Loaded(names[i], 3, highest, 0);
+  }
+  return out;
+}
+
+// --- A short world file after a longer one. ---
+
+const char kLongFile[] = "w-long.w";
+const char kShortFile[] = "w-short.w";
+const char kLongLines[] =
+    "\tStatic (\n"
+    "\t\tUiD ( 999999 )\n"
+    "\t\tFileName ( track1.s )\n"
+    "\t\tPosition ( 1 2 3 )\n"
+    "\t\tQDirection ( 0 0 0 1 )\n"
+    "\t\tVDbId ( 1 )\n"
+    "\t\tStaticDetailLevel ( 0 )\n"
+    "\t)\n";
+// Every line is shorter than the line of the long file in the same slot,
+// whose bytes would make a longer UiD, a FileName line and a closing line.
+const char kShortLines[] =
+    "\tStatic (\n"
+    "\t\tUiD ( 5\n"
+    "\n"
+    "\n"
+    "\n"
+    "\n"
+    "\n"
+    "\n";
+
+inline void WriteLongThenShortRoute(const Route& route) {
+  route.WorldList({kLongFile, kShortFile});
+  route.Supplements("?\ttrack1.s\tqx.s\r\n");
+  route.World(kLongFile, kLongLines);
+  route.World(kShortFile, kShortLines);
+}
+
+inline std::string LongThenShortOutput() {
+  return InPath(kLongFile) + "\n" + InPath(kShortFile) + "\n" +
+         "Shape track1.s mit Shape qx.s ergaentzen\n" + Loaded(kLongFile, 8, 999999, 8) +
+         Match("track1.s", 2) + Loaded(kShortFile, 8, 5, 0);
+}
+
+inline void ExpectLongThenShortWritten(const Route& route) {
+  // UiDs past six digits are written in full.
+  EXPECT_EQ(WorldFile(std::string(kLongLines) +
+                      Block(1000000, "qx.s", "\t\tPosition ( 1 2 3 )", "\t\tQDirection ( 0 0 0 1 )")),
+            route.Written(kLongFile));
+  EXPECT_EQ(WorldFile(kShortLines), route.Written(kShortFile));
+}
+
+}  // namespace supplementer_e2e
+
+#endif  // OLCHAIN_MASTPLACER_SUPPLEMENTER_E2E_H_

@@ -1,0 +1,123 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "mastplacer/supplementer_e2e.h"
+#include "testsupport/e2e.h"
+
+namespace {
+
+using namespace supplementer_e2e;
+
+const std::string kPrompt = "please enter the offset for the filenames to search:\n";
+const std::string kPause = e2e::PausePrompt();
+
+e2e::RunResult RunMastshift(const Route& route, const std::string& answer) {
+  return e2e::Run(route, "Mastshift", {}, answer);
+}
+
+TEST(Mastshift, WithNameOffsetOneWritesWhatMastplacerWrites) {
+  Route route;
+  WriteTwoFileRoute(route);
+  e2e::RunResult r = RunMastshift(route, "1\n");
+  EXPECT_EQ(0, r.exit_code);
+  EXPECT_EQ("", r.err);
+  EXPECT_EQ(kPrompt + TwoFileRouteOutput(), r.out);
+  ExpectTwoFileRouteWritten(route);
+}
+
+TEST(Mastshift, ComparesFromTheNameOffset) {
+  const char kLines[] =
+      "\t\tFileName ( abcdef.s )\n\t\tPosition ( 0 )\n\t\tQDirection ( 0 )\n"
+      "\t\tFileName ( \"ABCdef.s\" )\n\t\tPosition ( 3 )\n\t\tQDirection ( 3 )\n";
+  // The last pair has an empty shape to find, which matches every line.
+  const char kPairs[] = "?\tdef\tqx_d.s\r\n?\tabc\tqx_a.s\r\n?\t(\tqx_p.s\r\n?\tx?\tqx_e.s\r\n";
+  const std::string kPairLines =
+      "Shape def mit Shape qx_d.s ergaentzen\nShape abc mit Shape qx_a.s ergaentzen\n"
+      "Shape ( mit Shape qx_p.s ergaentzen\nShape  mit Shape qx_e.s ergaentzen\n";
+  const std::string none = Match("", 0) + Match("", 3);
+  struct Case {
+    const char* answer;
+    std::string matches;
+  } cases[] = {
+      {"4\n", Match("def", 0) + Match("", 0) + Match("def", 3) + Match("", 3)},
+      {"1\n", Match("abc", 0) + Match("", 0) + Match("abc", 3) + Match("", 3)},
+      {"0\n", none},  // the blank before the name, or its opening quote
+      {"-1\n", Match("(", 0) + none},
+      {"abc\n", none},
+      {"", none},
+      {" \n\t+4x", Match("def", 0) + Match("", 0) + Match("def", 3) + Match("", 3)},
+      {"200\n", none},
+      {"-20\n", none},
+      {"99999999999\n", none},
+      {"-99999999999\n", none},
+  };
+  for (const Case& c : cases) {
+    Route route;
+    route.WorldList({"w-1.w"});
+    route.Supplements(kPairs);
+    route.World("w-1.w", kLines);
+    e2e::RunResult r = RunMastshift(route, c.answer);
+    EXPECT_EQ(kPrompt + InPath("w-1.w") + "\n" + kPairLines + Loaded("w-1.w", 6, 0, 0) + c.matches, r.out)
+        << c.answer;
+    if (std::string(c.answer) == "4\n") {
+      // The block names the shape to add alone.
+      EXPECT_EQ(WorldFile(Block(1, "qx_d.s", "\t\tPosition ( 0 )", "\t\tQDirection ( 0 )") +
+                          Block(2, "qx_e.s", "\t\tPosition ( 0 )", "\t\tQDirection ( 0 )") +
+                          Block(3, "qx_d.s", "\t\tPosition ( 3 )", "\t\tQDirection ( 3 )") +
+                          Block(4, "qx_e.s", "\t\tPosition ( 3 )", "\t\tQDirection ( 3 )") + kLines),
+                route.Written("w-1.w"));
+    }
+  }
+}
+
+TEST(Mastshift, ReadsUidLinesFromEveryDigitOfTheirColumns) {
+  Route route;
+  std::string expected = WriteUidRoute(route, true);
+  EXPECT_EQ(kPrompt + expected, RunMastshift(route, "1\n").out);
+}
+
+TEST(Mastshift, SeesNothingOfAnEarlierWorldFile) {
+  Route route;
+  WriteLongThenShortRoute(route);
+  e2e::RunResult r = RunMastshift(route, "1\n");
+  EXPECT_EQ(kPrompt + LongThenShortOutput(), r.out);
+  ExpectLongThenShortWritten(route);
+}
+
+TEST(Mastshift, SmallerStores) {
+  Route route;
+  route.WorldList({"w-warn.w", "w-over.w", "w-fits.w", "w-wide.w"});
+  route.Supplements(ThousandPairs());
+  // 6,000 blocks (48,000 lines) ahead of a tail of 1,003 lines: the output
+  // holds 49,001 lines before tail line 1,001, and 49,002 before line 1,002.
+  route.World("w-warn.w", Objects(6) + Filler(985));
+  // 7,000 blocks: the 6,251st no longer fits the 50,000 output lines.
+  route.World("w-over.w", Objects(7));
+  route.World("w-fits.w", Filler(30000));
+  route.World("w-wide.w", Filler(30001));
+  e2e::RunResult r = RunMastshift(route, "1\n");
+  std::string warning = "ERROR Mast Placer: output too big!!! File " + InPath("w-warn.w") + "\n" + kPause;
+  std::string list;
+  for (const char* name : {"w-warn.w", "w-over.w", "w-fits.w", "w-wide.w"}) list += InPath(name) + "\n";
+  std::string pair_lines;
+  for (int i = 0; i < 1000; ++i) pair_lines += "Shape t mit Shape q ergaentzen\n";
+  std::string warn_matches;
+  for (int block = 0; block < 6000; ++block) warn_matches += Match("t", 3 * (block / 1000));
+  std::string over;
+  for (int block = 0; block < 7000; ++block) {
+    over += Match("t", 3 * (block / 1000));
+    if (block == 6250)
+      over += "ERROR Mast Placer: more than 50000 output lines, File " + InPath("w-over.w") +
+              ": file not written\n" + kPause;
+  }
+  EXPECT_EQ(kPrompt + list + pair_lines + Loaded("w-warn.w", 1003, 0, 0) + warn_matches + warning +
+                warning + Loaded("w-over.w", 21, 0, 0) + over + Loaded("w-fits.w", 30000, 0, 0) +
+                "ERROR Mast Placer: more than 30000 lines, File " + InPath("w-wide.w") +
+                ": file not written\n" + kPause,
+            r.out);
+  EXPECT_EQ((std::vector<std::string>{"w-fits.w", "w-warn.w"}), route.List("world_norm_gle"));
+}
+
+}  // namespace

@@ -1,0 +1,128 @@
+#include "olview/oldata.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace olview {
+namespace {
+
+const char kRecordWord[] = "Filename";
+/// Blanks between "Filename" and the record name.
+const size_t kTrackShapeBlanks = 5;
+const size_t kDynamicTrackBlanks = 8;
+const char kStraightWord[] = "draht";
+const char kChordWord[] = "Draht";
+
+const char kNotARecordLine[] = "neither a record head nor a segment line";
+const char kBadRecordHead[] = "\"Filename\" not followed by 5 or 8 blanks and a name";
+const char kBadSegment[] = "segment line without exactly four numbers";
+const char kSegmentOutsideRecord[] = "segment line before the first record head";
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+bool StartsWith(const std::string& text, const char* word) {
+  return text.compare(0, strlen(word), word) == 0;
+}
+
+/// A number as the wire lists write it: an optional minus sign, digits, and
+/// optionally a point and more digits.
+bool IsDecimal(const std::string& token) {
+  size_t i = token[0] == '-' ? 1 : 0;
+  size_t digits = 0;
+  for (; i < token.size() && token[i] >= '0' && token[i] <= '9'; ++i) ++digits;
+  if (i < token.size() && token[i] == '.') {
+    for (++i; i < token.size() && token[i] >= '0' && token[i] <= '9'; ++i) ++digits;
+  }
+  return digits > 0 && i == token.size();
+}
+
+/// Reads the four numbers after the word of a segment line. False unless the
+/// rest of the line holds exactly four numbers separated by blanks.
+bool ReadSegmentNumbers(const std::string& rest, double numbers[4]) {
+  int count = 0;
+  size_t i = 0;
+  while (i < rest.size()) {
+    if (IsBlank(rest[i])) {
+      ++i;
+      continue;
+    }
+    size_t end = i;
+    while (end < rest.size() && !IsBlank(rest[end])) ++end;
+    std::string token = rest.substr(i, end - i);
+    if (count == 4 || !IsDecimal(token)) return false;
+    numbers[count++] = strtod(token.c_str(), nullptr);
+    i = end;
+  }
+  return count == 4;
+}
+
+/// Reads one line after the base data into `data`.
+void ReadLine(const std::string& text, int line, OverheadLineData* data) {
+  std::string trimmed = text;
+  while (!trimmed.empty() && IsBlank(trimmed.back())) trimmed.pop_back();
+  if (trimmed.empty() || trimmed == "?") return;
+
+  if (StartsWith(trimmed, kRecordWord)) {
+    size_t at = strlen(kRecordWord);
+    size_t blanks = 0;
+    while (at + blanks < trimmed.size() && trimmed[at + blanks] == ' ') ++blanks;
+    std::string name = trimmed.substr(at + blanks);
+    if ((blanks != kTrackShapeBlanks && blanks != kDynamicTrackBlanks) || name.empty()) {
+      data->bad_lines.push_back({line, text, kBadRecordHead});
+      return;
+    }
+    WireRecord record;
+    record.name = name;
+    record.kind = blanks == kTrackShapeBlanks ? RecordKind::kTrackShape : RecordKind::kDynamicTrack;
+    record.line = line;
+    data->records.push_back(record);
+    return;
+  }
+
+  bool straight = StartsWith(trimmed, kStraightWord);
+  bool chord = StartsWith(trimmed, kChordWord);
+  // The word must stand alone: "drahtx 1 2 3 4" is no segment line.
+  size_t word = strlen(kStraightWord);
+  if ((!straight && !chord) || (trimmed.size() > word && !IsBlank(trimmed[word]))) {
+    data->bad_lines.push_back({line, text, kNotARecordLine});
+    return;
+  }
+  double n[4];
+  if (!ReadSegmentNumbers(trimmed.substr(word), n)) {
+    data->bad_lines.push_back({line, text, kBadSegment});
+    return;
+  }
+  if (data->records.empty()) {
+    data->bad_lines.push_back({line, text, kSegmentOutsideRecord});
+    return;
+  }
+  Segment segment;
+  segment.form = straight ? SegmentForm::kStraight : SegmentForm::kChord;
+  segment.start = {n[0], n[1]};
+  segment.end = {n[2], n[3]};
+  segment.line = line;
+  data->records.back().segments.push_back(segment);
+}
+
+}  // namespace
+
+OverheadLineData ParseOverheadLineData(const std::string& bytes) {
+  OverheadLineData data;
+  std::string text;
+  int line = 0;
+  auto end_line = [&] {
+    if (line < kHeadLines) data.head.push_back(text);
+    else ReadLine(text, line, &data);
+    text.clear();
+    ++line;
+  };
+  for (char c : bytes) {
+    if (c == '\0' || c == '\r') continue;
+    if (c == '\n') end_line();
+    else text += c;
+  }
+  if (!text.empty()) end_line();
+  return data;
+}
+
+}  // namespace olview

@@ -1,0 +1,77 @@
+// olview: draws the overhead line data file "files//ol.txt" of a working
+// folder (the current one, or the one its argument names) as one
+// self-contained HTML page, "files//ol_preview.html", with one panel per
+// wire record. Bad lines are listed on the page and on standard error.
+#include <cstdio>
+#include <string>
+
+#include "olview/oldata.h"
+#include "olview/page.h"
+#include "platform/platform.h"
+
+namespace {
+
+const char kUsage[] = "Usage: olview [folder]\n";
+const char kDataPath[] = "files//ol.txt";
+const char kDataName[] = "ol.txt";
+const char kPagePath[] = "files//ol_preview.html";
+/// Ending of the new page while it is being written.
+const char kPartSuffix[] = ".part";
+
+/// `path` inside `folder`; `path` itself for the current folder.
+std::string InFolder(const std::string& folder, const char* path) {
+  return folder.empty() ? path : folder + "//" + path;
+}
+
+/// Reads the whole file at `path` into `bytes`. False when it can't be read.
+bool ReadWholeFile(const std::string& path, std::string* bytes) {
+  FILE* in = platform::OpenFile(path.c_str(), "rb");
+  if (!in) return false;
+  char buffer[65536];
+  for (size_t n; (n = fread(buffer, 1, sizeof buffer, in)) > 0;) bytes->append(buffer, n);
+  bool read = !ferror(in);
+  fclose(in);
+  return read;
+}
+
+/// Writes `page` beside `path` and puts it in place once it is complete,
+/// so a failure leaves the older page as it was.
+bool WritePage(const std::string& path, const std::string& page) {
+  const std::string part = path + kPartSuffix;
+  platform::TextWriter out;
+  if (!out.Open(part.c_str())) return false;
+  out.Write(page.data(), page.size());
+  if (out.Close() && platform::ReplaceFile(part.c_str(), path.c_str())) return true;
+  remove(platform::NativePath(part.c_str()).c_str());
+  return false;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc > 2) {
+    fprintf(stderr, "%s", kUsage);
+    return 0;
+  }
+  const std::string folder = argc == 2 ? argv[1] : "";
+
+  std::string bytes;
+  if (!ReadWholeFile(InFolder(folder, kDataPath), &bytes)) {
+    fprintf(stderr, "Cant't open %s\n", kDataName);
+    return 0;
+  }
+  olview::OverheadLineData data = olview::ParseOverheadLineData(bytes);
+
+  int bad_lines = static_cast<int>(data.bad_lines.size());
+  for (int i = 0; i < bad_lines && i < olview::kBadLinesShown; ++i) {
+    fprintf(stderr, "ERROR olview: %s %s\n", kDataName, olview::DescribeBadLine(data.bad_lines[i]).c_str());
+  }
+  if (bad_lines > olview::kBadLinesShown) {
+    fprintf(stderr, "ERROR olview: %s: %d more bad lines\n", kDataName, bad_lines - olview::kBadLinesShown);
+  }
+
+  const std::string page_path = InFolder(folder, kPagePath);
+  std::string page = olview::PreviewPage(data, {folder.empty() ? "." : folder, kDataPath});
+  if (!WritePage(page_path, page)) fprintf(stderr, "ERROR olview: can't write %s\n", page_path.c_str());
+  return 0;
+}

@@ -1,0 +1,384 @@
+#include "olview/page.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdarg>
+
+#include "platform/platform.h"
+
+namespace olview {
+namespace {
+
+const char kStraightColour[] = "#1864ab";
+const char kChordColour[] = "#e8590c";
+const char kPointColour[] = "#212529";
+const char kStartColour[] = "#2b8a3e";
+/// px per length unit when a record's points all coincide.
+const double kPointScale = 10;
+/// Spans below this count as none.
+const double kNoSpan = 1e-9;
+
+const char kStyle[] =
+    "body { font-family: sans-serif; margin: 16px; color: #212529; }\n"
+    "h1 { font-size: 1.4em; margin: 0 0 4px 0; }\n"
+    "h2 { font-size: 1.1em; margin: 0 0 4px 0; word-break: break-all; }\n"
+    "p, li, td, th { font-size: 0.9em; }\n"
+    "table.summary td, table.summary th { text-align: left; padding: 1px 12px 1px 0; "
+    "vertical-align: top; }\n"
+    ".bad { color: #c92a2a; }\n"
+    ".swatch { display: inline-block; width: 28px; height: 0; border-top: 3px solid; "
+    "vertical-align: middle; margin-right: 4px; }\n"
+    ".panels { display: flex; flex-wrap: wrap; gap: 16px; margin-top: 12px; }\n"
+    "figure.panel { margin: 0; padding: 8px; border: 1px solid #ced4da; width: 540px; }\n"
+    "figure.panel svg { display: block; }\n"
+    "figure.panel p { margin: 2px 0; }\n"
+    "code, pre { font-family: monospace; }\n";
+
+/// How a record's two numbers per point are named and drawn.
+struct Frame {
+  const char* first;   ///< name of the first number of a point
+  const char* second;  ///< name of the second number
+  bool first_is_horizontal;
+  const char* kind;  ///< where the record comes from
+  const char* head;  ///< how its head tells it
+};
+
+const Frame kTrackShapeFrame = {"z", "x", false, "from track shapes", "&quot;Filename&quot; + 5 blanks"};
+const Frame kDynamicTrackFrame = {"x", "y", true, "from dynamic track", "&quot;Filename&quot; + 8 blanks"};
+
+const Frame& FrameOf(RecordKind kind) {
+  return kind == RecordKind::kTrackShape ? kTrackShapeFrame : kDynamicTrackFrame;
+}
+
+/// Appends printf-formatted text.
+void Appendf(std::string* out, const char* format, ...)
+#if defined(__GNUC__)
+    __attribute__((format(printf, 2, 3)))
+#endif
+    ;
+
+void Appendf(std::string* out, const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  *out += platform::VFormat(format, args);
+  va_end(args);
+}
+
+/// The code point of a Windows-1252 byte from 0x80 to 0x9F; U+FFFD where
+/// the code page leaves it unassigned.
+unsigned CodePointOfHighControl(unsigned char c) {
+  static const unsigned kTable[32] = {
+      0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+      0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0xFFFD, 0x017D, 0xFFFD,
+      0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+      0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178};
+  return kTable[c - 0x80];
+}
+
+/// Appends Windows-1252 text as HTML and XML text: markup characters as
+/// entities, bytes beyond ASCII as character references, and control
+/// characters, which XML forbids, as U+FFFD.
+void AppendText(std::string* out, const std::string& text) {
+  for (char ch : text) {
+    unsigned char c = static_cast<unsigned char>(ch);
+    if (c == '<') *out += "&lt;";
+    else if (c == '>') *out += "&gt;";
+    else if (c == '&') *out += "&amp;";
+    else if (c == '"') *out += "&quot;";
+    else if (c == '\t' || (c >= 0x20 && c < 0x7F)) *out += ch;
+    else if (c >= 0x80 && c < 0xA0) Appendf(out, "&#x%X;", CodePointOfHighControl(c));
+    else if (c >= 0xA0) Appendf(out, "&#x%X;", c);
+    else *out += "&#xFFFD;";
+  }
+}
+
+/// The figures of one record, in its own frame.
+struct RecordFigures {
+  int straights = 0;
+  int chords = 0;
+  double length = 0;            ///< all segments together
+  double longest_straight = -1;  ///< -1 when there is none
+  Point min, max;               ///< bounding box; meaningless without segments
+};
+
+double SegmentLength(const Segment& s) {
+  return std::hypot(s.end.first - s.start.first, s.end.second - s.start.second);
+}
+
+RecordFigures FiguresOf(const WireRecord& record) {
+  RecordFigures f;
+  bool first = true;
+  for (const Segment& s : record.segments) {
+    double length = SegmentLength(s);
+    f.length += length;
+    if (s.form == SegmentForm::kStraight) {
+      ++f.straights;
+      f.longest_straight = std::max(f.longest_straight, length);
+    } else {
+      ++f.chords;
+    }
+    for (const Point& p : {s.start, s.end}) {
+      if (first) f.min = f.max = p;
+      first = false;
+      f.min.first = std::min(f.min.first, p.first);
+      f.min.second = std::min(f.min.second, p.second);
+      f.max.first = std::max(f.max.first, p.first);
+      f.max.second = std::max(f.max.second, p.second);
+    }
+  }
+  return f;
+}
+
+/// Maps the points of one record into its panel's box.
+struct PanelScale {
+  double scale = kPointScale;  ///< px per length unit, both axes
+  double min_h = 0, max_v = 0;  ///< the box's left and top edge, in length units
+  double left = kPlotLeft, top = kPlotTop;  ///< where min_h and max_v land, in px
+  bool horizontal_first = false;
+
+  double X(const Point& p) const { return left + ((horizontal_first ? p.first : p.second) - min_h) * scale; }
+  double Y(const Point& p) const { return top + (max_v - (horizontal_first ? p.second : p.first)) * scale; }
+};
+
+PanelScale ScaleFor(const RecordFigures& f, const Frame& frame) {
+  PanelScale s;
+  s.horizontal_first = frame.first_is_horizontal;
+  double min_h = frame.first_is_horizontal ? f.min.first : f.min.second;
+  double max_h = frame.first_is_horizontal ? f.max.first : f.max.second;
+  double min_v = frame.first_is_horizontal ? f.min.second : f.min.first;
+  double max_v = frame.first_is_horizontal ? f.max.second : f.max.first;
+  double span_h = max_h - min_h, span_v = max_v - min_v;
+  if (span_h > kNoSpan && span_v > kNoSpan) s.scale = std::min(kPlotWidth / span_h, kPlotHeight / span_v);
+  else if (span_h > kNoSpan) s.scale = kPlotWidth / span_h;
+  else if (span_v > kNoSpan) s.scale = kPlotHeight / span_v;
+  s.min_h = min_h;
+  s.max_v = max_v;
+  s.left = kPlotLeft + (kPlotWidth - span_h * s.scale) / 2;
+  s.top = kPlotTop + (kPlotHeight - span_v * s.scale) / 2;
+  return s;
+}
+
+/// The length of the scale bar: 1, 2 or 5 times a power of ten, at most a
+/// quarter of the box's width.
+double ScaleBarLength(double scale) {
+  double most = kPlotWidth / 4.0 / scale;
+  double length = std::pow(10.0, std::floor(std::log10(most)));
+  if (5 * length <= most) return 5 * length;
+  if (2 * length <= most) return 2 * length;
+  return length;
+}
+
+void AppendLines(std::string* out, const WireRecord& record, SegmentForm form, const char* name,
+                 const char* colour, const PanelScale& s) {
+  Appendf(out, "<g class=\"%s\" stroke=\"%s\" stroke-width=\"2\" stroke-linecap=\"round\">\n", name, colour);
+  for (const Segment& seg : record.segments) {
+    if (seg.form != form) continue;
+    Appendf(out, "<line x1=\"%.2f\" y1=\"%.2f\" x2=\"%.2f\" y2=\"%.2f\"/>\n", s.X(seg.start), s.Y(seg.start),
+            s.X(seg.end), s.Y(seg.end));
+  }
+  *out += "</g>\n";
+}
+
+/// A dot at every end point of a segment; a point shared by a segment and
+/// the next one gets one dot.
+void AppendPoints(std::string* out, const WireRecord& record, const PanelScale& s) {
+  Appendf(out, "<g class=\"points\" fill=\"%s\">\n", kPointColour);
+  const Point* previous_end = nullptr;
+  for (const Segment& seg : record.segments) {
+    if (!previous_end || previous_end->first != seg.start.first || previous_end->second != seg.start.second) {
+      Appendf(out, "<circle cx=\"%.2f\" cy=\"%.2f\" r=\"2.5\"/>\n", s.X(seg.start), s.Y(seg.start));
+    }
+    Appendf(out, "<circle cx=\"%.2f\" cy=\"%.2f\" r=\"2.5\"/>\n", s.X(seg.end), s.Y(seg.end));
+    previous_end = &seg.end;
+  }
+  *out += "</g>\n";
+}
+
+/// The arrows that name the axes, in the lower right corner.
+void AppendAxes(std::string* out, const Frame& frame) {
+  const int x = kPanelWidth - 60, y = kPanelHeight - 14;
+  const char* horizontal = frame.first_is_horizontal ? frame.first : frame.second;
+  const char* vertical = frame.first_is_horizontal ? frame.second : frame.first;
+  Appendf(out,
+          "<g class=\"axes\" stroke=\"#495057\" fill=\"#495057\" font-size=\"13\">\n"
+          "<line x1=\"%d\" y1=\"%d\" x2=\"%d\" y2=\"%d\"/>\n"
+          "<polygon points=\"%d,%d %d,%d %d,%d\"/>\n"
+          "<line x1=\"%d\" y1=\"%d\" x2=\"%d\" y2=\"%d\"/>\n"
+          "<polygon points=\"%d,%d %d,%d %d,%d\"/>\n"
+          "<text x=\"%d\" y=\"%d\" stroke=\"none\">%s</text>\n"
+          "<text x=\"%d\" y=\"%d\" stroke=\"none\">%s</text>\n"
+          "</g>\n",
+          x, y, x + 36, y,                      // horizontal shaft
+          x + 40, y, x + 32, y - 4, x + 32, y + 4,  // its head
+          x, y, x, y - 36,                      // vertical shaft
+          x, y - 40, x - 4, y - 32, x + 4, y - 32,  // its head
+          x + 44, y + 4, horizontal, x + 6, y - 32, vertical);
+}
+
+void AppendScaleBar(std::string* out, double scale) {
+  double length = ScaleBarLength(scale);
+  double px = length * scale;
+  const int x = kPlotLeft, y = kPlotTop + kPlotHeight + 30;
+  Appendf(out,
+          "<g class=\"scale\" stroke=\"#212529\" stroke-width=\"2\">\n"
+          "<line x1=\"%d\" y1=\"%d\" x2=\"%.2f\" y2=\"%d\"/>\n"
+          "<line x1=\"%d\" y1=\"%d\" x2=\"%d\" y2=\"%d\"/>\n"
+          "<line x1=\"%.2f\" y1=\"%d\" x2=\"%.2f\" y2=\"%d\"/>\n"
+          "<text x=\"%d\" y=\"%d\" stroke=\"none\" font-size=\"13\">%g units</text>\n"
+          "</g>\n",
+          x, y, x + px, y, x, y - 5, x, y + 5, x + px, y - 5, x + px, y + 5, x, y + 22, length);
+}
+
+void AppendPanelSvg(std::string* out, const WireRecord& record, const Frame& frame, const PanelScale& s) {
+  Appendf(out,
+          "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%d\" height=\"%d\" viewBox=\"0 0 %d %d\" "
+          "font-family=\"sans-serif\">\n",
+          kPanelWidth, kPanelHeight, kPanelWidth, kPanelHeight);
+  *out += "<title>";
+  AppendText(out, record.name);
+  *out += "</title>\n";
+  Appendf(out, "<rect x=\"%d\" y=\"%d\" width=\"%d\" height=\"%d\" fill=\"#f8f9fa\" stroke=\"#dee2e6\"/>\n",
+          kPlotLeft, kPlotTop, kPlotWidth, kPlotHeight);
+  if (record.segments.empty()) {
+    Appendf(out, "<text x=\"%d\" y=\"%d\" text-anchor=\"middle\" fill=\"#868e96\">no segments</text>\n",
+            kPlotLeft + kPlotWidth / 2, kPlotTop + kPlotHeight / 2);
+  } else {
+    AppendLines(out, record, SegmentForm::kStraight, "straight", kStraightColour, s);
+    AppendLines(out, record, SegmentForm::kChord, "chord", kChordColour, s);
+    AppendPoints(out, record, s);
+    const Point& start = record.segments.front().start;
+    Appendf(out,
+            "<circle class=\"start\" cx=\"%.2f\" cy=\"%.2f\" r=\"6\" fill=\"none\" stroke=\"%s\" "
+            "stroke-width=\"2\"/>\n",
+            s.X(start), s.Y(start), kStartColour);
+    AppendScaleBar(out, s.scale);
+  }
+  AppendAxes(out, frame);
+  *out += "</svg>\n";
+}
+
+void AppendPanel(std::string* out, const WireRecord& record, int index) {
+  const Frame& frame = FrameOf(record.kind);
+  RecordFigures f = FiguresOf(record);
+  PanelScale s = ScaleFor(f, frame);
+  Appendf(out, "<figure class=\"panel\" id=\"record-%d\">\n<h2>", index);
+  AppendText(out, record.name);
+  Appendf(out, "</h2>\n<p>%s (%s), line %d; frame: %s then %s</p>\n", frame.kind, frame.head, record.line,
+          frame.first, frame.second);
+  AppendPanelSvg(out, record, frame, s);
+  Appendf(out, "<p>segments: %d (%d draht, %d Draht); total length %.3f</p>\n",
+          static_cast<int>(record.segments.size()), f.straights, f.chords, f.length);
+  if (record.segments.empty()) {
+    *out += "<p>bounding box: none</p>\n";
+  } else {
+    Appendf(out, "<p>bounding box: %s %.3f to %.3f, %s %.3f to %.3f; 1 unit = %.4g px</p>\n", frame.first,
+            f.min.first, f.max.first, frame.second, f.min.second, f.max.second, s.scale);
+  }
+  *out += "</figure>\n";
+}
+
+void AppendSummary(std::string* out, const OverheadLineData& data) {
+  int track_shapes = 0, straights = 0, chords = 0;
+  double longest = -1;
+  const WireRecord* longest_in = nullptr;
+  for (const WireRecord& record : data.records) {
+    if (record.kind == RecordKind::kTrackShape) ++track_shapes;
+    RecordFigures f = FiguresOf(record);
+    straights += f.straights;
+    chords += f.chords;
+    if (f.longest_straight > longest) {
+      longest = f.longest_straight;
+      longest_in = &record;
+    }
+  }
+  int records = static_cast<int>(data.records.size());
+  *out += "<table class=\"summary\">\n";
+  Appendf(out, "<tr><th>records</th><td>%d (%d from track shapes, %d from dynamic track)</td></tr>\n", records,
+          track_shapes, records - track_shapes);
+  Appendf(out, "<tr><th>segments</th><td>%d (%d draht, %d Draht)</td></tr>\n", straights + chords, straights,
+          chords);
+  *out += "<tr><th>longest straight piece</th><td>";
+  if (longest_in) {
+    Appendf(out, "%.3f in ", longest);
+    AppendText(out, longest_in->name);
+  } else {
+    *out += "none";
+  }
+  *out += "</td></tr>\n<tr><th>records without segments</th><td>";
+  bool any = false;
+  for (size_t i = 0; i < data.records.size(); ++i) {
+    if (!data.records[i].segments.empty()) continue;
+    Appendf(out, "%s<a href=\"#record-%d\">", any ? ", " : "", static_cast<int>(i));
+    AppendText(out, data.records[i].name);
+    *out += "</a>";
+    any = true;
+  }
+  if (!any) *out += "none";
+  Appendf(out, "</td></tr>\n<tr><th>bad lines</th><td>%d</td></tr>\n</table>\n",
+          static_cast<int>(data.bad_lines.size()));
+}
+
+void AppendBadLines(std::string* out, const std::vector<BadLine>& bad_lines) {
+  if (bad_lines.empty()) return;
+  *out += "<div class=\"bad\">\n<p>These lines were not drawn (line numbers count from 0):</p>\n<ul>\n";
+  int shown = std::min(static_cast<int>(bad_lines.size()), kBadLinesShown);
+  for (int i = 0; i < shown; ++i) {
+    *out += "<li><code>";
+    AppendText(out, DescribeBadLine(bad_lines[i]));
+    *out += "</code></li>\n";
+  }
+  if (shown < static_cast<int>(bad_lines.size())) {
+    Appendf(out, "<li>and %d more</li>\n", static_cast<int>(bad_lines.size()) - shown);
+  }
+  *out += "</ul>\n</div>\n";
+}
+
+void AppendLegend(std::string* out) {
+  Appendf(out,
+          "<p><span class=\"swatch\" style=\"border-color: %s\"></span>&quot;draht&quot;: a piece of a "
+          "straight &#160; <span class=\"swatch\" style=\"border-color: %s\"></span>&quot;Draht&quot;: a "
+          "chord of a curve (dynamic track records use &quot;Draht&quot; for all their segments) &#160; "
+          "dots: segment end points, ring: the record's first point</p>\n",
+          kStraightColour, kChordColour);
+  *out +=
+      "<p>A record from track shapes has &quot;Filename&quot; and 5 blanks before its name, and its "
+      "segment lines give z then x. A record from dynamic track has &quot;Filename&quot; and 8 blanks, "
+      "and its segment lines give x then y, in the dynamic track object's own frame. Each panel draws "
+      "its record in that frame, x to the right and z or y upward, with one scale on both axes; lengths "
+      "are in the file's length unit.</p>\n"
+      "<p>Only the wire is drawn: the true track line is not.</p>\n";
+}
+
+}  // namespace
+
+std::string DescribeBadLine(const BadLine& bad) {
+  std::string out;
+  Appendf(&out, "line %d: %s: ", bad.line, bad.reason);
+  return out + bad.text;
+}
+
+std::string PreviewPage(const OverheadLineData& data, const PageSource& source) {
+  std::string out =
+      "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
+      "<title>Overhead line preview</title>\n<style>\n";
+  out += kStyle;
+  out += "</style>\n</head>\n<body>\n<h1>Overhead line preview</h1>\n<p><code>";
+  AppendText(&out, source.file);
+  out += "</code> of the working folder <code>";
+  AppendText(&out, source.folder);
+  out += "</code></p>\n";
+  AppendSummary(&out, data);
+  AppendBadLines(&out, data.bad_lines);
+  AppendLegend(&out);
+  out += "<details>\n<summary>base data (the head lines of the file)</summary>\n<pre>";
+  for (const std::string& line : data.head) {
+    AppendText(&out, line);
+    out += "\n";
+  }
+  out += "</pre>\n</details>\n<div class=\"panels\">\n";
+  for (size_t i = 0; i < data.records.size(); ++i) AppendPanel(&out, data.records[i], static_cast<int>(i));
+  out += "</div>\n</body>\n</html>\n";
+  return out;
+}
+
+}  // namespace olview

@@ -1,0 +1,43 @@
+// The preview page of the overhead line data: one self-contained HTML page
+// with one inline SVG panel per wire record.
+#ifndef OLCHAIN_OLVIEW_PAGE_H_
+#define OLCHAIN_OLVIEW_PAGE_H_
+
+#include <string>
+
+#include "olview/oldata.h"
+
+namespace olview {
+
+/// Bad lines listed on the page and on standard error; the rest are counted.
+const int kBadLinesShown = 50;
+
+/// Where the page's data came from, as the page names it.
+struct PageSource {
+  std::string folder;  ///< the working folder as given, "." for the current one
+  std::string file;    ///< the file read, as the programs spell it
+};
+
+/// Each panel's drawing, in px of its SVG: the record is drawn in a box of
+/// kPlotWidth x kPlotHeight whose top left corner is (kPlotLeft, kPlotTop),
+/// with x to the right and z (track shapes) or y (dynamic track) upward.
+/// One length unit is the same number of px on both axes: the largest that
+/// fits the record's bounding box into the box, where it is centred.
+const int kPanelWidth = 540;
+const int kPanelHeight = 420;
+const int kPlotLeft = 20;
+const int kPlotTop = 20;
+const int kPlotWidth = 500;
+const int kPlotHeight = 320;
+
+/// The whole page, lines ended by '\n'. The page is plain ASCII: other
+/// bytes of the data, which is Windows-1252 text, become character
+/// references, so the SVG parts are well-formed XML.
+std::string PreviewPage(const OverheadLineData& data, const PageSource& source);
+
+/// "line N: REASON: TEXT", the words in which a bad line is reported.
+std::string DescribeBadLine(const BadLine& bad);
+
+}  // namespace olview
+
+#endif  // OLCHAIN_OLVIEW_PAGE_H_

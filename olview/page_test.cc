@@ -1,0 +1,286 @@
+#include "olview/page.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+namespace olview {
+namespace {
+
+using namespace std::string_literals;
+
+// Empty when `xml` is one well-formed XML element in ASCII: tags nest and
+// match, attribute values are quoted and hold no "<", names are not
+// repeated in one tag, and every "&" starts a known entity or a character
+// reference. Otherwise what is wrong and where.
+std::string XmlProblem(const std::string& xml) {
+  std::vector<std::string> open;
+  int roots = 0;
+  auto is_name = [](char c) { return isalnum(static_cast<unsigned char>(c)) || c == '-' || c == ':' || c == '_'; };
+  auto reference_ok = [&](size_t at) {
+    size_t end = xml.find(';', at);
+    if (end == std::string::npos) return false;
+    std::string ref = xml.substr(at + 1, end - at - 1);
+    static const std::set<std::string> kEntities = {"lt", "gt", "amp", "quot", "apos"};
+    if (kEntities.count(ref)) return true;
+    if (ref.size() > 2 && ref[0] == '#' && ref[1] == 'x') return ref.find_first_not_of("0123456789ABCDEFabcdef", 2) == std::string::npos;
+    return ref.size() > 1 && ref[0] == '#' && ref.find_first_not_of("0123456789", 1) == std::string::npos;
+  };
+  for (size_t i = 0; i < xml.size();) {
+    char c = xml[i];
+    if (static_cast<unsigned char>(c) >= 0x80 || (c < 0x20 && c != '\n' && c != '\t'))
+      return "not ASCII text at " + std::to_string(i);
+    if (c == '&') {
+      if (!reference_ok(i)) return "bad reference at " + std::to_string(i);
+      ++i;
+      continue;
+    }
+    if (c == '>') return "stray > at " + std::to_string(i);
+    if (c != '<') {
+      if (open.empty() && c != '\n' && c != ' ') return "text outside the element at " + std::to_string(i);
+      ++i;
+      continue;
+    }
+    bool closing = xml[i + 1] == '/';
+    size_t at = i + (closing ? 2 : 1);
+    size_t name_end = at;
+    while (name_end < xml.size() && is_name(xml[name_end])) ++name_end;
+    std::string name = xml.substr(at, name_end - at);
+    if (name.empty()) return "tag without a name at " + std::to_string(i);
+    if (closing) {
+      if (open.empty() || open.back() != name) return "</" + name + "> does not close the open element";
+      if (xml[name_end] != '>') return "bad closing tag " + name;
+      open.pop_back();
+      i = name_end + 1;
+      continue;
+    }
+    std::set<std::string> attributes;
+    size_t p = name_end;
+    for (;;) {
+      while (p < xml.size() && (xml[p] == ' ' || xml[p] == '\n')) ++p;
+      if (p >= xml.size()) return "unended tag " + name;
+      if (xml[p] == '>' || (xml[p] == '/' && xml[p + 1] == '>')) break;
+      size_t attr_end = p;
+      while (attr_end < xml.size() && is_name(xml[attr_end])) ++attr_end;
+      std::string attr = xml.substr(p, attr_end - p);
+      if (attr.empty() || !attributes.insert(attr).second) return "bad or repeated attribute in " + name;
+      if (xml.compare(attr_end, 2, "=\"") != 0) return "unquoted attribute " + attr;
+      size_t value_end = xml.find('"', attr_end + 2);
+      if (value_end == std::string::npos) return "unended value of " + attr;
+      for (size_t v = attr_end + 2; v < value_end; ++v) {
+        if (xml[v] == '<' || (xml[v] == '&' && !reference_ok(v))) return "bad value of " + attr;
+      }
+      p = value_end + 1;
+      if (xml[p] != ' ' && xml[p] != '>' && xml[p] != '/') return "no blank after " + attr;
+    }
+    if (open.empty() && ++roots > 1) return "more than one root element";
+    if (xml[p] == '>') open.push_back(name);
+    i = p + (xml[p] == '>' ? 1 : 2);
+  }
+  if (!open.empty()) return "<" + open.back() + "> not closed";
+  return roots == 1 ? "" : "no element";
+}
+
+TEST(XmlProblem, TellsWellFormedFromBroken) {
+  EXPECT_EQ("", XmlProblem("<svg a=\"1\" b=\"&amp;\">\n<g><line x=\"1\"/></g>&#xFC;&#252;</svg>\n"));
+  for (const char* bad : {"<svg><g></svg></g>", "<svg a=1/>", "<svg a=\"1\" a=\"2\"/>", "<svg>a & b</svg>",
+                          "<svg>a < b</svg>", "<svg>", "<svg/><svg/>", "<svg>\xFC</svg>"}) {
+    EXPECT_NE("", XmlProblem(bad)) << bad;
+  }
+}
+
+// The text from `begin` up to and including the next `end`, from `at` on;
+// empty when there is none.
+std::string Between(const std::string& text, const std::string& begin, const std::string& end, size_t at = 0) {
+  size_t from = text.find(begin, at);
+  if (from == std::string::npos) return "";
+  size_t to = text.find(end, from);
+  if (to == std::string::npos) return "";
+  return text.substr(from, to + end.size() - from);
+}
+
+int Count(const std::string& text, const std::string& what) {
+  int n = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+std::vector<std::string> Panels(const std::string& page) {
+  std::vector<std::string> panels;
+  for (size_t at = page.find("<figure class=\"panel\""); at != std::string::npos;
+       at = page.find("<figure class=\"panel\"", at + 1)) {
+    panels.push_back(Between(page, "<figure", "</figure>", at));
+  }
+  return panels;
+}
+
+Segment Straight(double a1, double b1, double a2, double b2) {
+  return {SegmentForm::kStraight, {a1, b1}, {a2, b2}, 0};
+}
+Segment Chord(double a1, double b1, double a2, double b2) {
+  return {SegmentForm::kChord, {a1, b1}, {a2, b2}, 0};
+}
+
+WireRecord Record(const std::string& name, RecordKind kind, std::vector<Segment> segments) {
+  WireRecord r;
+  r.name = name;
+  r.kind = kind;
+  r.segments = segments;
+  return r;
+}
+
+const PageSource kSource = {".", "files//ol.txt"};
+
+// A track shape record 50 wide (x) and 32 high (z), and a dynamic track
+// record of the same size in its x, y frame: both fit the 500 x 320 px box
+// at 10 px per unit exactly.
+OverheadLineData TwoFrames() {
+  OverheadLineData data;
+  data.records.push_back(Record("qx_ol05_bend", RecordKind::kTrackShape,
+                                {Straight(0, 0, 32, 0), Chord(32, 0, 32, 50)}));
+  data.records.push_back(Record("qx_w_dyn_000", RecordKind::kDynamicTrack,
+                                {Chord(0, 0, 50, 0), Chord(50, 0, 50, -32)}));
+  return data;
+}
+
+TEST(PreviewPage, OnePanelPerRecordWithItsSegments) {
+  OverheadLineData data = TwoFrames();
+  data.records.insert(data.records.begin() + 1, Record("qx_ol05_empty", RecordKind::kTrackShape, {}));
+  std::string page = PreviewPage(data, kSource);
+  std::vector<std::string> panels = Panels(page);
+  ASSERT_EQ(3u, panels.size());
+
+  struct Expected {
+    const char* name;
+    int straights, chords;
+    const char* figures;
+  } expected[] = {
+      {"qx_ol05_bend", 1, 1, "segments: 2 (1 draht, 1 Draht); total length 82.000"},
+      {"qx_ol05_empty", 0, 0, "segments: 0 (0 draht, 0 Draht); total length 0.000"},
+      {"qx_w_dyn_000", 0, 2, "segments: 2 (0 draht, 2 Draht); total length 82.000"},
+  };
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(expected[i].name);
+    const std::string& panel = panels[i];
+    EXPECT_NE(std::string::npos, panel.find("<h2>"s + expected[i].name + "</h2>"));
+    EXPECT_NE(std::string::npos, panel.find(expected[i].figures));
+    std::string svg = Between(panel, "<svg", "</svg>");
+    EXPECT_EQ("", XmlProblem(svg));
+    EXPECT_NE(std::string::npos, svg.find("<title>"s + expected[i].name + "</title>"));
+    EXPECT_EQ(expected[i].straights, Count(Between(svg, "<g class=\"straight\"", "</g>"), "<line "));
+    EXPECT_EQ(expected[i].chords, Count(Between(svg, "<g class=\"chord\"", "</g>"), "<line "));
+  }
+  EXPECT_NE(std::string::npos, panels[1].find(">no segments</text>"));
+}
+
+TEST(PreviewPage, ScalesBothFramesAlike) {
+  std::vector<std::string> panels = Panels(PreviewPage(TwoFrames(), kSource));
+  ASSERT_EQ(2u, panels.size());
+  // Track shape: z then x; x = 0..50 runs from px 20 to 520, z = 32..0
+  // from px 20 down to 340.
+  const std::string& track = panels[0];
+  EXPECT_NE(std::string::npos, track.find("frame: z then x"));
+  EXPECT_NE(std::string::npos, track.find("1 unit = 10 px"));
+  EXPECT_NE(std::string::npos, track.find("bounding box: z 0.000 to 32.000, x 0.000 to 50.000"));
+  EXPECT_NE(std::string::npos, Between(track, "<g class=\"straight\"", "</g>")
+                                   .find("<line x1=\"20.00\" y1=\"340.00\" x2=\"20.00\" y2=\"20.00\"/>"));
+  EXPECT_NE(std::string::npos, Between(track, "<g class=\"chord\"", "</g>")
+                                   .find("<line x1=\"20.00\" y1=\"20.00\" x2=\"520.00\" y2=\"20.00\"/>"));
+  EXPECT_NE(std::string::npos, track.find("<circle class=\"start\" cx=\"20.00\" cy=\"340.00\""));
+  EXPECT_EQ(3, Count(Between(track, "<g class=\"points\"", "</g>"), "<circle "));
+  // Horizontal axis x, vertical axis z.
+  EXPECT_NE(std::string::npos, Between(track, "<g class=\"axes\"", "</g>").find(">x</text>\n<text x=\"486\" y=\"374\" stroke=\"none\">z</text>"));
+  // A scale bar of 10 units, 100 px long.
+  std::string scale = Between(track, "<g class=\"scale\"", "</g>");
+  EXPECT_NE(std::string::npos, scale.find("<line x1=\"20\" y1=\"370\" x2=\"120.00\" y2=\"370\"/>"));
+  EXPECT_NE(std::string::npos, scale.find(">10 units</text>"));
+
+  // Dynamic track: x then y; x = 0..50 from px 20 to 520, y = 0..-32 from
+  // px 20 down to 340.
+  const std::string& dyn = panels[1];
+  EXPECT_NE(std::string::npos, dyn.find("frame: x then y"));
+  EXPECT_NE(std::string::npos, dyn.find("1 unit = 10 px"));
+  std::string chords = Between(dyn, "<g class=\"chord\"", "</g>");
+  EXPECT_NE(std::string::npos, chords.find("<line x1=\"20.00\" y1=\"20.00\" x2=\"520.00\" y2=\"20.00\"/>\n"
+                                           "<line x1=\"520.00\" y1=\"20.00\" x2=\"520.00\" y2=\"340.00\"/>"));
+  EXPECT_NE(std::string::npos, Between(dyn, "<g class=\"axes\"", "</g>").find(">x</text>\n<text x=\"486\" y=\"374\" stroke=\"none\">y</text>"));
+}
+
+TEST(PreviewPage, CentresANarrowRecord) {
+  struct Case {
+    std::vector<Segment> segments;
+    const char* line;
+    const char* scale;
+  } cases[] = {
+      // 10 wide, 32 high: 10 px per unit, 100 px wide in the middle of 500.
+      {{Straight(0, 0, 32, 10)}, "<line x1=\"220.00\" y1=\"340.00\" x2=\"320.00\" y2=\"20.00\"/>", "1 unit = 10 px"},
+      // No width at all: the height alone sets the scale.
+      {{Straight(0, 5, 64, 5)}, "<line x1=\"270.00\" y1=\"340.00\" x2=\"270.00\" y2=\"20.00\"/>", "1 unit = 5 px"},
+      // No height: the width alone.
+      {{Straight(-1, -100, -1, 150)}, "<line x1=\"20.00\" y1=\"180.00\" x2=\"520.00\" y2=\"180.00\"/>", "1 unit = 2 px"},
+      // A single point: drawn in the middle at 10 px per unit.
+      {{Straight(3, 3, 3, 3)}, "<line x1=\"270.00\" y1=\"180.00\" x2=\"270.00\" y2=\"180.00\"/>", "1 unit = 10 px"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    OverheadLineData data;
+    data.records.push_back(Record("qx_a", RecordKind::kTrackShape, c.segments));
+    std::string page = PreviewPage(data, kSource);
+    EXPECT_NE(std::string::npos, page.find(c.line));
+    EXPECT_NE(std::string::npos, page.find(c.scale));
+  }
+}
+
+TEST(PreviewPage, SummaryCountsAndBadLines) {
+  OverheadLineData data = TwoFrames();
+  data.records[0].segments.push_back(Straight(32, 50, 32, 110));  // 60 long
+  data.records.push_back(Record("qx_ol05_none", RecordKind::kTrackShape, {}));
+  data.records.push_back(Record("qx_w_none_001", RecordKind::kDynamicTrack, {}));
+  for (int i = 0; i < 52; ++i) data.bad_lines.push_back({100 + i, "bad <" + std::to_string(i) + ">", "why"});
+  std::string page = PreviewPage(data, kSource);
+  std::string summary = Between(page, "<table class=\"summary\">", "</table>");
+  EXPECT_NE(std::string::npos, summary.find("<td>4 (2 from track shapes, 2 from dynamic track)</td>"));
+  EXPECT_NE(std::string::npos, summary.find("<td>5 (2 draht, 3 Draht)</td>"));
+  EXPECT_NE(std::string::npos, summary.find("<td>60.000 in qx_ol05_bend</td>"));
+  EXPECT_NE(std::string::npos, summary.find("<a href=\"#record-2\">qx_ol05_none</a>, <a href=\"#record-3\">qx_w_none_001</a>"));
+  EXPECT_NE(std::string::npos, summary.find("<th>bad lines</th><td>52</td>"));
+  EXPECT_NE(std::string::npos, page.find("id=\"record-3\""));
+  // The first 50 bad lines by number, the rest counted.
+  std::string bad = Between(page, "<div class=\"bad\">", "</div>");
+  EXPECT_NE(std::string::npos, bad.find("<li><code>line 100: why: bad &lt;0&gt;</code></li>"));
+  EXPECT_NE(std::string::npos, bad.find("<li><code>line 149: why: bad &lt;49&gt;</code></li>"));
+  EXPECT_EQ(std::string::npos, bad.find("line 150"));
+  EXPECT_NE(std::string::npos, bad.find("<li>and 2 more</li>"));
+
+  // Nothing to list: no bad line section, no straight.
+  OverheadLineData empty;
+  empty.records.push_back(Record("qx_w_x_000", RecordKind::kDynamicTrack, {Chord(0, 0, 1, 0)}));
+  page = PreviewPage(empty, kSource);
+  EXPECT_EQ(std::string::npos, page.find("<div class=\"bad\">"));
+  EXPECT_NE(std::string::npos, page.find("<th>longest straight piece</th><td>none</td>"));
+  EXPECT_NE(std::string::npos, page.find("<th>records without segments</th><td>none</td>"));
+}
+
+TEST(PreviewPage, TextBecomesAsciiReferences) {
+  OverheadLineData data;
+  data.head = {"Oberleitung f\xFCr \"Strecke\" & <Gleis>", "\x80\x81\x01\tend"};
+  data.records.push_back(Record("qx_<&\"\xFC>", RecordKind::kTrackShape, {Straight(0, 0, 1, 1)}));
+  std::string page = PreviewPage(data, {"C:\\route\xE4", "files//ol.txt"});
+  for (char c : page) ASSERT_TRUE(c == '\n' || c == '\t' || (c >= 0x20 && c < 0x7F)) << static_cast<int>(c);
+  EXPECT_NE(std::string::npos, page.find("Oberleitung f&#xFC;r &quot;Strecke&quot; &amp; &lt;Gleis&gt;\n"
+                                         "&#x20AC;&#xFFFD;&#xFFFD;\tend\n</pre>"));
+  EXPECT_NE(std::string::npos, page.find("<code>C:\\route&#xE4;</code>"));
+  std::string svg = Between(page, "<svg", "</svg>");
+  EXPECT_EQ("", XmlProblem(svg));
+  EXPECT_NE(std::string::npos, svg.find("<title>qx_&lt;&amp;&quot;&#xFC;&gt;</title>"));
+}
+
+TEST(DescribeBadLine, NamesLineReasonAndText) {
+  EXPECT_EQ("line 12: segment line without exactly four numbers: draht 1 2",
+            DescribeBadLine({12, "draht 1 2", "segment line without exactly four numbers"}));
+}
+
+}  // namespace
+}  // namespace olview

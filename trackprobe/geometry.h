@@ -1,0 +1,71 @@
+// The wire geometry of a path: straight sections become equal pieces no
+// longer than the span limit, curved sections equal-angle chords that stand
+// off the curve by at most half the chord deviation limit. The plan is x
+// and z; heading 0 runs toward +z, +90 degrees toward +x.
+#ifndef OLCHAIN_TRACKPROBE_GEOMETRY_H_
+#define OLCHAIN_TRACKPROBE_GEOMETRY_H_
+
+#include <functional>
+#include <vector>
+
+#include "trackprobe/inputs.h"
+
+namespace trackprobe {
+
+/// The value of pi used for every conversion, with its 13 decimals.
+const double kPi = 3.1415926535897;
+
+/// Where a walk stands: plan position and heading in radians (never brought
+/// back into a range).
+struct WalkState {
+  double x = 0;
+  double z = 0;
+  double h = 0;
+};
+
+/// One wire segment, in the order the wire list writes its numbers.
+struct Segment {
+  bool curve = false;  ///< a chord of a curved section, else a straight piece
+  double z1 = 0, x1 = 0, z2 = 0, x2 = 0;
+};
+
+/// The two limits from the base values; both greater than 0.
+struct WireLimits {
+  double span_limit = 0;
+  double chord_deviation_limit = 0;
+};
+
+/// Degrees divided by 180, then multiplied by kPi.
+double DegreesToRadians(double degrees);
+
+/// The least j of at least 1 for which j times the span limit reaches the
+/// length.
+long long StraightPieceCount(double length, double span_limit);
+
+/// The least n of at least 1 for which a chord over theta / n stands off a
+/// curve of the radius by no more than half the chord deviation limit.
+long long CurvePieceCount(double radius, double theta, double chord_deviation_limit);
+
+/// Position and heading of the path start: 2nd, 4th and 5th number.
+WalkState PathStart(const PathRecord& path);
+
+/// Appends the pieces of a straight section and returns the state at its end.
+WalkState WalkStraight(const WalkState& at, double length, double span_limit,
+                       std::vector<Segment>* out);
+
+/// Appends the chords of a curved section and returns the state at its end.
+/// A radius of 0 or less gives no chord and turns the heading in place.
+WalkState WalkCurve(const WalkState& at, double radius, double angle_degrees,
+                    double chord_deviation_limit, std::vector<Segment>* out);
+
+/// Looks a section up by its number; kind kNone leaves the walk where it was.
+using SectionFinder = std::function<SectionData(int number)>;
+
+/// Walks one path from its start through its sections, in order, appending
+/// its segments; returns where it ends.
+WalkState WalkPath(const PathRecord& path, const WireLimits& limits, const SectionFinder& find,
+                   std::vector<Segment>* out);
+
+}  // namespace trackprobe
+
+#endif  // OLCHAIN_TRACKPROBE_GEOMETRY_H_

@@ -1,0 +1,246 @@
+#include "trackprobe/inputs.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+
+namespace trackprobe {
+
+namespace {
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+bool IsNumberChar(char c) { return IsDigit(c) || c == '.' || c == '-'; }
+
+/// ASCII letters in lower case, every other byte as it is.
+char Fold(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+/// Whether column `column` of `line` holds the letter `lower` in either case.
+bool LetterAt(std::string_view line, size_t column, char lower) {
+  return Fold(At(line, column)) == lower;
+}
+
+std::string FoldedFrom(std::string_view text, size_t from) {
+  std::string folded;
+  if (from < text.size()) {
+    folded.reserve(text.size() - from);
+    for (size_t i = from; i < text.size(); ++i) folded += Fold(text[i]);
+  }
+  return folded;
+}
+
+}  // namespace
+
+void ScanNumbers(std::string_view text, std::vector<double>* numbers) {
+  std::string run;
+  for (char c : text) {
+    if (IsNumberChar(c)) {
+      run += c;
+    } else if (!run.empty()) {
+      numbers->push_back(strtod(run.c_str(), nullptr));
+      run.clear();
+    }
+  }
+}
+
+bool ReadWholeFile(const char* path, std::string* bytes) {
+  FILE* file = platform::OpenFile(path, "rb");
+  if (!file) return false;
+  bytes->clear();
+  char buffer[1 << 16];
+  for (size_t n; (n = fread(buffer, 1, sizeof buffer, file)) > 0;) bytes->append(buffer, n);
+  fclose(file);
+  return true;
+}
+
+int TruncateToInt(double value) {
+  if (value != value) return 0;
+  if (value >= static_cast<double>(INT_MAX)) return INT_MAX;
+  if (value <= static_cast<double>(INT_MIN)) return INT_MIN;
+  return static_cast<int>(value);
+}
+
+std::string WireNamePrefix(int wire_set_number) {
+  int tens = wire_set_number / 10;
+  int units = wire_set_number - 10 * tens;
+  std::string prefix = "qx_ol";
+  prefix += static_cast<char>('0' + tens);
+  prefix += static_cast<char>('0' + units);
+  prefix += '_';
+  return prefix;
+}
+
+void CopyShapeList(FILE* in, platform::TextWriter* out) {
+  int last = EOF;
+  for (int c; (c = getc(in)) != EOF; last = c) out->Put(static_cast<char>(c));
+  if (last != EOF && last != '\r' && last != '\n') out->Put('\n');
+}
+
+ShapeEntry MakeShapeEntry(std::string_view name, const std::string& prefix) {
+  ShapeEntry entry;
+  entry.track_shape_name = std::string(name);
+  entry.wire_shape_name = prefix + entry.track_shape_name;
+  entry.wire_record_name = prefix + std::string(name.substr(0, name.find('.')));
+  return entry;
+}
+
+void LineTable::Read(FILE* file) {
+  char buffer[1 << 16];
+  for (size_t n; (n = fread(buffer, 1, sizeof buffer, file)) > 0;) {
+    // Stores each run of ordinary bytes at once.
+    for (size_t i = 0; i < n; ++i) {
+      size_t end = i;
+      while (end < n && buffer[end] != '\0' && buffer[end] != '\r' && buffer[end] != '\n') ++end;
+      text_.append(buffer + i, end - i);
+      i = end;
+      if (i < n && buffer[i] == '\n') {
+        text_ += '\0';
+        starts_.push_back(text_.size());
+      }
+    }
+  }
+}
+
+std::string_view LineTable::Line(int i) const {
+  if (i < 0 || i > count()) return {};
+  size_t start = starts_[i];
+  size_t end = i < count() ? starts_[i + 1] - 1 : text_.size();
+  return std::string_view(text_).substr(start, end - start);
+}
+
+bool IsShapeLine(std::string_view line) {
+  return LetterAt(line, 1, 'f') && LetterAt(line, 2, 'i') && LetterAt(line, 5, 'n') &&
+         LetterAt(line, 6, 'a');
+}
+
+bool IsPathLine(std::string_view line) {
+  return LetterAt(line, 1, 's') && LetterAt(line, 2, 'e') && LetterAt(line, 8, 'i');
+}
+
+bool IsSectionHeadLine(std::string_view line) {
+  return LetterAt(line, 0, 't') && LetterAt(line, 1, 'r') && LetterAt(line, 5, 's');
+}
+
+bool ShapeNameMatches(std::string_view line, std::string_view name) {
+  for (size_t k = 0; k < name.size(); ++k) {
+    if (Fold(At(line, kShapeNameColumn + k)) != Fold(name[k])) return false;
+  }
+  return true;
+}
+
+int SectionNumberOf(std::string_view line) {
+  int number = static_cast<unsigned char>(At(line, kSectionNumberColumn)) - '0';
+  for (size_t column = kSectionNumberColumn + 1;
+       column < kSectionNumberColumn + kSectionNumberDigits && IsDigit(At(line, column)); ++column) {
+    number = number * 10 + (At(line, column) - '0');
+  }
+  return number;
+}
+
+bool ReadPathCount(std::string_view line, int* count) {
+  size_t at = kPathCountColumn;
+  if (!IsDigit(At(line, at))) {
+    at = line.find_first_of("0123456789");
+    if (at == std::string_view::npos) return false;
+  }
+  int n = 0;
+  for (; at < line.size() && IsDigit(line[at]); ++at) {
+    int digit = line[at] - '0';
+    n = n > (INT_MAX - digit) / 10 ? INT_MAX : n * 10 + digit;
+  }
+  *count = n;
+  return true;
+}
+
+int PathRecord::SectionCount() const { return TruncateToInt(Number(0)); }
+
+bool PathRecord::CountMatches() const {
+  return static_cast<long long>(numbers.size()) == static_cast<long long>(SectionCount()) + 5;
+}
+
+double PathRecord::Number(size_t i) const { return i < numbers.size() ? numbers[i] : 0.0; }
+
+std::vector<int> PathRecord::SectionNumbers() const {
+  std::vector<int> sections;
+  for (size_t i = 5; i < numbers.size() && i - 5 < static_cast<size_t>(std::max(0, SectionCount()));
+       ++i) {
+    sections.push_back(TruncateToInt(numbers[i]));
+  }
+  return sections;
+}
+
+PathRecord ReadPathRecord(std::string_view line) {
+  PathRecord record;
+  ScanNumbers(line, &record.numbers);
+  return record;
+}
+
+SectionData ReadSectionData(std::string_view first, std::string_view second) {
+  std::vector<double> numbers;
+  ScanNumbers(first, &numbers);
+  ScanNumbers(second, &numbers);
+  SectionData data;
+  data.count = static_cast<int>(numbers.size());
+  if (numbers.size() == 2) {
+    data.kind = SectionKind::kStraight;
+    data.length = numbers[1];
+  } else if (numbers.size() >= 4) {
+    data.kind = SectionKind::kCurve;
+    data.radius = numbers[2];
+    data.angle = numbers[3];
+  }
+  return data;
+}
+
+void SectionLookups::Build(const LineTable& lines) {
+  shapes_.clear();
+  path_lines_.clear();
+  sections_.clear();
+  for (int i = 0; i < lines.count(); ++i) {
+    std::string_view line = lines.Line(i);
+    if (IsShapeLine(line)) shapes_.push_back({FoldedFrom(line, kShapeNameColumn), i});
+    if (IsPathLine(line)) path_lines_.push_back(i);
+    if (IsSectionHeadLine(line)) sections_.emplace(SectionNumberOf(line), i);  // first one stays
+  }
+  std::sort(shapes_.begin(), shapes_.end(), [](const ShapeKey& a, const ShapeKey& b) {
+    return a.name != b.name ? a.name < b.name : a.line < b.line;
+  });
+  // The names that begin with a given text stand together in sorted order;
+  // the tree gives the first line of any such run.
+  size_t n = shapes_.size();
+  first_line_.assign(2 * n, INT_MAX);
+  for (size_t i = 0; i < n; ++i) first_line_[n + i] = shapes_[i].line;
+  for (size_t i = n; i-- > 1;) first_line_[i] = std::min(first_line_[2 * i], first_line_[2 * i + 1]);
+}
+
+int SectionLookups::FindShape(std::string_view name) const {
+  std::string folded = FoldedFrom(name, 0);
+  // Compares a stored name, cut to the length of the one sought, with it.
+  auto prefix_order = [&folded](const ShapeKey& key) {
+    return std::string_view(key.name).substr(0, folded.size()).compare(folded);
+  };
+  auto lo = std::partition_point(shapes_.begin(), shapes_.end(),
+                                 [&](const ShapeKey& key) { return prefix_order(key) < 0; });
+  auto hi = std::partition_point(lo, shapes_.end(),
+                                 [&](const ShapeKey& key) { return prefix_order(key) == 0; });
+  size_t n = shapes_.size();
+  int first = INT_MAX;
+  for (size_t l = (lo - shapes_.begin()) + n, r = (hi - shapes_.begin()) + n; l < r;
+       l >>= 1, r >>= 1) {
+    if (l & 1) first = std::min(first, first_line_[l++]);
+    if (r & 1) first = std::min(first, first_line_[--r]);
+  }
+  return first == INT_MAX ? -1 : first;
+}
+
+int SectionLookups::NextPathLine(int after) const {
+  auto next = std::upper_bound(path_lines_.begin(), path_lines_.end(), after);
+  return next == path_lines_.end() ? -1 : *next;
+}
+
+int SectionLookups::FindSection(int number) const {
+  auto found = sections_.find(number);
+  return found == sections_.end() ? -1 : found->second;
+}
+
+}  // namespace trackprobe

@@ -1,0 +1,324 @@
+#include "trackprobe/inputs.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstdio>
+#include <string>
+
+namespace trackprobe {
+namespace {
+
+using namespace std::string_literals;
+
+std::vector<double> Scan(const std::string& text) {
+  std::vector<double> numbers;
+  ScanNumbers(text, &numbers);
+  return numbers;
+}
+
+/// A LineTable read from `bytes`.
+LineTable Table(const std::string& bytes) {
+  FILE* file = tmpfile();
+  fwrite(bytes.data(), 1, bytes.size(), file);
+  rewind(file);
+  LineTable table;
+  table.Read(file);
+  fclose(file);
+  return table;
+}
+
+TEST(Inputs, NumberScanning) {
+  struct Case {
+    std::string text;
+    std::vector<double> numbers;
+  } cases[] = {
+      {"1.5-2 ", {1.5}},
+      {"3.2.1)", {3.2}},
+      {"well-known - x", {0, 0}},  // a lone minus sign counts as 0
+      {". ", {0}},
+      {"12.5abc-3x", {12.5, -3}},
+      {"-.5 ", {-0.5}},
+      {"( 4 5 )", {4, 5}},
+      {"7", {}},  // a run at the end of the text is dropped
+      {"1 2", {1}},
+      {"1\0" "2\n"s, {1, 2}},  // NUL ends a run
+      {"0." + std::string(100, '0') + "1 ", {1e-101}},  // a long run is converted whole
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.numbers, Scan(c.text)) << c.text;
+}
+
+TEST(Inputs, TruncationAndWireNamePrefix) {
+  EXPECT_EQ(7, TruncateToInt(7.9));
+  EXPECT_EQ(-2, TruncateToInt(-2.9));
+  EXPECT_EQ(INT_MAX, TruncateToInt(1e20));
+  EXPECT_EQ(INT_MIN, TruncateToInt(-1e20));
+
+  EXPECT_EQ("qx_ol05_", WireNamePrefix(5));
+  EXPECT_EQ("qx_ol42_", WireNamePrefix(42));
+  EXPECT_EQ("qx_ol00_", WireNamePrefix(0));
+  EXPECT_EQ("qx_ol99_", WireNamePrefix(99));
+}
+
+TEST(Inputs, ShapeEntryNames) {
+  struct Case {
+    std::string name, wire_shape, wire_record;
+  } cases[] = {
+      {"track1.s", "qx_ol05_track1.s", "qx_ol05_track1"},
+      {"a.b.s", "qx_ol05_a.b.s", "qx_ol05_a"},  // up to the first point
+      {"noext", "qx_ol05_noext", "qx_ol05_noext"},
+      {".s", "qx_ol05_.s", "qx_ol05_"},
+      {"", "qx_ol05_", "qx_ol05_"},
+  };
+  for (const Case& c : cases) {
+    ShapeEntry entry = MakeShapeEntry(c.name, "qx_ol05_");
+    EXPECT_EQ(c.name, entry.track_shape_name);
+    EXPECT_EQ(c.wire_shape, entry.wire_shape_name);
+    EXPECT_EQ(c.wire_record, entry.wire_record_name);
+  }
+}
+
+TEST(Inputs, LineTableHoldsTheFileWhole) {
+  const std::string long_line(5000, 'c');
+  LineTable table = Table("a\r\nb\0c\n\n"s + long_line + "\ntail\r");
+  ASSERT_EQ(4, table.count());
+  EXPECT_EQ("a", table.Line(0));
+  EXPECT_EQ("bc", table.Line(1));
+  EXPECT_EQ("", table.Line(2));
+  EXPECT_EQ(long_line, table.Line(3));
+  EXPECT_EQ("tail", table.Line(4));  // stored, not counted
+  EXPECT_EQ("", table.Line(5));
+  EXPECT_EQ("", table.Line(-1));
+
+  EXPECT_EQ(0, Table("").count());
+  EXPECT_EQ(0, Table("no line end at all").count());
+  EXPECT_EQ("no line end at all", Table("no line end at all").Line(0));
+}
+
+TEST(Inputs, LineKindsLookOnlyAtTheirColumns) {
+  struct Case {
+    std::string line;
+    bool shape, path, section_head;
+  } cases[] = {
+      {"\tFileName ( a.s )", true, false, false},
+      {"\tfILEnAME", true, false, false},
+      {" FI??NA", true, false, false},
+      {"FileName ( a.s )", false, false, false},  // one column to the left
+      {"\tFiNa", false, false, false},            // too short: beyond the end is NUL
+      {"\tSectionIdx ( 1 0 0 0 0 5 )", false, true, false},
+      {"\tse?????i", false, true, false},
+      {"TrackSection ( 5 )", false, false, true},
+      {"tR???s", false, false, true},
+      {"TrackShape ( 5 )", false, false, true},
+      {"\tTrackSection ( 5 )", false, false, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.shape, IsShapeLine(c.line)) << c.line;
+    EXPECT_EQ(c.path, IsPathLine(c.line)) << c.line;
+    EXPECT_EQ(c.section_head, IsSectionHeadLine(c.line)) << c.line;
+  }
+}
+
+TEST(Inputs, ShapeNameMatchesFromColumn12) {
+  const std::string line = "\tFileName ( Track[1].s )";
+  struct Case {
+    std::string name;
+    bool matches;
+  } cases[] = {
+      {"Track[1].s", true},
+      {"TRACK[1].S", true},
+      {"track", true},  // the beginning of the name is enough
+      {"", true},
+      {"Track[1].s )", true},
+      {"Track[1].s )x", false},  // beyond the end of the line
+      {"Track{1}.s", false},     // "[" and "{" are no case pair
+      {"Track[1]_s", false},
+      {"rack", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.matches, ShapeNameMatches(line, c.name)) << c.name;
+  // Only ASCII letters match in either case.
+  EXPECT_TRUE(ShapeNameMatches("\tFileName ( \xFC.s )", "\xFC.s"));
+  EXPECT_FALSE(ShapeNameMatches("\tFileName ( \xFC.s )", "\xDC.s"));
+}
+
+TEST(Inputs, SectionNumberFromColumn15) {
+  struct Case {
+    std::string line;
+    int number;
+  } cases[] = {
+      {"TrackSection ( 12 )", 12},
+      {"TrackSection ( 7", 7},
+      {"TrackSection ( 1234567 )", 12345},  // five digits at most
+      {"TrackSection ( 00042 )", 42},
+      {"TrackSection ( x1 )", ('x' - '0') * 10 + 1},  // column 15 is taken as a digit
+      {"TrackSection (", -'0'},                        // beyond the end: NUL
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.number, SectionNumberOf(c.line)) << c.line;
+}
+
+TEST(Inputs, PathCount) {
+  struct Case {
+    std::string line;
+    bool found;
+    int count;
+  } cases[] = {
+      {"\tNumPaths ( 2 )", true, 2},
+      {"\tNumPaths ( 12 )", true, 12},
+      {"\tNumPaths ( 30 )", true, 30},
+      {"\tNumPaths ( 0 )", true, 0},
+      {"\t\tNumPaths ( 3 )", true, 3},  // indented: the first whole number
+      {"NumPaths(14)", true, 14},
+      {"\tNumPaths ( 2.5 )", true, 2},
+      {"\tNumPaths ( 99999999999 )", true, INT_MAX},
+      {"\tNumPaths ( )", false, 0},
+      {"", false, 0},
+  };
+  for (const Case& c : cases) {
+    int count = -1;
+    EXPECT_EQ(c.found, ReadPathCount(c.line, &count)) << c.line;
+    if (c.found) {
+      EXPECT_EQ(c.count, count) << c.line;
+    }
+  }
+}
+
+TEST(Inputs, PathRecord) {
+  PathRecord record = ReadPathRecord("\tSectionIdx ( 2 1.5 0 -3 90 7 8 )");
+  EXPECT_EQ((std::vector<double>{2, 1.5, 0, -3, 90, 7, 8}), record.numbers);
+  EXPECT_EQ(2, record.SectionCount());
+  EXPECT_TRUE(record.CountMatches());
+  EXPECT_EQ((std::vector<int>{7, 8}), record.SectionNumbers());
+
+  // N = 2 with eight numbers: the count is off, two sections are walked.
+  record = ReadPathRecord("\tSectionIdx ( 2 0 0 0 0 7 8 9 )");
+  EXPECT_FALSE(record.CountMatches());
+  EXPECT_EQ((std::vector<int>{7, 8}), record.SectionNumbers());
+
+  record = ReadPathRecord("\tSectionIdx ( )");
+  EXPECT_EQ(0, record.SectionCount());
+  EXPECT_FALSE(record.CountMatches());
+  EXPECT_EQ(0.0, record.Number(3));
+}
+
+TEST(Inputs, SectionData) {
+  struct Case {
+    std::string first, second;
+    int count;
+    SectionKind kind;
+    double a, b;  // length, or radius and angle
+  } cases[] = {
+      {"\tSectionSize ( 1.5 10 )", "", 2, SectionKind::kStraight, 10, 0},
+      {"\tSectionSize ( 1.5 0 )", "\tSectionCurve ( 500 -2.5 )", 4, SectionKind::kCurve, 500, -2.5},
+      {"1 2 3 4 5 ", "6 )", 6, SectionKind::kCurve, 3, 4},
+      {"1.5 10", "20 )", 2, SectionKind::kStraight, 20, 0},  // each line a scan of its own
+      {"", "", 0, SectionKind::kNone, 0, 0},
+      {"( 1 )", "", 1, SectionKind::kNone, 0, 0},
+      {"( 1 2 )", "( 3 )", 3, SectionKind::kNone, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SectionData data = ReadSectionData(c.first, c.second);
+    EXPECT_EQ(c.count, data.count) << c.first;
+    EXPECT_EQ(c.kind, data.kind) << c.first;
+    if (c.kind == SectionKind::kStraight) {
+      EXPECT_EQ(c.a, data.length);
+    }
+    if (c.kind == SectionKind::kCurve) {
+      EXPECT_EQ(c.a, data.radius);
+      EXPECT_EQ(c.b, data.angle);
+    }
+  }
+}
+
+// The look-ups, built once, give what a scan from line 0 gives.
+class Lookups : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    lines_ = Table(
+        "SIMISA@@@@\n"                       // 0
+        "TrackSection ( 12 )\n"              // 1
+        " SectionSize ( 1.5 25 )\n"          // 2
+        "\n"                                 // 3
+        "trACKsECTION ( 12\n"                // 4: 12 again
+        "TrackSection ( 1234567 )\n"         // 5: 12345
+        "TrackSection (\n"                   // 6: -48
+        "\tFileName ( Track1.s )\n"          // 7
+        "\tNumPaths ( 2 )\n"                 // 8
+        "\tSectionIdx ( 1 0 0 0 0 12 )\n"    // 9
+        "\tFileName ( track1.s.bak )\n"      // 10
+        "\tfILEnAME ( a[1].s )\n"            // 11
+        "\tSectionIdx ( 1 0 0 0 0 5 )\n"     // 12
+        "\tFileName ( A{1}.s )\n"            // 13
+        " FI  NA     x.s\n"                  // 14
+        "TrackSection ( 77 )\n"              // 15
+        "\tFileName ( last.s )\n"            // 16: the last counted line
+        "\tFileName ( tail.s )\tSectionIdx");  // not counted
+    lookups_.Build(lines_);
+  }
+
+  int ScanShape(const std::string& name) const {
+    for (int i = 0; i < lines_.count(); ++i) {
+      if (IsShapeLine(lines_.Line(i)) && ShapeNameMatches(lines_.Line(i), name)) return i;
+    }
+    return -1;
+  }
+  int ScanSection(int number) const {
+    for (int i = 0; i < lines_.count(); ++i) {
+      if (IsSectionHeadLine(lines_.Line(i)) && SectionNumberOf(lines_.Line(i)) == number) return i;
+    }
+    return -1;
+  }
+  int ScanPathLine(int after) const {
+    for (int i = after + 1; i < lines_.count(); ++i) {
+      if (IsPathLine(lines_.Line(i))) return i;
+    }
+    return -1;
+  }
+
+  LineTable lines_;
+  SectionLookups lookups_;
+};
+
+TEST_F(Lookups, FindShape) {
+  struct Case {
+    std::string name;
+    int line;
+  } cases[] = {
+      {"track1.s", 7},      {"TRACK1.S", 7},  {"track1", 7},        {"", 7},
+      {"Track1.s )", 7},    {"track1.s.", 10}, {"track1.s.bak", 10}, {"a[1].s", 11},
+      {"A{1}.S", 13},       {"a{", 13},       {"a", 11},            {"x.s", 14},
+      {"last.s", 16},       {"tail.s", -1},   {"track1.s )x", -1},  {"missing.s", -1},
+      {"\tFileName", -1},   {"a[1].s ) ", -1},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.line, lookups_.FindShape(c.name)) << c.name;
+    EXPECT_EQ(ScanShape(c.name), lookups_.FindShape(c.name)) << c.name;
+  }
+}
+
+TEST_F(Lookups, FindSectionAndNextPathLine) {
+  EXPECT_EQ(1, lookups_.FindSection(12));  // the first of two
+  EXPECT_EQ(5, lookups_.FindSection(12345));
+  EXPECT_EQ(6, lookups_.FindSection(-48));
+  EXPECT_EQ(15, lookups_.FindSection(77));
+  EXPECT_EQ(-1, lookups_.FindSection(1234567));
+  for (int number = -60; number < 100; ++number) {
+    EXPECT_EQ(ScanSection(number), lookups_.FindSection(number)) << number;
+  }
+  EXPECT_EQ(9, lookups_.NextPathLine(7));
+  EXPECT_EQ(12, lookups_.NextPathLine(9));
+  EXPECT_EQ(-1, lookups_.NextPathLine(12));  // the text after the last LF is not searched
+  for (int after = -1; after <= lines_.count(); ++after) {
+    EXPECT_EQ(ScanPathLine(after), lookups_.NextPathLine(after)) << after;
+  }
+}
+
+TEST(Inputs, LookupsOnTheLastCountedLine) {
+  LineTable lines = Table("x\nTrackSection ( 3 )\n");
+  SectionLookups lookups;
+  lookups.Build(lines);
+  EXPECT_EQ(1, lookups.FindSection(3));
+  EXPECT_EQ(-1, lookups.FindShape(""));
+}
+
+}  // namespace
+}  // namespace trackprobe

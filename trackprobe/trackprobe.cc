@@ -1,0 +1,266 @@
+// Trackprobe: looks every listed track shape up in the track-section file,
+// walks its paths into wire segments and writes the wire list
+// "files//auto_ol.txt" and the supplement list "files\ergaentzen.txt".
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+#include "trackprobe/geometry.h"
+#include "trackprobe/inputs.h"
+
+namespace {
+
+using namespace trackprobe;
+
+const char kListPath[] = "gleisliste.txt";
+const char kListCopyPath[] = "files//gleisliste.txt";
+const char kListName[] = "gleisliste.txt";
+const char kBasePath[] = "basisdaten_ol.txt";
+const char kSectionPath[] = "files//mytsection.dat";
+const char kSectionName[] = "mytsection.dat";
+const char kWireListPath[] = "files//auto_ol.txt";
+const char kSupplementPath[] = "files\\ergaentzen.txt";
+
+// Standard error.
+const char kCantOpen[] = "Cant't open %s\n";
+const char kCantCreate[] = "ERROR Trackprobe: can't create %s\n";
+const char kCantWrite[] = "ERROR Trackprobe: can't write %s\n";
+// Standard output.
+const char kTooFewBaseValues[] =
+    "ERROR Trackprobe: basisdaten_ol.txt holds %d numbers, at least 12 are needed\n";
+const char kBadSpanLimit[] =
+    "ERROR Trackprobe: span limit %g (9th number of basisdaten_ol.txt) must be greater than 0\n";
+const char kBadChordLimit[] =
+    "ERROR Trackprobe: chord deviation limit %g (10th number of basisdaten_ol.txt) must be "
+    "greater than 0\n";
+const char kBadWireSet[] =
+    "ERROR Trackprobe: wire set number %g (12th number of basisdaten_ol.txt) must lie between 0 "
+    "and 99\n";
+const char kTooManyShapes[] =
+    "ERROR Trackprobe: gleisliste.txt line %d skipped: more than 300 track shapes\n";
+const char kNameTooLong[] =
+    "ERROR Trackprobe: gleisliste.txt line %d skipped: %s is longer than 41 characters\n";
+const char kShapeFound[] = "%s wurde auf Zeile %d meiner tsection gefunden\n";
+const char kShapeNotFound[] = "ERROR Trackprobe: %s wurde in der Tsection nicht gefunden\n";
+const char kPathCount[] = "Anzahl Pfade: %d\n";
+const char kNoPathCount[] =
+    "ERROR Trackprobe: no path count on line %d of mytsection.dat, no path of %s walked\n";
+const char kTooFewPaths[] =
+    "ERROR Trackprobe: %s has %d paths, but only %d path lines follow its shape line\n";
+const char kCountError[] =
+    "ERROR Trackprobe: Anzahl sections stimmt nicht mit rest der Zeile "
+    "\xFC"
+    "berrein File %s\n";
+const char kSectionDataCount[] = "Anzahl gefundener Daten fuer die section:  %d\n";
+const char kBadSectionData[] =
+    "ERROR Trackprobe: section %d has %d data numbers, neither 2 (straight) nor 4 (curve)\n";
+const char kSectionNotFound[] = "ERROR Trackprobe: section %d nicht gefunden\n";
+
+// Files written.
+const char kRecordHead[] = "\n?\n\nFilename     %s\n\n";
+const char kStraightLine[] = "draht   %f  %f   %f   %f\n\n";
+const char kCurveLine[] = "Draht    %f   %f    %f     %f\n\n";
+const char kSupplementHead[] = "Dateien zum ergaentzen\n\n";
+const char kSupplementPair[] = "?\t%s\t%s\n";
+
+void Pause() { platform::RunCommand("pause"); }
+
+/// Everything the run reads, loaded once.
+struct Inputs {
+  WireLimits limits;
+  std::string prefix;  ///< wire name prefix
+  LineTable sections;  ///< the track-section file
+  SectionLookups lookups;
+  std::vector<ShapeEntry> shapes;
+};
+
+/// Takes the span limit, chord deviation limit and wire name prefix from the
+/// base values. False, after a message, when they are unusable.
+bool TakeBaseValues(const std::vector<double>& values, Inputs* in) {
+  if (values.size() < kWireSetNumber) {
+    printf(kTooFewBaseValues, static_cast<int>(values.size()));
+    return false;
+  }
+  in->limits.span_limit = values[kSpanLimitNumber - 1];
+  in->limits.chord_deviation_limit = values[kChordDeviationLimitNumber - 1];
+  double wire_set = values[kWireSetNumber - 1];
+  if (!(in->limits.span_limit > 0)) {
+    printf(kBadSpanLimit, in->limits.span_limit);
+    return false;
+  }
+  if (!(in->limits.chord_deviation_limit > 0)) {
+    printf(kBadChordLimit, in->limits.chord_deviation_limit);
+    return false;
+  }
+  if (!(wire_set > -1 && wire_set < 100)) {  // 0 to 99 once truncated
+    printf(kBadWireSet, wire_set);
+    return false;
+  }
+  in->prefix = WireNamePrefix(TruncateToInt(wire_set));
+  return true;
+}
+
+/// Fills the shape table from the copy of the list; an entry beyond the
+/// table or with a name too long for it is reported and skipped.
+void TakeShapeTable(const LineTable& list, Inputs* in) {
+  for (int i = 0; i < list.count(); ++i) {
+    std::string_view name = list.Line(i);
+    if (in->shapes.size() == kMaxShapes) {
+      printf(kTooManyShapes, i);
+      Pause();
+    } else if (name.size() > kMaxNameLength) {
+      printf(kNameTooLong, i, std::string(name).c_str());
+      Pause();
+    } else {
+      in->shapes.push_back(MakeShapeEntry(name, in->prefix));
+    }
+  }
+}
+
+/// Reads the inputs and writes the copy of the list. The base data is
+/// checked before the copy is written, so that a fault there leaves every
+/// file as it was. False, after a message, when the run can't go on.
+bool LoadInputs(Inputs* in) {
+  FILE* list = platform::OpenFile(kListPath, "rb");
+  if (!list) {
+    fprintf(stderr, kCantOpen, kListName);
+    return false;
+  }
+  std::string base;
+  if (!ReadWholeFile(kBasePath, &base)) {
+    fclose(list);
+    fprintf(stderr, kCantOpen, kBasePath);
+    return false;
+  }
+  std::vector<double> values;
+  ScanNumbers(base, &values);
+  if (!TakeBaseValues(values, in)) {
+    fclose(list);
+    return false;
+  }
+
+  platform::TextWriter copy;
+  bool copied = copy.Open(kListCopyPath);
+  if (copied) CopyShapeList(list, &copy);
+  fclose(list);
+  if (!copy.Close()) {
+    fprintf(stderr, copied ? kCantWrite : kCantCreate, kListCopyPath);
+    return false;
+  }
+
+  FILE* sections = platform::OpenFile(kSectionPath, "rb");
+  if (!sections) {
+    fprintf(stderr, kCantOpen, kSectionName);
+    return false;
+  }
+  in->sections.Read(sections);
+  fclose(sections);
+  in->lookups.Build(in->sections);
+
+  FILE* copy_in = platform::OpenFile(kListCopyPath, "rb");
+  if (!copy_in) {
+    fprintf(stderr, kCantOpen, kListName);
+    return false;
+  }
+  LineTable names;
+  names.Read(copy_in);
+  fclose(copy_in);
+  TakeShapeTable(names, in);
+  return true;
+}
+
+/// Looks a section up and reads its data, with the messages of both.
+SectionData FindSectionData(const Inputs& in, int number) {
+  int head = in.lookups.FindSection(number);
+  if (head < 0) {
+    printf(kSectionNotFound, number);
+    Pause();
+    return {};
+  }
+  SectionData data = ReadSectionData(in.sections.Line(head + 1), in.sections.Line(head + 2));
+  printf(kSectionDataCount, data.count);
+  if (data.kind == SectionKind::kNone) {
+    printf(kBadSectionData, number, data.count);
+    Pause();
+  }
+  return data;
+}
+
+void WriteSegments(const std::vector<Segment>& segments, platform::TextWriter* wire_list) {
+  for (const Segment& s : segments) {
+    wire_list->Printf(s.curve ? kCurveLine : kStraightLine, s.z1, s.x1, s.z2, s.x2);
+  }
+}
+
+/// Finds one shape and writes its record: the head, then the segments of
+/// every path in order.
+void AppendShapeRecord(const Inputs& in, const ShapeEntry& shape, platform::TextWriter* wire_list) {
+  const char* name = shape.track_shape_name.c_str();
+  int shape_line = in.lookups.FindShape(shape.track_shape_name);
+  if (shape_line < 0) {
+    printf(kShapeNotFound, name);
+    Pause();
+    return;
+  }
+  printf(kShapeFound, name, shape_line);
+  wire_list->Printf(kRecordHead, shape.wire_record_name.c_str());
+
+  int path_count = 0;
+  if (!ReadPathCount(in.sections.Line(shape_line + 1), &path_count)) {
+    printf(kNoPathCount, shape_line + 1, name);
+    Pause();
+    return;
+  }
+  printf(kPathCount, path_count);
+
+  auto find = [&in](int number) { return FindSectionData(in, number); };
+  int line = shape_line;
+  for (int handled = 0; handled < path_count; ++handled) {
+    line = in.lookups.NextPathLine(line);
+    if (line < 0) {
+      printf(kTooFewPaths, name, path_count, handled);
+      Pause();
+      return;
+    }
+    PathRecord path = ReadPathRecord(in.sections.Line(line));
+    if (!path.CountMatches()) {
+      printf(kCountError, name);
+      Pause();
+    }
+    std::vector<Segment> segments;
+    WalkPath(path, in.limits, find, &segments);
+    WriteSegments(segments, wire_list);
+  }
+}
+
+void WriteSupplementList(const std::vector<ShapeEntry>& shapes) {
+  platform::TextWriter list;
+  if (!list.Open(kSupplementPath)) {
+    fprintf(stderr, kCantCreate, kSupplementPath);
+    return;
+  }
+  list.Write(kSupplementHead);
+  for (const ShapeEntry& shape : shapes) {
+    list.Printf(kSupplementPair, shape.track_shape_name.c_str(), shape.wire_shape_name.c_str());
+  }
+  if (!list.Close()) fprintf(stderr, kCantWrite, kSupplementPath);
+}
+
+}  // namespace
+
+int main() {
+  Inputs in;
+  if (!LoadInputs(&in)) return 0;
+
+  platform::TextWriter wire_list;
+  if (!wire_list.Open(kWireListPath)) {
+    fprintf(stderr, kCantCreate, kWireListPath);
+    return 0;
+  }
+  for (const ShapeEntry& shape : in.shapes) AppendShapeRecord(in, shape, &wire_list);
+  if (!wire_list.Close()) fprintf(stderr, kCantWrite, kWireListPath);
+
+  WriteSupplementList(in.shapes);
+  return 0;
+}

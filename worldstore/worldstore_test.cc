@@ -1,0 +1,56 @@
+#include "worldstore/worldstore.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+using worldstore::UidRule;
+
+// A line slot holding `text`, its NUL and then `fill` bytes.
+std::string SlotOf(const std::string& text, char fill) {
+  std::string slot(worldstore::kLineSlot, fill);
+  slot.replace(0, text.size(), text);
+  slot[text.size()] = '\0';
+  return slot;
+}
+
+TEST(UidValue, BothRules) {
+  struct Case {
+    const char* line;
+    int leading, in_columns;
+  } cases[] = {
+      {"\t\tUiD ( 4711 )", 4711, 4711},
+      {"\t\tUiD ( 0 )", 0, 0},
+      {"\t\tUiD ( 1234567 )", 123456, 123456},  // six digits at most
+      {"\t\tUiD ( 12 3 )", 12, 123},            // a blank ends only the first rule
+      {"\t\tUiD (  42 )", 0, 42},               // no digit in column 8
+      {"\t\tUiD ( -3 )", 0, 3},
+      {"\t\tUiD ( 1a2b3c4 )", 1, 123},           // columns 8 to 13 only
+      {"\t\tUiD ( 9", 9, 9},                     // the line ends after the digit
+      {"\t\tUiD (", 0, 0},
+  };
+  for (const Case& c : cases) {
+    for (char fill : {'\0', '\n'}) {
+      std::string slot = SlotOf(c.line, fill);
+      EXPECT_EQ(c.leading, worldstore::UidValue(slot.data(), UidRule::kLeadingDigits)) << c.line;
+      EXPECT_EQ(c.in_columns, worldstore::UidValue(slot.data(), UidRule::kDigitsInColumns)) << c.line;
+    }
+  }
+}
+
+TEST(IsSafeWorldFileName, OnlyBareNamesWithoutCommandCharacters) {
+  const char* safe[] = {"w-000001+000002.w", "w", "w.a.b", "w_(1)=x,y;z.w", "w\xE4.w"};
+  for (const char* name : safe) EXPECT_TRUE(worldstore::IsSafeWorldFileName(name, strlen(name))) << name;
+  const char* unsafe[] = {
+      "w/x.w", "w\\x.w", "w:x", "w..w", "w..", "w x.w", "w\tx.w", "w&x", "w|x", "w<x",
+      "w>x",   "w^x",    "w%x", "w!x",  "w\"x", "w\nx",  "w\x1Fx",
+  };
+  for (const char* name : unsafe) EXPECT_FALSE(worldstore::IsSafeWorldFileName(name, strlen(name))) << name;
+  // A NUL byte would cut the name short.
+  EXPECT_FALSE(worldstore::IsSafeWorldFileName("w\0x.w", 5));
+}
+
+}  // namespace
