@@ -16,6 +16,9 @@
 //   line end, as Windows' own command processor does. Both read one byte of
 //   redirected standard input and go on at its end.
 // - Messages are worded differently (kMessages, kCantRecognize).
+// Not turned into another form: "dir /b" sorts names as Wine's string
+// compare does; world file names sort as in the stand-in, but names with
+// other punctuation may not ("_x" comes before "10" there).
 #include <cctype>
 #include <cstring>
 #include <string>

@@ -55,7 +55,8 @@ std::string Crlf(const std::string& text);
 /// `text` as UTF-16LE (every byte widened) with the byte order mark.
 std::string Utf16(const std::string& text);
 
-/// What the command processor prints for one "pause" answered by a key.
+/// What the command processor prints for one "pause" answered by a key,
+/// as Run() gives it on every platform.
 std::string PausePrompt();
 
 /// `text` as printed by the Windows programs and Wine's command processor,
