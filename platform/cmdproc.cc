@@ -79,8 +79,6 @@ CommandLine ParseCommandLine(const std::string& line) {
   }
   if (first_end != std::string::npos && first_end + 1 < rest_end) {
     result.rest = line.substr(first_end + 1, rest_end - first_end - 1);
-    while (!result.rest.empty() && (result.rest.back() == ' ' || result.rest.back() == '\t'))
-      result.rest.pop_back();
   }
   if (!result.words.empty() && EqualsNoCase(result.words[0], "rem")) {
     result.words.clear();

@@ -16,8 +16,9 @@ struct CommandLine {
   std::string redirect;
   /// True for ">>": the output is appended to the file.
   bool append = false;
-  /// The text after the first word and one blank, up to the redirection,
-  /// with trailing blanks removed (what "echo" prints).
+  /// The text after the first word and one blank, up to the redirection
+  /// (what "echo" prints; as in the Windows command processor, the blanks
+  /// before a redirection are part of it).
   std::string rest;
   /// True when the line is to be shown neither as a command nor run:
   /// blank lines and "rem" remarks.

@@ -20,8 +20,9 @@ TEST(ParseCommandLine, SplitsWordsQuotesAndRedirection) {
        "world_norm_gle\\\\w-1.w"},
       {"@echo off", {"echo", "off"}, "", false, "off"},
       {"  dir /b world_original > world_original\\dateiliste.txt",
-       {"dir", "/b", "world_original"}, "world_original\\dateiliste.txt", false, "/b world_original"},
-      {"echo  two  blanks >>log.txt", {"echo", "two", "blanks"}, "log.txt", true, " two  blanks"},
+       {"dir", "/b", "world_original"}, "world_original\\dateiliste.txt", false, "/b world_original "},
+      {"echo  two  blanks >>log.txt", {"echo", "two", "blanks"}, "log.txt", true, " two  blanks "},
+      {"echo trailing  ", {"echo", "trailing"}, "", false, "trailing  "},
       {"prog \"a b\" c\"d e\"", {"prog", "a b", "cd e"}, "", false, "\"a b\" c\"d e\""},
       {"prog \"x > y\"", {"prog", "x > y"}, "", false, "\"x > y\""},
       {"rem dir /b > nothing", {}, "", false, "dir /b"},
@@ -86,7 +87,7 @@ TEST(CommandProcessor, BatchFileListsAFolderIntoAFile) {
   EXPECT_EQ("before\nshown\nafter\n", r.out);
   EXPECT_EQ("", r.err);
   // As on Windows, the listing's own file exists before the folder is read.
-  EXPECT_EQ("dateiliste.txt\r\nW-000001+000001.w\r\nw-000002+000001.w\r\ndone\r\n",
+  EXPECT_EQ("dateiliste.txt\r\nW-000001+000001.w\r\nw-000002+000001.w\r\ndone \r\n",
             dir.Read("world_original/dateiliste.txt"));
 }
 

@@ -1,6 +1,10 @@
 // Windows side of the platform layer: the real command processor and the
 // Win32 process functions.
+#define WIN32_LEAN_AND_MEAN
+#define NOMINMAX
 #include <windows.h>
+// <windows.h> names its own ReplaceFile as a macro, which would rename ours.
+#undef ReplaceFile
 
 #include <cstdlib>
 #include <string>
@@ -42,6 +46,16 @@ HANDLE OpenStream(const std::string& path, bool write, bool append) {
   return h;
 }
 
+// A path as the C runtime reads a narrow one, in the ANSI code page. The
+// wide file functions take paths longer than MAX_PATH, as fopen() does.
+std::wstring Widen(const std::string& text) {
+  int size = MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+  std::wstring wide(static_cast<size_t>(size), L'\0');
+  if (size > 0)
+    MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), &wide[0], size);
+  return wide;
+}
+
 bool IsFile(const std::string& path) {
   DWORD attributes = GetFileAttributesA(path.c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
@@ -52,7 +66,7 @@ bool IsFile(const std::string& path) {
 std::string NativePath(const char* path) { return NormalizeSeparators(path, '\\'); }
 
 bool ReplaceFile(const char* from, const char* to) {
-  return MoveFileExA(NativePath(from).c_str(), NativePath(to).c_str(),
+  return MoveFileExW(Widen(NativePath(from)).c_str(), Widen(NativePath(to)).c_str(),
                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "testsupport/e2e.h"
 
 namespace {
@@ -51,6 +53,32 @@ TEST(ReplaceFile, ReplacesTheTargetWhole) {
   EXPECT_EQ("new bytes", dir.Read("old"));
   EXPECT_FALSE(dir.Exists("new"));
   EXPECT_FALSE(platform::ReplaceFile(dir.Path("new").c_str(), dir.Path("old").c_str()));
+}
+
+TEST(FindProgram, FindsAProgramAsACommandLineNamesIt) {
+  // The test harness puts the folder of the built programs on the search path.
+  const std::string widener = e2e::ProgramPath("Widener");
+  EXPECT_EQ(widener, platform::FindProgram("Widener.exe"));
+  EXPECT_EQ(widener, platform::FindProgram("Widener"));
+  EXPECT_EQ(widener, platform::FindProgram(widener));
+  EXPECT_EQ("", platform::FindProgram("NoSuchProgram.exe"));
+  EXPECT_EQ("tests", std::filesystem::path(platform::ProgramDir()).filename().string());
+}
+
+TEST(RunProcess, AppendsTheOutputAndReportsAProgramThatCantStart) {
+  e2e::WorkDir dir;
+  platform::ProcessSpec spec;
+  spec.argv = {e2e::ProgramPath("Widener")};
+  spec.cwd = dir.root();
+  spec.stdout_path = dir.Path("out.txt");
+  spec.stdout_append = true;
+  dir.Write("out.txt", "old\n");
+  EXPECT_EQ(0, platform::RunProcess(spec));
+  EXPECT_EQ(0, platform::RunProcess(spec));
+  const std::string usage = "Usage: widener <file>\nFile overwritten after conversion to Unicode text\n";
+  EXPECT_EQ("old\n" + usage + usage, e2e::NeutralConsoleText(dir.Read("out.txt")));
+  spec.argv = {dir.Path("NoSuchProgram.exe")};
+  EXPECT_EQ(-1, platform::RunProcess(spec));
 }
 
 }  // namespace

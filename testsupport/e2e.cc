@@ -26,12 +26,28 @@ void WriteWhole(const fs::path& path, const std::string& bytes) {
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
+// The built programs: the folder "bin" beside the folder "tests" that holds
+// the test programs.
+std::string BinDir() {
+  return (fs::path(platform::ProgramDir()).parent_path() / "bin").string();
+}
+
 // Programs started by the programs under test (the converter of a batch
 // line, say) are found on the search path, as a route builder's would be.
 [[maybe_unused]] bool search_path_set = [] {
-  platform::PrependSearchPath(OLCHAIN_BIN_DIR);
+  platform::PrependSearchPath(BinDir());
   return true;
 }();
+
+// What a run printed, in the form the tests expect on every platform. Only
+// the Windows programs print otherwise (console.cc).
+std::string ConsoleText(const std::string& printed) {
+#ifdef _WIN32
+  return NeutralConsoleText(printed);
+#else
+  return printed;
+#endif
+}
 
 }  // namespace
 
@@ -79,7 +95,7 @@ std::vector<std::string> WorkDir::List(const std::string& relative) const {
 }
 
 std::string ProgramPath(const std::string& program) {
-  return (fs::path(OLCHAIN_BIN_DIR) / (program + platform::ExecutableSuffix())).string();
+  return (fs::path(BinDir()) / (program + platform::ExecutableSuffix())).string();
 }
 
 RunResult Run(const WorkDir& dir, const std::string& program, const std::vector<std::string>& args,
@@ -99,8 +115,8 @@ RunResult Run(const WorkDir& dir, const std::string& program, const std::vector<
   spec.stderr_path = err;
   RunResult result;
   result.exit_code = platform::RunProcess(spec);
-  result.out = ReadWhole(out);
-  result.err = ReadWhole(err);
+  result.out = ConsoleText(ReadWhole(out));
+  result.err = ConsoleText(ReadWhole(err));
   std::error_code ec;
   fs::remove(in, ec);
   fs::remove(out, ec);

@@ -40,7 +40,9 @@ struct RunResult {
 };
 
 /// Runs the built program `program` (its name without ending) in `dir`
-/// with `args`, and `input` as its whole standard input.
+/// with `args`, and `input` as its whole standard input. What it printed is
+/// given as the programs print it on POSIX, on Windows too
+/// (NeutralConsoleText).
 RunResult Run(const WorkDir& dir, const std::string& program,
               const std::vector<std::string>& args = {}, const std::string& input = "");
 
@@ -53,8 +55,15 @@ std::string Crlf(const std::string& text);
 /// `text` as UTF-16LE (every byte widened) with the byte order mark.
 std::string Utf16(const std::string& text);
 
-/// What the command processor prints for one "pause" answered by a key.
+/// What the command processor prints for one "pause" answered by a key,
+/// as Run() gives it on every platform.
 std::string PausePrompt();
+
+/// `text` as printed by the Windows programs and Wine's command processor,
+/// turned into what the programs and the command processor stand-in print
+/// on POSIX: LF line ends, no echoed commands, the stand-in's "pause"
+/// prompt and messages (console.cc lists the differences).
+std::string NeutralConsoleText(const std::string& text);
 
 }  // namespace e2e
 

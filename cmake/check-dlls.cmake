@@ -1,0 +1,30 @@
+# Fails when the Windows program PROGRAM needs a DLL that is not part of
+# Windows itself (a runtime library of the compiler, say), so the program
+# runs on a machine that has nothing but Windows.
+#   cmake -DOBJDUMP=i686-w64-mingw32-objdump -DPROGRAM=Tilescan.exe -P check-dlls.cmake
+cmake_minimum_required(VERSION 3.25)
+set(windows_dlls kernel32.dll msvcrt.dll advapi32.dll user32.dll shell32.dll)
+
+execute_process(COMMAND ${OBJDUMP} -p ${PROGRAM} OUTPUT_VARIABLE dump RESULT_VARIABLE result)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "${OBJDUMP} -p ${PROGRAM} failed")
+endif()
+string(REGEX MATCHALL "DLL Name: [^\n]+" lines "${dump}")
+set(dlls)
+set(foreign)
+foreach(line IN LISTS lines)
+  string(REGEX REPLACE "DLL Name: *" "" dll "${line}")
+  string(STRIP "${dll}" dll)
+  list(APPEND dlls ${dll})
+  string(TOLOWER "${dll}" lower)
+  if(NOT lower IN_LIST windows_dlls)
+    list(APPEND foreign ${dll})
+  endif()
+endforeach()
+if(NOT dlls)
+  message(FATAL_ERROR "${PROGRAM}: no DLL found in the output of ${OBJDUMP} -p")
+endif()
+if(foreign)
+  message(FATAL_ERROR "${PROGRAM} needs DLLs beyond Windows' own: ${foreign}")
+endif()
+message(STATUS "${PROGRAM}: ${dlls}")

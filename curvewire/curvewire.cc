@@ -1,0 +1,86 @@
+// Curvewire: gives every dynamic track object of the route's world files a
+// wire object beside it and writes the wire geometry of each to the
+// dynamic-track wire list "files//ol_dyntrack.txt".
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "curvewire/dyntrack.h"
+#include "curvewire/wirelist.h"
+#include "platform/platform.h"
+#include "worldstore/worldstore.h"
+
+namespace {
+
+const char kDynWireListPath[] = "files//ol_dyntrack.txt";
+
+/// The world file text store as Curvewire uses it.
+worldstore::Settings CurvewireSettings() {
+  using worldstore::LineKind;
+  worldstore::Settings s;
+  s.tool_word = "Curvewire";
+  s.input_prefix = "world_norm_gle\\\\";
+  s.output_prefix = "world_neu\\\\";
+  s.path_records = 1000;
+  s.world_lines = 30000;
+  s.output_lines = 50000;
+  s.warning_threshold = 49000;
+  s.output_warning = "ERROR Curvewire: output too big, File %s\n";
+  s.general_offsets = {9, 26, 11, 8, 10};
+  // A wire object copies the position and direction lines from fixed places
+  // after the dynamic track header line.
+  s.position_tries = {{23, LineKind::kPosition}};
+  s.direction_tries = {{24, LineKind::kDirection}};
+  return s;
+}
+
+/// The section numbers of the dynamic track object whose header is `header`;
+/// a section line beyond the file's last line supplies none.
+curvewire::SectionNumbers ReadSectionNumbers(const worldstore::WorldStore& store, int header) {
+  curvewire::SectionNumbers numbers;
+  for (int offset : curvewire::kSectionLineOffsets) {
+    if (const char* line = store.Slot(header + offset)) curvewire::ScanSectionLine(line, &numbers);
+  }
+  return numbers;
+}
+
+}  // namespace
+
+int main() {
+  worldstore::WorldStore store(CurvewireSettings());
+  bool listed = store.ReadWorldList();
+
+  platform::TextWriter wire_list;
+  if (!wire_list.Open(kDynWireListPath)) {
+    fprintf(stderr, "ERROR Curvewire: can't create %s\n", kDynWireListPath);
+    return 0;
+  }
+
+  std::string records;  // the wire records of the current world file
+  std::vector<curvewire::WireSegment> segments;
+  for (int record = 0; listed && record < store.record_count(); ++record) {
+    if (!store.LoadWorldFile(record)) continue;
+    store.ScanUids();
+    store.CopyHead();
+    records.clear();
+    int dyntrack_number = 0;
+    for (int line = 0; line < store.line_count(); ++line) {
+      if (!curvewire::IsDynTrackHeader(store.Slot(line))) continue;
+      printf("Dyntrack zu ergaentzen auf Zeile %d\n", line);
+      printf("act_worlddatei linie %d\n", store.output_count());
+      std::string shape = curvewire::WireShapeName(store.world_file_name(record), dyntrack_number);
+      store.AppendObjectBlock(shape.c_str(), line);
+      curvewire::WriteRecordHead(curvewire::WireRecordName(shape), &records);
+      curvewire::WireSegments(ReadSectionNumbers(store, line), &segments);
+      for (const curvewire::WireSegment& segment : segments)
+        curvewire::WriteSegmentLine(segment, &records);
+      ++dyntrack_number;
+    }
+    store.CopyTail();
+    // The records of a world file go to the list only when the file itself
+    // was written, so that every record names an object that exists.
+    if (store.WriteAndHandOff(record)) wire_list.Write(records.data(), records.size());
+  }
+  if (!wire_list.Close()) fprintf(stderr, "ERROR Curvewire: can't write %s\n", kDynWireListPath);
+  return 0;
+}

@@ -1,0 +1,265 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "testsupport/e2e.h"
+
+namespace {
+
+using namespace std::string_literals;
+
+/// A world file as the host simulator writes it: UTF-16LE with the byte
+/// order mark, CR LF line ends, then `closing` (normally ")").
+std::string WorldFile(const std::string& lines, const std::string& closing = ")") {
+  return e2e::Utf16(e2e::Crlf(lines) + closing);
+}
+
+std::string In(const std::string& name) { return "world_norm_gle\\\\" + name; }
+
+std::string Loaded(const std::string& name, int lines, int highest, int insertion) {
+  return "Worlddatei " + In(name) + " erfolgreich eingelesen, " + std::to_string(lines) +
+         " lines\nDie h\xF6" "chste UiD ist " + std::to_string(highest) + " auf Zeile " +
+         std::to_string(insertion) + "\n\n";
+}
+
+std::string Report(int header, int output_count) {
+  return "Dyntrack zu ergaentzen auf Zeile " + std::to_string(header) +
+         "\nact_worlddatei linie " + std::to_string(output_count) + "\n";
+}
+
+/// A dynamic track object of 27 lines (header, UiD, five sections at lines
+/// 4, 7, 10, 13 and 16 after the header, position at 23, direction at 24,
+/// closing line at 26), each line ended by "\n".
+std::string Dyntrack(int uid, const std::vector<std::string>& sections,
+                     const std::string& position = "\t\tPosition ( 1 2 3 )",
+                     const std::string& direction = "\t\tQDirection ( 0 0 0 1 )") {
+  std::string lines = "\tDyntrack (\n\t\tUiD ( " + std::to_string(uid) + " )\n\t\tTrackSections (\n";
+  for (const std::string& section : sections)
+    lines += "\t\t\tTrackSection (\n\t\t\t\tSectionCurve " + section + "\n\t\t\t)\n";
+  lines += "\t\t)\n\t\tSectionIdx ( 9 )\n\t\tElevation ( 0 )\n\t\tCollideFlags ( 39 )\n"
+           "\t\tStaticFlags ( 00100000 )\n" +
+           position + "\n" + direction + "\n\t\tVDbId ( 1 )\n\t)\n";
+  return lines;
+}
+
+/// The eight lines of a wire object, each ended by "\n".
+std::string WireObject(int uid, const std::string& shape,
+                       const std::string& position = "\t\tPosition ( 1 2 3 )",
+                       const std::string& direction = "\t\tQDirection ( 0 0 0 1 )") {
+  return "\tStatic (\n\t\tUiD ( " + std::to_string(uid) + " )\n\t\tFileName ( " + shape + " )\n" +
+         position + "\n" + direction + "\n\t\tVDbId ( 4294967294 )\n\t\tStaticDetailLevel ( 0 )\n\t)\n";
+}
+
+std::string RecordHead(const std::string& name) { return "?\r\n\r\nFilename        " + name + "\r\n\r\n"; }
+
+std::string Segment(const char* x1, const char* y1, const char* x2, const char* y2) {
+  return "Draht    "s + x1 + "   " + y1 + "    " + x2 + "     " + y2 + "\r\n\r\n";
+}
+
+// The object of the two curves, whose path is known to six decimals.
+const std::vector<std::string> kTwoCurves = {"( 0 ) 1 10 0", "( 1 ) 2 0.5 100", "( 0 ) 3 5 0",
+                                             "( 1 ) 4 0.2 300", "( 0 ) 5 10 0"};
+const std::string kTwoCurvesSegments =
+    Segment("0.000000", "0.000000", "10.000000", "0.000000") +
+    Segment("10.000000", "0.000000", "26.589613", "-1.385677") +
+    Segment("26.589613", "-1.385677", "42.719470", "-5.504305") +
+    Segment("42.719470", "-5.504305", "57.942554", "-12.241744") +
+    Segment("57.942554", "-12.241744", "62.330467", "-14.638872") +
+    Segment("62.330467", "-14.638872", "87.895547", "-30.312956") +
+    Segment("87.895547", "-30.312956", "111.768111", "-48.460984") +
+    Segment("111.768111", "-48.460984", "119.416533", "-54.903161");
+// A curve of negative angle, and numbers with signs and exponents in places
+// the path does not use.
+const std::vector<std::string> kLeftCurve = {"( 0 ) 56000 0 8.74228e-08", "( 1 ) 56008 -0.5 100",
+                                             "( 0 ) 56001 1e1 -5.19882e-43", "( 1 ) 56009 0 0",
+                                             "( 0 ) 56002 0 0"};
+const std::string kLeftCurveSegments =
+    Segment("0.000000", "-0.000000", "16.589613", "1.385677") +
+    Segment("16.589613", "1.385677", "32.719470", "5.504305") +
+    Segment("32.719470", "5.504305", "47.942554", "12.241744") +
+    Segment("47.942554", "12.241744", "56.718379", "17.035999");
+const std::vector<std::string> kStraight = {"( 0 ) 1 10 0", "( 1 ) 2 0 0", "( 0 ) 3 0 0",
+                                            "( 1 ) 4 0 0", "( 0 ) 5 0 0"};
+const std::string kStraightSegments = Segment("0.000000", "0.000000", "10.000000", "0.000000");
+
+struct Route : e2e::WorkDir {
+  Route() {
+    MakeDir("files");
+    MakeDir("world_norm_gle");
+    MakeDir("world_neu");
+  }
+  void WorldList(const std::vector<std::string>& names) const {
+    std::string list = "WorldDateien Liste\r\n";
+    for (const std::string& name : names) list += name + "\r\n";
+    Write("files/w_liste.txt", list);
+  }
+};
+
+const char kFileA[] = "w-012345+067890.w";
+const char kFileB[] = "w-012345+067891.w";
+
+const std::string kStaticTree =
+    "\tStatic (\n\t\tUiD ( 4711 )\n\t\tFileName ( tree.s )\n\t\tPosition ( 1 2 3 )\n"
+    "\t\tQDirection ( 0 0 0 1 )\n\t\tVDbId ( 4294967294 )\n\t\tStaticDetailLevel ( 0 )\n\t)\n";
+
+TEST(Curvewire, AddsAWireObjectAndRecordForEveryDynamicTrack) {
+  Route route;
+  route.WorldList({kFileA, kFileB});
+  // File A: a static object (lines 3 to 10) decides the insertion line even
+  // though the dynamic track after it has a higher UiD.
+  const std::string head = "SIMISA@@@@@@@@@@JINX0w0t______\n\nTr_Worldfile (\n" + kStaticTree;
+  const std::string dyn1 = Dyntrack(4800, kTwoCurves, "\t\tPosition ( -10 0 5 )",
+                                    "\t\tQDirection ( 0 0.7 0 0.7 )");
+  const std::string dyn2 = Dyntrack(10, kLeftCurve);
+  route.Write("world_norm_gle/"s + kFileA, WorldFile(head + dyn1 + dyn2));
+  // File B: no static object and no closing line where the general pass
+  // looks, so its wire object stands before its first line; it ends with a
+  // line end after its closing ")".
+  const std::string b_lines = "head\n" + Dyntrack(3, kStraight) + ")\n";
+  route.Write("world_norm_gle/"s + kFileB, WorldFile(b_lines, ""));
+
+  e2e::RunResult r = e2e::Run(route, "Curvewire");
+  EXPECT_EQ(0, r.exit_code);
+  EXPECT_EQ("", r.err);
+  EXPECT_EQ(In(kFileA) + "\n" + In(kFileB) + "\n" +
+                Loaded(kFileA, 65, 4800, 11) + Report(11, 11) + Report(38, 19) +
+                Loaded(kFileB, 29, 3, 0) + Report(1, 0),
+            r.out);
+  EXPECT_EQ(WorldFile(head + WireObject(4801, "qx_w_012345_067890_000.s", "\t\tPosition ( -10 0 5 )",
+                                        "\t\tQDirection ( 0 0.7 0 0.7 )") +
+                      WireObject(4802, "qx_w_012345_067890_001.s") + dyn1 + dyn2),
+            route.Read("world_neu/"s + kFileA));
+  EXPECT_EQ(WorldFile(WireObject(4, "qx_w_012345_067891_000.s") + b_lines, ""),
+            route.Read("world_neu/"s + kFileB));
+  EXPECT_EQ(RecordHead("qx_w_012345_067890_000") + kTwoCurvesSegments +
+                RecordHead("qx_w_012345_067890_001") + kLeftCurveSegments +
+                RecordHead("qx_w_012345_067891_000") + kStraightSegments,
+            route.Read("files/ol_dyntrack.txt"));
+  EXPECT_EQ("Widener.exe world_neu\\\\"s + kFileB + "\r\n", route.Read("widener.bat"));
+}
+
+TEST(Curvewire, GeneralPassTriesItsFiveOffsetsInOrder) {
+  struct Case {
+    std::vector<int> closing;  // lines after the UiD line that are closing lines
+    int insertion;
+  } cases[] = {
+      {{9}, 1 + 10},
+      {{26}, 1 + 27},
+      {{8, 9, 10, 11, 26}, 1 + 10},  // 9 is tried first
+      {{8, 10, 11, 26}, 1 + 27},     // then 26
+      {{8, 10, 11}, 1 + 12},         // then 11, 8 and 10
+      {{8, 10}, 1 + 9},
+      {{10}, 1 + 11},
+      {{4, 5, 6, 7}, 0},  // Mastplacer's other offsets are not tried
+  };
+  for (const Case& c : cases) {
+    Route route;
+    route.WorldList({kFileA});
+    std::vector<std::string> lines(30, "\t\tVDbId ( 1 )");
+    lines[0] = "\tTrack (";
+    lines[1] = "\t\tUiD ( 5 )";
+    for (int offset : c.closing) lines[1 + offset] = "\t)";
+    std::string text;
+    for (const std::string& line : lines) text += line + "\n";
+    route.Write("world_norm_gle/"s + kFileA, WorldFile(text));
+    e2e::RunResult r = e2e::Run(route, "Curvewire");
+    EXPECT_EQ(In(kFileA) + "\n" + Loaded(kFileA, 30, 5, c.insertion), r.out) << c.closing[0];
+  }
+}
+
+TEST(Curvewire, MissingPositionAndDirectionLines) {
+  Route route;
+  route.WorldList({kFileA});
+  // One line more than the fixed layout puts the position line at 24 (and
+  // the closing line 26 after the UiD line, where the general pass finds
+  // it); a direction line of the second form is not taken.
+  std::string dyn = Dyntrack(7, kStraight, "\t\tExtra ( 1 )\n\t\tPosition ( 1 2 3 )",
+                             "\t\tMatrix3x3 ( 1 0 0 0 1 0 0 0 1 )");
+  route.Write("world_norm_gle/"s + kFileA, WorldFile("head\n" + dyn));
+  e2e::RunResult r = e2e::Run(route, "Curvewire", {}, "ab");
+  EXPECT_EQ("", r.err);
+  EXPECT_EQ(In(kFileA) + "\n" + Loaded(kFileA, 29, 7, 29) + Report(1, 29) +
+                "ERROR Curvewire: cant find Position Line!!! File " + In(kFileA) + ", Line 1\n" +
+                e2e::PausePrompt() + "ERROR Curvewire: cant find QDirection Line!!!File " +
+                In(kFileA) + ", Line 1\n" + e2e::PausePrompt(),
+            r.out);
+  EXPECT_EQ(WorldFile("head\n" + dyn + WireObject(8, "qx_w_012345_067890_000.s", "", "")),
+            route.Read("world_neu/"s + kFileA));
+  EXPECT_EQ(RecordHead("qx_w_012345_067890_000") + kStraightSegments,
+            route.Read("files/ol_dyntrack.txt"));
+}
+
+TEST(Curvewire, HeaderNearTheEndReadsMissingLinesAsEmpty) {
+  Route route;
+  route.WorldList({kFileA});
+  // The header, its UiD and two section lines: section line 1 (at 4) is the
+  // last line of the file, the others lie beyond it.
+  const std::string text = "\tDyntrack (\n\t\tUiD ( 1 )\n\t\tx\n\t\tx\n\t\t\t\tSectionCurve ( 0 ) 1 10 0\n";
+  route.Write("world_norm_gle/"s + kFileA, WorldFile(text));
+  e2e::RunResult r = e2e::Run(route, "Curvewire");
+  EXPECT_EQ(In(kFileA) + "\n" + Loaded(kFileA, 5, 1, 0) + Report(0, 0) +
+                "ERROR Curvewire: cant find Position Line!!! File " + In(kFileA) + ", Line 0\n" +
+                e2e::PausePrompt() + "ERROR Curvewire: cant find QDirection Line!!!File " +
+                In(kFileA) + ", Line 0\n" + e2e::PausePrompt(),
+            r.out);
+  EXPECT_EQ(RecordHead("qx_w_012345_067890_000") + kStraightSegments,
+            route.Read("files/ol_dyntrack.txt"));
+}
+
+TEST(Curvewire, EmptyOrMissingWorldListLeavesAnEmptyWireList) {
+  Route route;
+  route.Write("files/ol_dyntrack.txt", "old");
+  route.WorldList({});
+  e2e::RunResult r = e2e::Run(route, "Curvewire");
+  EXPECT_EQ("", r.out);
+  EXPECT_EQ("", r.err);
+  EXPECT_EQ("", route.Read("files/ol_dyntrack.txt"));
+  EXPECT_TRUE(route.Exists("files/ol_dyntrack.txt"));
+
+  Route missing;
+  r = e2e::Run(missing, "Curvewire");
+  EXPECT_EQ("", r.out);
+  EXPECT_EQ("ERROR Curvewire: Cant't open w_liste.txt\n", r.err);
+  EXPECT_TRUE(missing.Exists("files/ol_dyntrack.txt"));
+  EXPECT_EQ("", missing.Read("files/ol_dyntrack.txt"));
+}
+
+TEST(Curvewire, MissingWorldFileIsSkipped) {
+  Route route;
+  route.WorldList({kFileA, kFileB});
+  route.Write("world_norm_gle/"s + kFileB, WorldFile("head\n" + Dyntrack(3, kStraight)));
+  e2e::RunResult r = e2e::Run(route, "Curvewire");
+  EXPECT_EQ("ERROR Curvewire: Cant't open " + In(kFileA) + "\n", r.err);
+  EXPECT_EQ(In(kFileA) + "\n" + In(kFileB) + "\n" + e2e::PausePrompt() + Loaded(kFileB, 28, 3, 0) +
+                Report(1, 0),
+            r.out);
+  EXPECT_EQ(std::vector<std::string>{kFileB}, route.List("world_neu"));
+  EXPECT_EQ(RecordHead("qx_w_012345_067891_000") + kStraightSegments,
+            route.Read("files/ol_dyntrack.txt"));
+}
+
+TEST(Curvewire, WireListThatCantBeCreatedEndsTheRun) {
+  Route route;
+  route.WorldList({kFileB});
+  route.Write("world_norm_gle/"s + kFileB, WorldFile("head\n" + Dyntrack(3, kStraight)));
+  route.MakeDir("files/ol_dyntrack.txt");
+  e2e::RunResult r = e2e::Run(route, "Curvewire");
+  EXPECT_EQ(In(kFileB) + "\n", r.out);
+  EXPECT_EQ("ERROR Curvewire: can't create files//ol_dyntrack.txt\n", r.err);
+  EXPECT_TRUE(route.List("world_neu").empty());
+}
+
+TEST(Curvewire, OutputFolderMissingIsReportedAndLeavesNoRecord) {
+  Route route;
+  route.WorldList({kFileB});
+  route.Write("world_norm_gle/"s + kFileB, WorldFile("head\n" + Dyntrack(3, kStraight)));
+  std::filesystem::remove(route.Path("world_neu"));
+  e2e::RunResult r = e2e::Run(route, "Curvewire");
+  EXPECT_EQ("ERROR Curvewire: can't create world_neu\\\\"s + kFileB + "\n", r.err);
+  EXPECT_EQ("", route.Read("files/ol_dyntrack.txt"));
+  EXPECT_FALSE(route.Exists("widener.bat"));
+}
+
+}  // namespace

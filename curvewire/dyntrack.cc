@@ -1,0 +1,113 @@
+#include "curvewire/dyntrack.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+namespace curvewire {
+
+namespace {
+
+// Which section numbers the geometry takes.
+enum SectionNumber { kL1 = 2, kA1 = 6, kR1 = 7, kL2 = 10, kA2 = 14, kR2 = 15, kL3 = 18 };
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+size_t Digits(const char* text, size_t i, size_t end) {
+  while (i < end && IsDigit(text[i])) ++i;
+  return i;
+}
+
+// The end of the number that starts at `start`, or `start` when none does.
+size_t NumberEnd(const char* text, size_t start, size_t end) {
+  size_t i = start;
+  if (i < end && (text[i] == '+' || text[i] == '-')) ++i;
+  size_t int_end = Digits(text, i, end);
+  bool digits = int_end > i;
+  i = int_end;
+  if (i < end && text[i] == '.') {
+    size_t frac_end = Digits(text, i + 1, end);
+    if (digits || frac_end > i + 1) {
+      digits = true;
+      i = frac_end;
+    }
+  }
+  if (!digits) return start;
+  if (i < end && (text[i] == 'e' || text[i] == 'E')) {
+    size_t j = i + 1;
+    if (j < end && (text[j] == '+' || text[j] == '-')) ++j;
+    size_t exp_end = Digits(text, j, end);
+    if (exp_end > j) i = exp_end;
+  }
+  return i;
+}
+
+}  // namespace
+
+bool IsDynTrackHeader(const char* line) {
+  return line[0] != '\0' && line[1] == 'D' && line[2] == 'y' && line[3] == 'n' && line[4] == 't';
+}
+
+void ScanSectionLine(const char* line, SectionNumbers* numbers) {
+  size_t end = 0;
+  while (end < static_cast<size_t>(kSectionLineColumns) && line[end] != '\0') ++end;
+  size_t i = 0;
+  while (i < end) {
+    size_t number_end = NumberEnd(line, i, end);
+    if (number_end == i) {
+      ++i;
+      continue;
+    }
+    if (numbers->count < kMaxSectionNumbers) {
+      std::string text(line + i, number_end - i);
+      numbers->value[numbers->count++] = strtod(text.c_str(), nullptr);
+    }
+    i = number_end;
+  }
+}
+
+int ChordCount(double angle, double radius) {
+  int n = 1;
+  while (radius * (1 - cos(angle / (2 * n))) > kMaxSagitta) ++n;
+  return n;
+}
+
+void WireSegments(const SectionNumbers& numbers, std::vector<WireSegment>* segments) {
+  segments->clear();
+  const double* v = numbers.value;
+  const double L1 = v[kL1], A1 = v[kA1], R1 = v[kR1];
+  const double L2 = v[kL2], A2 = v[kA2], R2 = v[kR2], L3 = v[kL3];
+  // A curve of negative angle turns the other way: its radius counts signed.
+  const double sR1 = A1 < 0 ? -R1 : R1;
+  const double sR2 = A2 < 0 ? -R2 : R2;
+
+  if (L1 > 0) segments->push_back({{0, 0}, {L1, 0}});
+
+  auto P1 = [&](double a) { return Point{L1 + sR1 * sin(a), sR1 * (cos(a) - 1)}; };
+  if (R1 > 0) {
+    const int N1 = ChordCount(A1, R1);
+    for (int k = 0; k < N1; ++k) segments->push_back({P1(A1 * k / N1), P1(A1 * (k + 1) / N1)});
+  }
+
+  const double X1 = L1 + sR1 * sin(A1);
+  const double Y1 = sR1 * (cos(A1) - 1);
+  if (L2 > 0) segments->push_back({{X1, Y1}, {X1 + L2 * cos(A1), Y1 - L2 * sin(A1)}});
+
+  const double X2 = X1 + L2 * cos(A1);
+  const double Y2 = Y1 - L2 * sin(A1);
+  auto P2 = [&](double b) {
+    return Point{X2 + sR2 * (sin(b) - sin(A1)), Y2 - sR2 * (cos(A1) - cos(b))};
+  };
+  if (R2 > 0) {
+    const int N2 = ChordCount(A2, R2);
+    for (int k = 0; k < N2; ++k)
+      segments->push_back({P2(A1 + A2 * k / N2), P2(A1 + A2 * (k + 1) / N2)});
+  }
+
+  const double B = A1 + A2;
+  const double X3 = X2 + sR2 * (sin(B) - sin(A1));
+  const double Y3 = Y2 - sR2 * (cos(A1) - cos(B));
+  if (L3 > 0) segments->push_back({{X3, Y3}, {X3 + L3 * cos(B), Y3 - L3 * sin(B)}});
+}
+
+}  // namespace curvewire

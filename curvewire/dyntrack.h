@@ -1,0 +1,62 @@
+// Dynamic track objects: how their header line is recognised, the numbers
+// of their five track sections, and the wire path over them.
+#ifndef OLCHAIN_CURVEWIRE_DYNTRACK_H_
+#define OLCHAIN_CURVEWIRE_DYNTRACK_H_
+
+#include <vector>
+
+namespace curvewire {
+
+/// Lines after the header line that hold the five sections, in the order
+/// straight, curve, straight, curve, straight.
+constexpr int kSectionLineOffsets[5] = {4, 7, 10, 13, 16};
+/// Room for section numbers: four per section line.
+constexpr int kMaxSectionNumbers = 20;
+/// Columns of a section line that are read.
+constexpr int kSectionLineColumns = 120;
+/// Greatest distance of a chord from its curve.
+constexpr double kMaxSagitta = 0.5;
+
+/// The numbers of a dynamic track object's five section lines, in the order
+/// of the lines and, within a line, from left to right. Numbers the lines
+/// don't supply are 0; numbers beyond the room are not kept.
+struct SectionNumbers {
+  double value[kMaxSectionNumbers] = {};
+  int count = 0;
+};
+
+/// A point of the wire path in the object's own frame: x along the direction
+/// in which the object starts, y across it.
+struct Point {
+  double x;
+  double y;
+};
+
+/// One straight piece of wire, from start to end.
+struct WireSegment {
+  Point start;
+  Point end;
+};
+
+/// True when `line` opens a dynamic track object: "Dynt" in columns 1 to 4.
+bool IsDynTrackHeader(const char* line);
+
+/// Appends the numbers of one section line to `numbers`. A number is what
+/// the standard decimal conversion reads: an optional sign, digits with an
+/// optional point (or a point and digits), an optional exponent; the
+/// longest such text is one number. Everything else is passed over.
+void ScanSectionLine(const char* line, SectionNumbers* numbers);
+
+/// The least n from 1 on for which a chord spanning angle / n stands off the
+/// curve of `radius` by no more than kMaxSagitta.
+int ChordCount(double angle, double radius);
+
+/// The wire path over the five sections, in order: first straight, chords
+/// of the first curve, middle straight, chords of the second curve, last
+/// straight. A curve turns toward -y for an angle of 0 or more and toward
+/// +y for a negative one. `segments` is cleared first.
+void WireSegments(const SectionNumbers& numbers, std::vector<WireSegment>* segments);
+
+}  // namespace curvewire
+
+#endif  // OLCHAIN_CURVEWIRE_DYNTRACK_H_
