@@ -11,7 +11,7 @@ const auto kPollInterval = std::chrono::milliseconds(20);
 
 }  // namespace
 
-OutputEcho::OutputEcho(FILE* log, LineHandler on_line) : log_(log), on_line_(std::move(on_line)) {}
+OutputEcho::OutputEcho(platform::TextWriter* log, LineHandler on_line) : log_(log), on_line_(std::move(on_line)) {}
 
 OutputEcho::~OutputEcho() { Finish(); }
 
@@ -45,6 +45,7 @@ void OutputEcho::Finish() {
     while (Pump(s)) {
     }
     if (!s->line.empty()) {
+      ShowLine(s, s->line.size());
       std::string line = s->line;
       if (line.back() == '\r') line.pop_back();
       on_line_(line);
@@ -57,30 +58,43 @@ bool OutputEcho::Pump(Stream* s) {
   char buffer[4096];
   size_t n = fread(buffer, 1, sizeof buffer, s->capture);
   if (n == 0) {
-    clearerr(s->capture);  // the file may grow again
+    // The file may grow again. Some C runtimes keep a stream at its end
+    // until it is positioned anew, so clearing the end mark is not enough.
+    fseek(s->capture, 0, SEEK_CUR);
     return false;
   }
   for (size_t i = 0; i < n; ++i) {
-    s->line += buffer[i];
-    if (buffer[i] != '\n') continue;
-    Show(s, s->line.data() + s->shown, s->line.size() - s->shown);
-    std::string line = s->line.substr(0, s->line.size() - 1);
+    if (buffer[i] != '\n') {
+      s->line += buffer[i];
+      continue;
+    }
+    std::string line = s->line;
     if (!line.empty() && line.back() == '\r') line.pop_back();
+    ShowLine(s, line.size());
+    Show(s, "\n", 1);
     s->line.clear();
     s->shown = 0;
     on_line_(line);
   }
-  // A line still open (a "pause" prompt, say) is shown at once.
-  Show(s, s->line.data() + s->shown, s->line.size() - s->shown);
-  s->shown = s->line.size();
+  // A line still open (a "pause" prompt, say) is shown at once, but for a
+  // CR that may begin its line end.
+  size_t end = s->line.size();
+  if (end > 0 && s->line.back() == '\r') --end;
+  ShowLine(s, end);
   return true;
+}
+
+void OutputEcho::ShowLine(Stream* s, size_t end) {
+  if (end <= s->shown) return;
+  Show(s, s->line.data() + s->shown, end - s->shown);
+  s->shown = end;
 }
 
 void OutputEcho::Show(Stream* s, const char* data, size_t size) {
   if (size == 0) return;
   fwrite(data, 1, size, s->console);
   fflush(s->console);
-  if (log_) fwrite(data, 1, size, log_);
+  if (log_) log_->Write(data, size);
 }
 
 void OutputEcho::Close(Stream* s) {

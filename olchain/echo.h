@@ -1,8 +1,10 @@
 // Shows a running program's output while it runs. The program writes its
 // standard output and standard error into two capture files; the echo
-// reads them as they grow, copies every byte onto this program's own
-// streams and into the run's log, and hands each complete line on, so
-// that its messages can be counted while a "pause" prompt still shows.
+// reads them as they grow, copies them onto this program's own streams and
+// into the run's log, and hands each complete line on, so that its
+// messages can be counted while a "pause" prompt still shows. A line end
+// reaches the console as this platform's own (a CR LF of a Windows
+// program is not doubled) and the log as CR LF.
 #ifndef OLCHAIN_OLCHAIN_ECHO_H_
 #define OLCHAIN_OLCHAIN_ECHO_H_
 
@@ -12,6 +14,8 @@
 #include <string>
 #include <thread>
 
+#include "platform/platform.h"
+
 namespace olchain {
 
 class OutputEcho {
@@ -20,7 +24,7 @@ class OutputEcho {
   using LineHandler = std::function<void(const std::string& line)>;
 
   /// `log` may be null.
-  OutputEcho(FILE* log, LineHandler on_line);
+  OutputEcho(platform::TextWriter* log, LineHandler on_line);
   ~OutputEcho();
   OutputEcho(const OutputEcho&) = delete;
   OutputEcho& operator=(const OutputEcho&) = delete;
@@ -36,16 +40,18 @@ class OutputEcho {
   struct Stream {
     FILE* capture = nullptr;
     FILE* console = nullptr;
-    std::string line;   ///< the line read so far
+    std::string line;   ///< the line read so far, without its line end
     size_t shown = 0;   ///< how much of it was echoed already
   };
 
   /// Echoes what `s` holds beyond what was read; true when there was any.
   bool Pump(Stream* s);
+  /// Echoes the part of the current line not shown yet, up to `end`.
+  void ShowLine(Stream* s, size_t end);
   void Show(Stream* s, const char* data, size_t size);
   void Close(Stream* s);
 
-  FILE* log_;
+  platform::TextWriter* log_;
   LineHandler on_line_;
   Stream out_, err_;
   std::atomic<bool> finishing_{false};

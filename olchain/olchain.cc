@@ -55,11 +55,11 @@ bool ParseArguments(int argc, char** argv, Options* options) {
 
 /// olchain's own messages: on standard output and in the log.
 struct Console {
-  FILE* log = nullptr;
+  platform::TextWriter* log = nullptr;
   void Say(const std::string& text) const {
     fputs(text.c_str(), stdout);
     fflush(stdout);
-    if (log) fputs(text.c_str(), log);
+    if (log) log->Write(text.c_str());
   }
 };
 
@@ -195,13 +195,14 @@ int main(int argc, char** argv) {
 
   // The log; its time stamp marks the start of the run, so that files left
   // by an earlier run are not taken for this run's outputs.
-  Console console;
+  platform::TextWriter log;
   fs::path log_path = folder / kLogPath;
-  console.log = fopen(log_path.string().c_str(), "wb");
-  if (!console.log) {
+  if (!log.Open(log_path.string().c_str())) {
     fprintf(stderr, "olchain: can't create %s\n", log_path.string().c_str());
     return 0;
   }
+  Console console;
+  console.log = &log;
   fs::file_time_type run_start = fs::last_write_time(log_path, ec);
   console.Say("olchain: working folder " + folder.string() + "\n");
 
@@ -232,6 +233,6 @@ int main(int argc, char** argv) {
   olchain::ReadSummary(folder, run_start, &summary);
   console.Say(olchain::FormatSummary(summary));
   console.Say(std::string("olchain: the whole console output is in ") + kLogPath + "\n");
-  fclose(console.log);
+  if (!log.Close()) fprintf(stderr, "olchain: can't write %s\n", log_path.string().c_str());
   return 0;
 }

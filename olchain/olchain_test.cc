@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -174,6 +175,12 @@ std::string SampleSummary(const char* placer) {
          "olchain: the whole console output is in files/olchain.log\n";
 }
 
+size_t CountOf(const std::string& text, const std::string& part) {
+  size_t n = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
+  return n;
+}
+
 /// True when `text` holds `parts` in this order.
 ::testing::AssertionResult HoldsInOrder(const std::string& text, const std::vector<std::string>& parts) {
   size_t at = 0;
@@ -267,7 +274,11 @@ TEST(Olchain, RunsTheWholeChainOnTheSampleRoute) {
   std::string summary = SampleSummary("Mastplacer");
   ASSERT_GE(r.out.size(), summary.size());
   EXPECT_EQ(summary, r.out.substr(r.out.size() - summary.size()));
-  EXPECT_EQ(r.out, route.Read("files/olchain.log"));
+  // The log holds what was shown, every line ended by CR LF.
+  std::string log = route.Read("files/olchain.log");
+  EXPECT_EQ(r.out, e2e::NeutralConsoleText(log));
+  EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), CountOf(log, "\r\n"));
+  EXPECT_EQ(std::string::npos, log.find("\r\r"));
 
   EXPECT_EQ("WorldDateien Liste\r\nw-000099+000200.w\r\nw-000100+000200.w\r\nw-000100+000201.w\r\n"
             "w-000101+000200.w\r\nw-000101+000201.w\r\n",
