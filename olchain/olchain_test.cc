@@ -13,18 +13,16 @@ namespace {
 namespace fs = std::filesystem;
 
 // A working folder made from the sample route as run-sample makes it: the
-// inputs copied, the world files in UTF-16LE.
+// checked-in route, less the 8-bit sources of its world files.
 struct SampleRoute : e2e::WorkDir {
   SampleRoute() {
     const fs::path sample = OLCHAIN_SAMPLE_DIR;
-    for (const char* file : {"gleisliste.txt", "basisdaten_ol.txt", "dateiliste.bat", "files/mytsection.dat"})
-      Write(file, Source(file));
-    for (const auto& entry : fs::directory_iterator(sample / "world_8bit")) {
-      std::string name = entry.path().filename().string();
-      Write("world_original/" + name, e2e::Utf16(Source("world_8bit/" + name)));
+    for (const auto& entry : fs::recursive_directory_iterator(sample)) {
+      std::string relative = fs::relative(entry.path(), sample).generic_string();
+      if (relative.rfind("world_8bit", 0) == 0) continue;
+      if (entry.is_directory()) MakeDir(relative);
+      else Write(relative, Source(relative));
     }
-    MakeDir("world_norm_gle");
-    MakeDir("world_neu");
   }
   /// A file of the checked-in sample route.
   static std::string Source(const std::string& relative) {
@@ -104,6 +102,20 @@ TEST(Olchain, NotesAMissingListingBatch) {
                 " has no dateiliste.bat; Tilescan then reads the listing "
                 "world_original/dateiliste.txt of an earlier run, if there is one\n",
             r.err.substr(0, r.err.find('\n') + 1));
+}
+
+TEST(SampleRoute, WorldFilesAreTheWideFormOfTheirSources) {
+  // The route is ready to run as checked in; world_8bit keeps its world
+  // files readable.
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(fs::path(OLCHAIN_SAMPLE_DIR) / "world_8bit"))
+    names.push_back(entry.path().filename().string());
+  ASSERT_EQ(5u, names.size());
+  for (const std::string& name : names) {
+    EXPECT_EQ(e2e::Utf16(SampleRoute::Source("world_8bit/" + name)),
+              SampleRoute::Source("world_original/" + name))
+        << name;
+  }
 }
 
 // The world files of the sample route and the blocks that the chain adds
@@ -351,7 +363,7 @@ TEST(Olchain, StopsWhenAStepLeavesItsOutputUnwritten) {
       "olchain: the whole console output is in files/olchain.log\n";
   ASSERT_GE(r.out.size(), end.size());
   EXPECT_EQ(end, r.out.substr(r.out.size() - end.size()));
-  EXPECT_TRUE(route.List("world_norm_gle").empty());
+  EXPECT_EQ(std::vector<std::string>{"readme.txt"}, route.List("world_norm_gle"));
 }
 
 TEST(Olchain, MastshiftTakesItsOffsetFromTheStandardInput) {

@@ -5,22 +5,8 @@
 #   BIN     the folder of the built programs
 #   SUFFIX  the ending of program files ("" or ".exe")
 file(REMOVE_RECURSE "${ROUTE}")
-file(MAKE_DIRECTORY "${ROUTE}/world_original" "${ROUTE}/world_norm_gle" "${ROUTE}/world_neu")
-file(COPY "${SAMPLE}/files" "${SAMPLE}/gleisliste.txt" "${SAMPLE}/basisdaten_ol.txt"
-     "${SAMPLE}/dateiliste.bat" DESTINATION "${ROUTE}")
-
-# The world files are kept as 8-bit text; the route gets them as the host
-# simulator writes them, UTF-16LE with a byte order mark, made by Widener.
-file(GLOB worlds RELATIVE "${SAMPLE}/world_8bit" "${SAMPLE}/world_8bit/*.w")
-foreach(world ${worlds})
-  file(COPY "${SAMPLE}/world_8bit/${world}" DESTINATION "${ROUTE}/world_original")
-  execute_process(COMMAND "${BIN}/Widener${SUFFIX}" "world_original/${world}"
-                  WORKING_DIRECTORY "${ROUTE}")
-  file(READ "${ROUTE}/world_original/${world}" mark LIMIT 2 HEX)
-  if(NOT mark STREQUAL "fffe")
-    message(FATAL_ERROR "Widener did not convert ${ROUTE}/world_original/${world}")
-  endif()
-endforeach()
+# The route as it is checked in, less the 8-bit sources of its world files.
+file(COPY "${SAMPLE}/" DESTINATION "${ROUTE}" PATTERN "world_8bit" EXCLUDE)
 
 set(no_input "${ROUTE}.stdin")
 file(WRITE "${no_input}" "")
