@@ -28,6 +28,10 @@ const char kErrCapture[] = "files/olchain_stderr.tmp";
 const char kWorldListPath[] = "files/w_liste.txt";
 /// Started by the batch files of Mastplacer, Mastshift and Curvewire.
 const char kConverter[] = "Widener";
+/// Draws files/ol.txt at the end of a run.
+const char kPreviewer[] = "olview";
+const char kOverheadLineDataPath[] = "files/ol.txt";
+const char kPreviewPath[] = "files/ol_preview.html";
 
 struct Options {
   bool mastshift = false;
@@ -170,6 +174,24 @@ std::string NotWritten(const olchain::Step& step, const fs::path& folder,
   return "";
 }
 
+/// Has olview draw the overhead line data that this run wrote, and says
+/// where the page is. Its own messages go to the console as they come.
+void WritePreview(const fs::path& folder, fs::file_time_type run_start, const Console& console) {
+  if (!olchain::WrittenSince(folder / kOverheadLineDataPath, run_start)) return;
+  std::string previewer = LocateProgram(kPreviewer);
+  if (previewer.empty()) {
+    console.Say(std::string("olchain: no preview: can't find the program ") + kPreviewer + "\n");
+    return;
+  }
+  platform::ProcessSpec spec;
+  spec.argv = {previewer, folder.string()};
+  platform::RunProcess(spec);
+  if (olchain::WrittenSince(folder / kPreviewPath, run_start))
+    console.Say(std::string("olchain: the preview of the wires is in ") + kPreviewPath + "\n");
+  else
+    console.Say(std::string("olchain: ") + kPreviewer + " wrote no preview; see its messages above\n");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -232,6 +254,7 @@ int main(int argc, char** argv) {
 
   olchain::ReadSummary(folder, run_start, &summary);
   console.Say(olchain::FormatSummary(summary));
+  WritePreview(folder, run_start, console);
   console.Say(std::string("olchain: the whole console output is in ") + kLogPath + "\n");
   if (!log.Close()) fprintf(stderr, "olchain: can't write %s\n", log_path.string().c_str());
   return 0;

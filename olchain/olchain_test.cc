@@ -184,6 +184,7 @@ std::string SampleSummary(const char* placer) {
          "  wire objects added by Curvewire:   4\n"
          "  files/ol.txt:                      12 wire records, 54 segment lines\n"
          "  ERROR lines printed:               1 (Trackprobe 1)\n"
+         "olchain: the preview of the wires is in files/ol_preview.html\n"
          "olchain: the whole console output is in files/olchain.log\n";
 }
 
@@ -335,8 +336,13 @@ TEST(Olchain, RunsTheWholeChainOnTheSampleRoute) {
 
   // No capture file is left behind.
   EXPECT_EQ((std::vector<std::string>{"auto_ol.txt", "ergaentzen.txt", "gleisliste.txt", "mytsection.dat",
-                                      "ol.txt", "ol_dyntrack.txt", "olchain.log", "w_liste.txt"}),
+                                      "ol.txt", "ol_dyntrack.txt", "ol_preview.html", "olchain.log",
+                                      "w_liste.txt"}),
             route.List("files"));
+  // The preview draws every record of files/ol.txt.
+  std::string page = route.Read("files/ol_preview.html");
+  for (const char* record : {"qx_ol07_gerade_10m", "qx_ol07_gleisfeld_12", "qx_w_000101_000200_001"})
+    EXPECT_NE(std::string::npos, page.find(record)) << record;
 }
 
 TEST(Olchain, StopsWhenAStepLeavesItsOutputUnwritten) {
