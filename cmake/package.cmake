@@ -2,7 +2,7 @@
 # route builder unpacks into a route's working folder or a folder on the
 # search path. It holds the programs, the chain runner, the README and the
 # sample route, each as far as this tree builds or has it.
-set(olchain_shipped Tilescan Trackprobe Mastplacer Mastshift Curvewire Wiremerge Widener olchain)
+set(olchain_shipped Tilescan Trackprobe Mastplacer Mastshift Curvewire Wiremerge Widener olchain olview)
 foreach(program IN LISTS olchain_shipped)
   if(NOT TARGET ${program})
     continue()

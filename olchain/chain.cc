@@ -1,5 +1,6 @@
 #include "olchain/chain.h"
 
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <system_error>
@@ -137,9 +138,17 @@ std::vector<std::string> CheckWorkingFolder(const fs::path& folder) {
   return missing;
 }
 
-std::string CountOutputLine(const std::string& line, OutputCounts* counts) {
+std::string CountOutputLine(const std::string& whole_line, OutputCounts* counts) {
   static const char kLoaded[] = "Worlddatei ";
   static const char kLoadedEnd[] = " erfolgreich eingelesen";
+  // Some command processors end the "pause" prompt without a line end, so
+  // the next message follows it on the same line.
+  static const char* const kPausePrompts[] = {"Press any key to continue . . . ",
+                                              "Press any key to continue... "};
+  std::string line = whole_line;
+  for (const char* prompt : kPausePrompts) {
+    while (StartsWith(line, prompt)) line.erase(0, strlen(prompt));
+  }
   if (StartsWith(line, "ERROR")) {
     ++counts->error_lines;
   } else if (Contains(line, "Cant't open") || Contains(line, "widener FAILED")) {

@@ -1,0 +1,55 @@
+cmake_minimum_required(VERSION 3.25)
+# Runs the whole chain on the sample route twice, with the Linux programs and
+# with the Windows programs under Wine, and compares every file the two runs
+# leave, byte for byte.
+#   SAMPLE       the checked-in sample route (only read)
+#   NATIVE_BIN   the folder of the Linux programs
+#   WINDOWS_BIN  the folder of the Windows programs
+#   WINE_RUN     the script that runs a Windows program under Wine
+#   WORK         a folder for the two runs; an older one is removed first
+# Two files are not compared: the log holds each console's own messages,
+# and the preview page names the folder it was drawn in.
+set(not_compared "files/olchain.log" "files/ol_preview.html")
+
+if(NOT EXISTS "${NATIVE_BIN}/olchain")
+  message(FATAL_ERROR "No Linux programs in ${NATIVE_BIN}: run cmake --workflow --preset test first.")
+endif()
+file(REMOVE_RECURSE "${WORK}")
+file(WRITE "${WORK}/no-input" "")
+foreach(side native windows)
+  file(COPY "${SAMPLE}/" DESTINATION "${WORK}/${side}" PATTERN "world_8bit" EXCLUDE)
+endforeach()
+
+execute_process(COMMAND "${NATIVE_BIN}/olchain" native
+                WORKING_DIRECTORY "${WORK}" INPUT_FILE "${WORK}/no-input"
+                OUTPUT_FILE "${WORK}/native.out" ERROR_FILE "${WORK}/native.err")
+execute_process(COMMAND "${WINE_RUN}" "${WINDOWS_BIN}/olchain.exe" windows
+                WORKING_DIRECTORY "${WORK}" INPUT_FILE "${WORK}/no-input"
+                OUTPUT_FILE "${WORK}/windows.out" ERROR_FILE "${WORK}/windows.err")
+
+file(GLOB_RECURSE native_files RELATIVE "${WORK}/native" "${WORK}/native/*")
+file(GLOB_RECURSE windows_files RELATIVE "${WORK}/windows" "${WORK}/windows/*")
+list(REMOVE_ITEM native_files ${not_compared})
+list(REMOVE_ITEM windows_files ${not_compared})
+list(SORT native_files)
+list(SORT windows_files)
+if(NOT native_files STREQUAL windows_files)
+  message(FATAL_ERROR "The two runs left different files:\n  Linux:   ${native_files}\n  Windows: ${windows_files}")
+endif()
+if(NOT "files/ol.txt" IN_LIST native_files)
+  message(FATAL_ERROR "The Linux chain wrote no files/ol.txt; see ${WORK}/native.out")
+endif()
+
+set(differ "")
+foreach(file IN LISTS native_files)
+  file(SHA256 "${WORK}/native/${file}" a)
+  file(SHA256 "${WORK}/windows/${file}" b)
+  if(NOT a STREQUAL b)
+    list(APPEND differ "${file}")
+  endif()
+endforeach()
+list(LENGTH native_files count)
+if(differ)
+  message(FATAL_ERROR "Files that differ between the Linux and the Windows chain: ${differ}")
+endif()
+message(STATUS "${count} files alike, byte for byte")
