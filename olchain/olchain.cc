@@ -106,12 +106,12 @@ bool RunStep(const olchain::Step& step, const std::string& program, int number, 
                 (folder / "files").string() + "\n");
     return false;
   }
-  platform::ProcessSpec spec;
-  spec.argv = {program};
-  spec.cwd = folder.string();
-  spec.stdout_path = out_capture;
-  spec.stderr_path = err_capture;
-  int exit_code = platform::RunProcess(spec);
+  platform::ProcessLaunch launch;
+  launch.argv = {program};
+  launch.cwd = folder.string();
+  launch.stdout_path = out_capture;
+  launch.stderr_path = err_capture;
+  int exit_code = platform::RunProcess(launch);
   echo.Finish();
   std::error_code ec;
   fs::remove(out_capture, ec);
@@ -183,9 +183,9 @@ void WritePreview(const fs::path& folder, fs::file_time_type run_start, const Co
     console.Say(std::string("olchain: no preview: can't find the program ") + kPreviewer + "\n");
     return;
   }
-  platform::ProcessSpec spec;
-  spec.argv = {previewer, folder.string()};
-  platform::RunProcess(spec);
+  platform::ProcessLaunch launch;
+  launch.argv = {previewer, folder.string()};
+  platform::RunProcess(launch);
   if (olchain::WrittenSince(folder / kPreviewPath, run_start))
     console.Say(std::string("olchain: the preview of the wires is in ") + kPreviewPath + "\n");
   else

@@ -116,14 +116,14 @@ void RunBatchFile(const std::string& path, int depth) {
 }
 
 void RunProgram(const std::string& program, const CommandLine& line) {
-  ProcessSpec spec;
-  spec.argv.push_back(program);
-  spec.argv.insert(spec.argv.end(), line.words.begin() + 1, line.words.end());
+  ProcessLaunch launch;
+  launch.argv.push_back(program);
+  launch.argv.insert(launch.argv.end(), line.words.begin() + 1, line.words.end());
   if (!line.redirect.empty()) {
-    spec.stdout_path = NativePath(line.redirect.c_str());
-    spec.stdout_append = line.append;
+    launch.stdout_path = NativePath(line.redirect.c_str());
+    launch.stdout_append = line.append;
   }
-  RunProcess(spec);
+  RunProcess(launch);
 }
 
 void RunLine(const std::string& text, int depth) {
@@ -201,12 +201,12 @@ void RunCommand(const char* command) {
   RunLine(command, 0);
 }
 
-int RunProcess(const ProcessSpec& spec) {
-  if (spec.argv.empty()) return -1;
+int RunProcess(const ProcessLaunch& launch) {
+  if (launch.argv.empty()) return -1;
   fflush(stdout);
   fflush(stderr);
   std::vector<char*> argv;
-  for (const std::string& arg : spec.argv) argv.push_back(const_cast<char*>(arg.c_str()));
+  for (const std::string& arg : launch.argv) argv.push_back(const_cast<char*>(arg.c_str()));
   argv.push_back(nullptr);
   pid_t pid = fork();
   if (pid < 0) return -1;
@@ -219,12 +219,12 @@ int RunProcess(const ProcessSpec& spec) {
       close(opened);
       return true;
     };
-    if (!spec.cwd.empty() && chdir(spec.cwd.c_str()) != 0) _exit(127);
-    if (!redirect(spec.stdin_path, O_RDONLY, STDIN_FILENO) ||
-        !redirect(spec.stdout_path,
-                  O_WRONLY | O_CREAT | (spec.stdout_append ? O_APPEND : O_TRUNC),
+    if (!launch.cwd.empty() && chdir(launch.cwd.c_str()) != 0) _exit(127);
+    if (!redirect(launch.stdin_path, O_RDONLY, STDIN_FILENO) ||
+        !redirect(launch.stdout_path,
+                  O_WRONLY | O_CREAT | (launch.stdout_append ? O_APPEND : O_TRUNC),
                   STDOUT_FILENO) ||
-        !redirect(spec.stderr_path, O_WRONLY | O_CREAT | O_TRUNC, STDERR_FILENO))
+        !redirect(launch.stderr_path, O_WRONLY | O_CREAT | O_TRUNC, STDERR_FILENO))
       _exit(127);
     execv(argv[0], argv.data());
     _exit(127);

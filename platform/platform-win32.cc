@@ -77,12 +77,12 @@ void RunCommand(const char* command) {
   (void)ignored;
 }
 
-int RunProcess(const ProcessSpec& spec) {
-  if (spec.argv.empty()) return -1;
+int RunProcess(const ProcessLaunch& launch) {
+  if (launch.argv.empty()) return -1;
   fflush(stdout);
   fflush(stderr);
   std::string command_line;
-  for (const std::string& arg : spec.argv) {
+  for (const std::string& arg : launch.argv) {
     if (!command_line.empty()) command_line += ' ';
     command_line += QuoteArgument(arg);
   }
@@ -102,15 +102,15 @@ int RunProcess(const ProcessSpec& spec) {
     *slot = h;
     return true;
   };
-  bool ok = open_stream(spec.stdin_path, false, false, &si.hStdInput) &&
-            open_stream(spec.stdout_path, true, spec.stdout_append, &si.hStdOutput) &&
-            open_stream(spec.stderr_path, true, false, &si.hStdError);
+  bool ok = open_stream(launch.stdin_path, false, false, &si.hStdInput) &&
+            open_stream(launch.stdout_path, true, launch.stdout_append, &si.hStdOutput) &&
+            open_stream(launch.stderr_path, true, false, &si.hStdError);
   PROCESS_INFORMATION pi{};
   std::vector<char> mutable_line(command_line.begin(), command_line.end());
   mutable_line.push_back('\0');
-  std::string cwd = spec.cwd.empty() ? std::string() : NativePath(spec.cwd.c_str());
+  std::string cwd = launch.cwd.empty() ? std::string() : NativePath(launch.cwd.c_str());
   if (ok) {
-    ok = CreateProcessA(NativePath(spec.argv[0].c_str()).c_str(), mutable_line.data(), nullptr,
+    ok = CreateProcessA(NativePath(launch.argv[0].c_str()).c_str(), mutable_line.data(), nullptr,
                         nullptr, TRUE, 0, nullptr, cwd.empty() ? nullptr : cwd.c_str(), &si,
                         &pi) != 0;
   }

@@ -72,7 +72,7 @@ class TextWriter {
 void RunCommand(const char* command);
 
 /// What RunProcess() starts and where its standard streams go.
-struct ProcessSpec {
+struct ProcessLaunch {
   /// argv[0] is the program file; the rest are its arguments.
   std::vector<std::string> argv;
   /// Working folder of the new process; empty for the current one.
@@ -86,7 +86,7 @@ struct ProcessSpec {
 
 /// Starts a program, waits for it and returns its exit code; -1 when it
 /// could not be started.
-int RunProcess(const ProcessSpec& spec);
+int RunProcess(const ProcessLaunch& launch);
 
 /// Finds a program by the name a command line gives it. A name with a
 /// folder is taken as it stands; otherwise the working folder is tried

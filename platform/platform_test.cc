@@ -67,18 +67,18 @@ TEST(FindProgram, FindsAProgramAsACommandLineNamesIt) {
 
 TEST(RunProcess, AppendsTheOutputAndReportsAProgramThatCantStart) {
   e2e::WorkDir dir;
-  platform::ProcessSpec spec;
-  spec.argv = {e2e::ProgramPath("Widener")};
-  spec.cwd = dir.root();
-  spec.stdout_path = dir.Path("out.txt");
-  spec.stdout_append = true;
+  platform::ProcessLaunch launch;
+  launch.argv = {e2e::ProgramPath("Widener")};
+  launch.cwd = dir.root();
+  launch.stdout_path = dir.Path("out.txt");
+  launch.stdout_append = true;
   dir.Write("out.txt", "old\n");
-  EXPECT_EQ(0, platform::RunProcess(spec));
-  EXPECT_EQ(0, platform::RunProcess(spec));
+  EXPECT_EQ(0, platform::RunProcess(launch));
+  EXPECT_EQ(0, platform::RunProcess(launch));
   const std::string usage = "Usage: widener <file>\nFile overwritten after conversion to Unicode text\n";
   EXPECT_EQ("old\n" + usage + usage, e2e::NeutralConsoleText(dir.Read("out.txt")));
-  spec.argv = {dir.Path("NoSuchProgram.exe")};
-  EXPECT_EQ(-1, platform::RunProcess(spec));
+  launch.argv = {dir.Path("NoSuchProgram.exe")};
+  EXPECT_EQ(-1, platform::RunProcess(launch));
 }
 
 }  // namespace

@@ -88,13 +88,13 @@ int main() {
   }
   double read_time = Seconds(std::chrono::steady_clock::now() - start);
 
-  platform::ProcessSpec spec;
-  spec.argv = {TRACKPROBE_PROGRAM};
-  spec.cwd = dir.string();
-  spec.stdin_path = (dir / "keys.txt").string();
-  spec.stdout_path = (dir / "console.txt").string();
+  platform::ProcessLaunch launch;
+  launch.argv = {TRACKPROBE_PROGRAM};
+  launch.cwd = dir.string();
+  launch.stdin_path = (dir / "keys.txt").string();
+  launch.stdout_path = (dir / "console.txt").string();
   start = std::chrono::steady_clock::now();
-  int code = platform::RunProcess(spec);
+  int code = platform::RunProcess(launch);
   double run_time = Seconds(std::chrono::steady_clock::now() - start);
 
   FILE* out = fopen((dir / "files" / "auto_ol.txt").string().c_str(), "rb");
