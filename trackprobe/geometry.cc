@@ -8,14 +8,14 @@ double DegreesToRadians(double degrees) { return degrees / 180 * kPi; }
 
 long long StraightPieceCount(double length, double span_limit) {
   long long j = 1;
-  while (j * span_limit < length) ++j;
+  while (j <= kMaxPieces && j * span_limit < length) ++j;
   return j;
 }
 
 long long CurvePieceCount(double radius, double theta, double chord_deviation_limit) {
   long long n = 1;
   double sagitta = radius * (1 - cos(theta * 0.5));
-  while (sagitta > chord_deviation_limit * 0.5) {
+  while (n <= kMaxPieces && sagitta > chord_deviation_limit * 0.5) {
     ++n;
     sagitta = radius * (1 - cos(theta / (2 * n)));
   }

@@ -38,12 +38,17 @@ struct WireLimits {
 /// Degrees divided by 180, then multiplied by kPi.
 double DegreesToRadians(double degrees);
 
+/// Most pieces one section is divided into; the counts below stop one past
+/// it, so that a huge length or radius can't keep them counting for ever.
+const long long kMaxPieces = 100000;
+
 /// The least j of at least 1 for which j times the span limit reaches the
-/// length.
+/// length; kMaxPieces + 1 when that is more than kMaxPieces.
 long long StraightPieceCount(double length, double span_limit);
 
 /// The least n of at least 1 for which a chord over theta / n stands off a
-/// curve of the radius by no more than half the chord deviation limit.
+/// curve of the radius by no more than half the chord deviation limit;
+/// kMaxPieces + 1 when that is more than kMaxPieces.
 long long CurvePieceCount(double radius, double theta, double chord_deviation_limit);
 
 /// Position and heading of the path start: 2nd, 4th and 5th number.

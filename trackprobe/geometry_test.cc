@@ -43,6 +43,9 @@ TEST(Geometry, StraightPieceCount) {
       {10.000001, 10, 2},
       {0, 10, 1},  // a length of 0 still gives one piece
       {-5, 10, 1},
+      {1e6, 10, 100000},  // the most pieces a section is divided into
+      {1e6 + 1, 10, 100001},
+      {1e30, 10, 100001},  // counting stops one past the most
   };
   for (const Case& c : cases) {
     EXPECT_EQ(c.pieces, StraightPieceCount(c.length, c.span)) << c.length << " / " << c.span;
@@ -66,6 +69,7 @@ TEST(Geometry, CurvePieceCount) {
       {500, -2.5, 2 * 0.11898646004543378, 1},
       {0, 90, 1.0, 1},
       {-100, 90, 1.0, 1},
+      {1e30, 90, 1.0, 100001},  // counting stops one past the most
   };
   for (const Case& c : cases) {
     EXPECT_EQ(c.pieces, CurvePieceCount(c.radius, DegreesToRadians(c.degrees), c.limit))

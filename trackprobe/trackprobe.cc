@@ -56,6 +56,9 @@ const char kSectionDataCount[] = "Anzahl gefundener Daten fuer die section:  %d\
 const char kBadSectionData[] =
     "ERROR Trackprobe: section %d has %d data numbers, neither 2 (straight) nor 4 (curve)\n";
 const char kSectionNotFound[] = "ERROR Trackprobe: section %d nicht gefunden\n";
+const char kTooManyPieces[] =
+    "ERROR Trackprobe: section %d (line %d of mytsection.dat) gives more than %lld wire pieces: "
+    "skipped\n";
 
 // Files written.
 const char kRecordHead[] = "\n?\n\nFilename     %s\n\n";
@@ -183,6 +186,16 @@ SectionData FindSectionData(const Inputs& in, int number) {
   if (data.kind == SectionKind::kNone) {
     printf(kBadSectionData, number, data.count);
     Pause();
+    return data;
+  }
+  long long pieces =
+      data.kind == SectionKind::kStraight
+          ? StraightPieceCount(data.length, in.limits.span_limit)
+          : CurvePieceCount(data.radius, DegreesToRadians(data.angle), in.limits.chord_deviation_limit);
+  if (pieces > kMaxPieces) {
+    printf(kTooManyPieces, number, head, kMaxPieces);
+    Pause();
+    return {};
   }
   return data;
 }

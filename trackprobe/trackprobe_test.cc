@@ -400,10 +400,18 @@ TEST(Trackprobe, SectionDataOfOtherCounts) {
   const std::string onward = Straight("25.000000", "0.000000", "33.333333", "0.000000") +
                              Straight("33.333333", "0.000000", "41.666667", "0.000000") +
                              Straight("41.666667", "0.000000", "50.000000", "0.000000");
+  // A length or radius of 31 digits would be divided into more pieces than
+  // any wire list can hold: the section is skipped, not counted for ever.
+  const std::string too_many =
+      "ERROR Trackprobe: section 3 (line 3 of mytsection.dat) gives more than 100000 wire "
+      "pieces: skipped\n" +
+      Pause();
   struct Case {
     std::string data, count_out, segments;
   } cases[] = {
       {"\n\n", "0\n" + fault_of(0), onward},
+      {" ( 1.5 1000000000000000000000000000000 )\n\n", "2\n" + too_many, onward},
+      {" ( 1.5 0 1000000000000000000000000000000 90 )\n\n", "4\n" + too_many, onward},
       {" ( 7 )\n\n", "1\n" + fault_of(1), onward},
       {" ( 1 2 )\n ( 3 )\n", "3\n" + fault_of(3), onward},
       // Five numbers: a curve of the 3rd and 4th, radius 100 and 90 degrees.
