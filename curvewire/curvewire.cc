@@ -13,6 +13,8 @@
 namespace {
 
 const char kDynWireListPath[] = "files//ol_dyntrack.txt";
+const char kTooManyChords[] =
+    "ERROR Curvewire: curve of more than %d chords, File %s, Line %d: its chords skipped\n";
 
 /// The world file text store as Curvewire uses it.
 worldstore::Settings CurvewireSettings() {
@@ -71,7 +73,10 @@ int main() {
       std::string shape = curvewire::WireShapeName(store.world_file_name(record), dyntrack_number);
       store.AppendObjectBlock(shape.c_str(), line);
       curvewire::WriteRecordHead(curvewire::WireRecordName(shape), &records);
-      curvewire::WireSegments(ReadSectionNumbers(store, line), &segments);
+      if (!curvewire::WireSegments(ReadSectionNumbers(store, line), &segments)) {
+        printf(kTooManyChords, curvewire::kMaxChords, store.input_path(record), line);
+        worldstore::Pause();
+      }
       for (const curvewire::WireSegment& segment : segments)
         curvewire::WriteSegmentLine(segment, &records);
       ++dyntrack_number;

@@ -208,6 +208,22 @@ TEST(Curvewire, HeaderNearTheEndReadsMissingLinesAsEmpty) {
             route.Read("files/ol_dyntrack.txt"));
 }
 
+TEST(Curvewire, CurveOfTooManyChordsIsReportedAndLeftOut) {
+  Route route;
+  route.WorldList({kFileA});
+  const std::vector<std::string> sections = {"( 0 ) 1 10 0",
+                                             "( 1 ) 2 0.5 1000000000000000000000000000000",
+                                             "( 0 ) 3 0 0", "( 1 ) 4 0 0", "( 0 ) 5 0 0"};
+  route.Write("world_norm_gle/"s + kFileA, WorldFile(Dyntrack(1, sections)));
+  e2e::RunResult r = e2e::Run(route, "Curvewire");
+  EXPECT_EQ(In(kFileA) + "\n" + Loaded(kFileA, 27, 1, 0) + Report(0, 0) +
+                "ERROR Curvewire: curve of more than 100000 chords, File " + In(kFileA) +
+                ", Line 0: its chords skipped\n" + e2e::PausePrompt(),
+            r.out);
+  EXPECT_EQ(RecordHead("qx_w_012345_067890_000") + kStraightSegments,
+            route.Read("files/ol_dyntrack.txt"));
+}
+
 TEST(Curvewire, EmptyOrMissingWorldListLeavesAnEmptyWireList) {
   Route route;
   route.Write("files/ol_dyntrack.txt", "old");

@@ -68,12 +68,13 @@ void ScanSectionLine(const char* line, SectionNumbers* numbers) {
 
 int ChordCount(double angle, double radius) {
   int n = 1;
-  while (radius * (1 - cos(angle / (2 * n))) > kMaxSagitta) ++n;
+  while (n <= kMaxChords && radius * (1 - cos(angle / (2 * n))) > kMaxSagitta) ++n;
   return n;
 }
 
-void WireSegments(const SectionNumbers& numbers, std::vector<WireSegment>* segments) {
+bool WireSegments(const SectionNumbers& numbers, std::vector<WireSegment>* segments) {
   segments->clear();
+  bool within = true;
   const double* v = numbers.value;
   const double L1 = v[kL1], A1 = v[kA1], R1 = v[kR1];
   const double L2 = v[kL2], A2 = v[kA2], R2 = v[kR2], L3 = v[kL3];
@@ -86,7 +87,11 @@ void WireSegments(const SectionNumbers& numbers, std::vector<WireSegment>* segme
   auto P1 = [&](double a) { return Point{L1 + sR1 * sin(a), sR1 * (cos(a) - 1)}; };
   if (R1 > 0) {
     const int N1 = ChordCount(A1, R1);
-    for (int k = 0; k < N1; ++k) segments->push_back({P1(A1 * k / N1), P1(A1 * (k + 1) / N1)});
+    if (N1 > kMaxChords) {
+      within = false;
+    } else {
+      for (int k = 0; k < N1; ++k) segments->push_back({P1(A1 * k / N1), P1(A1 * (k + 1) / N1)});
+    }
   }
 
   const double X1 = L1 + sR1 * sin(A1);
@@ -100,14 +105,19 @@ void WireSegments(const SectionNumbers& numbers, std::vector<WireSegment>* segme
   };
   if (R2 > 0) {
     const int N2 = ChordCount(A2, R2);
-    for (int k = 0; k < N2; ++k)
-      segments->push_back({P2(A1 + A2 * k / N2), P2(A1 + A2 * (k + 1) / N2)});
+    if (N2 > kMaxChords) {
+      within = false;
+    } else {
+      for (int k = 0; k < N2; ++k)
+        segments->push_back({P2(A1 + A2 * k / N2), P2(A1 + A2 * (k + 1) / N2)});
+    }
   }
 
   const double B = A1 + A2;
   const double X3 = X2 + sR2 * (sin(B) - sin(A1));
   const double Y3 = Y2 - sR2 * (cos(A1) - cos(B));
   if (L3 > 0) segments->push_back({{X3, Y3}, {X3 + L3 * cos(B), Y3 - L3 * sin(B)}});
+  return within;
 }
 
 }  // namespace curvewire

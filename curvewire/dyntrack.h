@@ -16,6 +16,9 @@ constexpr int kMaxSectionNumbers = 20;
 constexpr int kSectionLineColumns = 120;
 /// Greatest distance of a chord from its curve.
 constexpr double kMaxSagitta = 0.5;
+/// Most chords one curve is divided into; the count stops one past it, so
+/// that a huge radius can't keep it counting for ever.
+constexpr int kMaxChords = 100000;
 
 /// The numbers of a dynamic track object's five section lines, in the order
 /// of the lines and, within a line, from left to right. Numbers the lines
@@ -48,14 +51,17 @@ bool IsDynTrackHeader(const char* line);
 void ScanSectionLine(const char* line, SectionNumbers* numbers);
 
 /// The least n from 1 on for which a chord spanning angle / n stands off the
-/// curve of `radius` by no more than kMaxSagitta.
+/// curve of `radius` by no more than kMaxSagitta; kMaxChords + 1 when that
+/// is more than kMaxChords.
 int ChordCount(double angle, double radius);
 
 /// The wire path over the five sections, in order: first straight, chords
 /// of the first curve, middle straight, chords of the second curve, last
 /// straight. A curve turns toward -y for an angle of 0 or more and toward
-/// +y for a negative one. `segments` is cleared first.
-void WireSegments(const SectionNumbers& numbers, std::vector<WireSegment>* segments);
+/// +y for a negative one. `segments` is cleared first. A curve that needs
+/// more than kMaxChords chords yields none but still turns the pieces after
+/// it; false when that happened.
+bool WireSegments(const SectionNumbers& numbers, std::vector<WireSegment>* segments);
 
 }  // namespace curvewire
 

@@ -68,6 +68,8 @@ TEST(ChordCount, SmallestCountWithinHalfAUnit) {
   EXPECT_EQ(1, ChordCount(0.5, 0));
   EXPECT_EQ(1, ChordCount(0.5, -100));
   EXPECT_EQ(ChordCount(0.5, 100), ChordCount(-0.5, 100));
+  // A radius of 31 digits would need about 10^15 chords: the count stops.
+  EXPECT_EQ(kMaxChords + 1, ChordCount(0.5, 1e30));
   // A sagitta of exactly 0.5 ends the count.
   for (double angle : {2.0, 1.0, 0.5, 3.0, 0.25}) {
     double radius = 0.5 / (1 - cos(angle / 2));
@@ -163,6 +165,16 @@ TEST(WireSegments, MissingPiecesStillTurnTheRest) {
   // Angle 0 with a radius: one chord of length 0.
   EXPECT_EQ((std::vector<std::string>{"0.000000 0.000000 0.000000 0.000000"}),
             Path(Object(0, 0, 50, 0, 0, 0, 0)));
+}
+
+TEST(WireSegments, CurveOfTooManyChordsYieldsNone) {
+  std::vector<WireSegment> segments;
+  EXPECT_FALSE(WireSegments(Object(10, 0.5, 1e30, 0, 0, 0, 0), &segments));
+  ASSERT_EQ(1u, segments.size());  // the first straight alone
+  EXPECT_EQ(10, segments[0].end.x);
+  EXPECT_FALSE(WireSegments(Object(0, 0, 0, 0, -0.5, 1e30, 0), &segments));
+  EXPECT_TRUE(segments.empty());
+  EXPECT_TRUE(WireSegments(Object(10, 0.5, 100, 5, 0.2, 300, 10), &segments));
 }
 
 TEST(WireSegments, FewerNumbersCountAsZero) {
