@@ -1,6 +1,8 @@
 #include "platform/platform.h"
 
 #include <cstdarg>
+#include <filesystem>
+#include <system_error>
 #include <vector>
 
 namespace platform {
@@ -19,7 +21,12 @@ std::string NormalizeSeparators(const char* path, char separator) {
 }
 
 FILE* OpenFile(const char* path, const char* mode) {
-  return fopen(NativePath(path).c_str(), mode);
+  std::string native = NativePath(path);
+  // A folder is no file. Windows refuses to open one; a POSIX fopen() gives
+  // a stream that reads nothing and seeks to nonsense, so refuse it here too.
+  std::error_code ec;
+  if (std::filesystem::is_directory(native, ec)) return nullptr;
+  return fopen(native.c_str(), mode);
 }
 
 TextWriter::~TextWriter() {

@@ -20,7 +20,8 @@ std::string NormalizeSeparators(const char* path, char separator);
 /// The path in the form this platform's file functions take.
 std::string NativePath(const char* path);
 
-/// fopen() of a path as the programs spell it; `mode` as for fopen.
+/// fopen() of a path as the programs spell it; `mode` as for fopen. A
+/// folder is never opened, on any platform.
 FILE* OpenFile(const char* path, const char* mode);
 
 /// Replaces the file `to` by the file `from` in one step, so that `to` is

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "testsupport/e2e.h"
 
 #ifndef _WIN32
@@ -58,10 +61,15 @@ TEST(Widener, WantsExactlyOneArgument) {
 
 TEST(Widener, ReportsAMissingFile) {
   e2e::WorkDir dir;
-  e2e::RunResult r = e2e::Run(dir, "Widener", {"world_neu\\\\none.w"});
-  EXPECT_EQ(0, r.exit_code);
-  EXPECT_EQ("Failed to open source file world_neu\\\\none.w\nwidener FAILED\n", r.out);
-  EXPECT_EQ("", r.err);
+  dir.MakeDir("world_neu");
+  // A folder is no file to convert, on every platform.
+  for (const std::string path : {"world_neu\\\\none.w", "world_neu"}) {
+    e2e::RunResult r = e2e::Run(dir, "Widener", {path});
+    EXPECT_EQ(0, r.exit_code);
+    EXPECT_EQ("Failed to open source file " + path + "\nwidener FAILED\n", r.out);
+    EXPECT_EQ("", r.err);
+  }
+  EXPECT_EQ(std::vector<std::string>{"world_neu"}, dir.List(""));
 }
 
 TEST(Widener, HandlesLongPaths) {
