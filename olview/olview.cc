@@ -2,11 +2,15 @@
 // folder (the current one, or the one its argument names) as one
 // self-contained HTML page, "files//ol_preview.html", with one panel per
 // wire record. Bad lines are listed on the page and on standard error.
+// When the folder holds the track-section file and the track shape list,
+// the true line of each record from track shapes is drawn under its wire.
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "olview/oldata.h"
 #include "olview/page.h"
+#include "olview/trueline.h"
 #include "platform/platform.h"
 
 namespace {
@@ -15,6 +19,10 @@ const char kUsage[] = "Usage: olview [folder]\n";
 const char kDataPath[] = "files//ol.txt";
 const char kDataName[] = "ol.txt";
 const char kPagePath[] = "files//ol_preview.html";
+const char kSectionPath[] = "files//mytsection.dat";
+/// The copy of the track shape list that Trackprobe reads, then the list.
+const char kListCopyPath[] = "files//gleisliste.txt";
+const char kListPath[] = "gleisliste.txt";
 /// Ending of the new page while it is being written.
 const char kPartSuffix[] = ".part";
 
@@ -70,8 +78,16 @@ int main(int argc, char** argv) {
     fprintf(stderr, "ERROR olview: %s: %d more bad lines\n", kDataName, bad_lines - olview::kBadLinesShown);
   }
 
+  olview::TrackShapes shapes;
+  olview::TrueLines true_lines;
+  true_lines.files = olview::LoadTrackShapes(InFolder(folder, kSectionPath),
+                                             {InFolder(folder, kListCopyPath), InFolder(folder, kListPath)}, &shapes);
+  if (true_lines.files == olview::TrackShapeFiles::kBoth) {
+    for (const olview::WireRecord& record : data.records) true_lines.records.push_back(olview::WalkTrueLine(shapes, record));
+  }
+
   const std::string page_path = InFolder(folder, kPagePath);
-  std::string page = olview::PreviewPage(data, {folder.empty() ? "." : folder, kDataPath});
+  std::string page = olview::PreviewPage(data, {folder.empty() ? "." : folder, kDataPath}, true_lines);
   if (!WritePage(page_path, page)) fprintf(stderr, "ERROR olview: can't write %s\n", page_path.c_str());
   return 0;
 }

@@ -6,6 +6,8 @@
 
 namespace {
 
+using namespace std::string_literals;
+
 // Nine base data lines as Wiremerge writes them (CR LF), then the wire
 // lists it copies (CR CR LF): two track shape records, one of them
 // without segments, a bad line, and a dynamic track record.
@@ -85,6 +87,112 @@ TEST(Olview, ReportsTheFirstFiftyBadLines) {
   e2e::RunResult r = e2e::Run(route, "olview");
   EXPECT_EQ(expected + "ERROR olview: ol.txt: 2 more bad lines\n", r.err);
   EXPECT_NE(std::string::npos, route.Read("files/ol_preview.html").find("<li>and 2 more</li>"));
+}
+
+// What Trackprobe walked for gerade.s (one straight of 25, span limit 10)
+// and bogen.s (radius 100, 90 degrees, chord deviation limit 4), then a
+// record whose shape the track-section file lacks, one that no list line
+// gives and a dynamic track record.
+std::string TrueLineOl() {
+  std::string ol = "Basisdaten\r\n1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n";
+  auto head = [&ol](const char* name) { ol += "\r\r\n?\r\r\n\r\r\nFilename     "s + name + "\r\r\n\r\r\n"; };
+  head("qx_ol05_gerade");
+  ol += "draht   0.000000  0.000000   8.333333   0.000000\r\r\n\r\r\n"
+        "draht   8.333333  0.000000   16.666667   0.000000\r\r\n\r\r\n"
+        "draht   16.666667  0.000000   25.000000   0.000000\r\r\n\r\r\n";
+  head("qx_ol05_bogen");
+  const char* points[] = {"0.000000   0.000000", "38.268343   7.612047", "70.710678   29.289322",
+                          "92.387953   61.731657", "100.000000   100.000000"};
+  for (int i = 0; i < 4; ++i) ol += "Draht    "s + points[i] + "    " + points[i + 1] + "\r\r\n\r\r\n";
+  head("qx_ol05_fehlt");
+  ol += "draht   0.000000  0.000000   10.000000   0.000000\r\r\n\r\r\n";
+  head("qx_ol05_anders");
+  ol += "draht   0.000000  0.000000   10.000000   0.000000\r\r\n\r\r\n";
+  ol += "?\r\r\n\r\r\nFilename        qx_w_012345_067890_000\r\r\n\r\r\n"
+        "Draht    0.000000   0.000000    10.000000     0.000000\r\r\n\r\r\n";
+  return ol;
+}
+
+const char kTrueLineSections[] =
+    "Gleisabschnitte\r\n"
+    "TrackSection ( 1\r\n\tSectionSize ( 1.5 25 )\r\n)\r\n"
+    "TrackSection ( 4\r\n\tSectionSize ( 1.5 0 )\r\n\tSectionCurve ( 100 90 )\r\n)\r\n"
+    "\tFileName ( gerade.s )\r\n\tNumPaths ( 1 )\r\n\tSectionIdx ( 1 0 0 0 0 1 )\r\n)\r\n"
+    "\tFileName ( bogen.s )\r\n\tNumPaths ( 1 )\r\n\tSectionIdx ( 2 0 0 0 0 4 99 )\r\n)\r\n";
+
+// The panel of the record named `name`.
+std::string PanelOf(const std::string& page, const std::string& name) {
+  size_t at = page.find("<h2>" + name + "</h2>");
+  if (at == std::string::npos) return "";
+  return page.substr(at, page.find("</figure>", at) - at);
+}
+
+TEST(Olview, DrawsTheTrueLineOfTrackShapes) {
+  e2e::WorkDir route;
+  route.Write("files/ol.txt", TrueLineOl());
+  route.Write("files/mytsection.dat", e2e::Utf16(kTrueLineSections));
+  route.Write("files/gleisliste.txt", "gerade.s\r\r\nbogen.s\r\r\nfehlt.s\r\r\n");
+  e2e::RunResult r = e2e::Run(route, "olview");
+  EXPECT_EQ(0, r.exit_code);
+  EXPECT_EQ("", r.out);  // nothing of the walk is printed, not even the missing section
+  EXPECT_EQ("", r.err);
+  std::string page = route.Read("files/ol_preview.html");
+
+  // The chords of bogen.s stand off the arc by 100 * (1 - cos 11.25
+  // degrees) = 1.92147 at their middles; the points of the true line that
+  // are nearest to those middles stand off the chords by at most 0.0005
+  // less: 1.921 either way.
+  EXPECT_NE(std::string::npos, page.find("<tr><th>largest chord deviation</th><td>1.921 in qx_ol05_bogen; true "
+                                         "line drawn for 2 of 4 records from track shapes</td></tr>"));
+  struct Expected {
+    const char* record;
+    const char* note;
+    int polylines;
+  } expected[] = {
+      {"qx_ol05_gerade", "true line: track shape gerade.s, line 8 of mytsection.dat, 1 path; chord deviation 0.000 (0.00 px here)", 1},
+      {"qx_ol05_bogen",
+       "true line: track shape bogen.s, line 12 of mytsection.dat, 1 path; chord deviation 1.921 (6.15 px here); sections not "
+       "found, passed over: 99",
+       1},
+      {"qx_ol05_fehlt", "true line: not drawn, track shape fehlt.s is not in mytsection.dat", 0},
+      {"qx_ol05_anders", "true line: not drawn, no line of the track shape list gives this record name", 0},
+  };
+  for (const Expected& e : expected) {
+    SCOPED_TRACE(e.record);
+    std::string panel = PanelOf(page, e.record);
+    EXPECT_NE(std::string::npos, panel.find(e.note));
+    size_t true_line = panel.find("<g class=\"true-line\"");
+    EXPECT_EQ(e.polylines, true_line == std::string::npos ? 0 : 1);
+    if (e.polylines) {
+      EXPECT_LT(true_line, panel.find("<g class=\"straight\""));
+    }
+  }
+  // gerade.s: 25 along z, x = 0, at 320 / 25 = 12.8 px per unit in the
+  // middle of the box.
+  EXPECT_NE(std::string::npos, PanelOf(page, "qx_ol05_gerade").find("<polyline points=\"270.00,340.00 270.00,20.00\"/>"));
+  EXPECT_EQ(std::string::npos, PanelOf(page, "qx_w_012345_067890_000").find("true line"));
+}
+
+TEST(Olview, TrueLineWantsTheSectionFileAndAList) {
+  struct Case {
+    bool sections;
+    const char* list_path;
+    const char* says;
+  } cases[] = {
+      {false, "files/gleisliste.txt", "<p>Only the wire is drawn: the true track line is not.</p>"},
+      {true, nullptr, "<p>Only the wire is drawn: the true track line is not, since the working folder holds"},
+      {true, "gleisliste.txt", "true line: track shape gerade.s, line 8 of mytsection.dat, 1 path"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.says);
+    e2e::WorkDir route;
+    route.Write("files/ol.txt", TrueLineOl());
+    if (c.sections) route.Write("files/mytsection.dat", kTrueLineSections);
+    if (c.list_path) route.Write(c.list_path, "gerade.s");
+    e2e::RunResult r = e2e::Run(route, "olview");
+    EXPECT_EQ("", r.out + r.err);
+    EXPECT_NE(std::string::npos, route.Read("files/ol_preview.html").find(c.says));
+  }
 }
 
 TEST(Olview, WithoutDataWritesNoPage) {

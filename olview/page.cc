@@ -13,6 +13,9 @@ const char kStraightColour[] = "#1864ab";
 const char kChordColour[] = "#e8590c";
 const char kPointColour[] = "#212529";
 const char kStartColour[] = "#2b8a3e";
+const char kTrueLineColour[] = "#ae3ec9";
+/// The track-section file as the page names it.
+const char kSectionFileName[] = "mytsection.dat";
 /// px per length unit when a record's points all coincide.
 const double kPointScale = 10;
 /// Spans below this count as none.
@@ -92,13 +95,28 @@ void AppendText(std::string* out, const std::string& text) {
   }
 }
 
+/// A bounding box in a record's frame.
+struct Box {
+  bool empty = true;
+  Point min, max;  ///< meaningless while empty
+
+  void Add(const Point& p) {
+    if (empty) min = max = p;
+    empty = false;
+    min.first = std::min(min.first, p.first);
+    min.second = std::min(min.second, p.second);
+    max.first = std::max(max.first, p.first);
+    max.second = std::max(max.second, p.second);
+  }
+};
+
 /// The figures of one record, in its own frame.
 struct RecordFigures {
   int straights = 0;
   int chords = 0;
   double length = 0;            ///< all segments together
   double longest_straight = -1;  ///< -1 when there is none
-  Point min, max;               ///< bounding box; meaningless without segments
+  Box box;                      ///< of the segments
 };
 
 double SegmentLength(const Segment& s) {
@@ -107,7 +125,6 @@ double SegmentLength(const Segment& s) {
 
 RecordFigures FiguresOf(const WireRecord& record) {
   RecordFigures f;
-  bool first = true;
   for (const Segment& s : record.segments) {
     double length = SegmentLength(s);
     f.length += length;
@@ -117,14 +134,8 @@ RecordFigures FiguresOf(const WireRecord& record) {
     } else {
       ++f.chords;
     }
-    for (const Point& p : {s.start, s.end}) {
-      if (first) f.min = f.max = p;
-      first = false;
-      f.min.first = std::min(f.min.first, p.first);
-      f.min.second = std::min(f.min.second, p.second);
-      f.max.first = std::max(f.max.first, p.first);
-      f.max.second = std::max(f.max.second, p.second);
-    }
+    f.box.Add(s.start);
+    f.box.Add(s.end);
   }
   return f;
 }
@@ -140,13 +151,13 @@ struct PanelScale {
   double Y(const Point& p) const { return top + (max_v - (horizontal_first ? p.second : p.first)) * scale; }
 };
 
-PanelScale ScaleFor(const RecordFigures& f, const Frame& frame) {
+PanelScale ScaleFor(const Box& box, const Frame& frame) {
   PanelScale s;
   s.horizontal_first = frame.first_is_horizontal;
-  double min_h = frame.first_is_horizontal ? f.min.first : f.min.second;
-  double max_h = frame.first_is_horizontal ? f.max.first : f.max.second;
-  double min_v = frame.first_is_horizontal ? f.min.second : f.min.first;
-  double max_v = frame.first_is_horizontal ? f.max.second : f.max.first;
+  double min_h = frame.first_is_horizontal ? box.min.first : box.min.second;
+  double max_h = frame.first_is_horizontal ? box.max.first : box.max.second;
+  double min_v = frame.first_is_horizontal ? box.min.second : box.min.first;
+  double max_v = frame.first_is_horizontal ? box.max.second : box.max.first;
   double span_h = max_h - min_h, span_v = max_v - min_v;
   if (span_h > kNoSpan && span_v > kNoSpan) s.scale = std::min(kPlotWidth / span_h, kPlotHeight / span_v);
   else if (span_h > kNoSpan) s.scale = kPlotWidth / span_h;
@@ -175,6 +186,18 @@ void AppendLines(std::string* out, const WireRecord& record, SegmentForm form, c
     if (seg.form != form) continue;
     Appendf(out, "<line x1=\"%.2f\" y1=\"%.2f\" x2=\"%.2f\" y2=\"%.2f\"/>\n", s.X(seg.start), s.Y(seg.start),
             s.X(seg.end), s.Y(seg.end));
+  }
+  *out += "</g>\n";
+}
+
+/// The true line's paths, thin, to be drawn under the wire.
+void AppendTrueLine(std::string* out, const TrueLine& line, const PanelScale& s) {
+  Appendf(out, "<g class=\"true-line\" fill=\"none\" stroke=\"%s\" stroke-width=\"1\" stroke-linejoin=\"round\">\n",
+          kTrueLineColour);
+  for (const std::vector<Point>& path : line.paths) {
+    *out += "<polyline points=\"";
+    for (size_t i = 0; i < path.size(); ++i) Appendf(out, "%s%.2f,%.2f", i ? " " : "", s.X(path[i]), s.Y(path[i]));
+    *out += "\"/>\n";
   }
   *out += "</g>\n";
 }
@@ -229,7 +252,9 @@ void AppendScaleBar(std::string* out, double scale) {
           x, y, x + px, y, x, y - 5, x, y + 5, x + px, y - 5, x + px, y + 5, x, y + 22, length);
 }
 
-void AppendPanelSvg(std::string* out, const WireRecord& record, const Frame& frame, const PanelScale& s) {
+/// `true_line` is null when none is drawn.
+void AppendPanelSvg(std::string* out, const WireRecord& record, const Frame& frame, const PanelScale& s,
+                    const TrueLine* true_line) {
   Appendf(out,
           "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%d\" height=\"%d\" viewBox=\"0 0 %d %d\" "
           "font-family=\"sans-serif\">\n",
@@ -239,6 +264,7 @@ void AppendPanelSvg(std::string* out, const WireRecord& record, const Frame& fra
   *out += "</title>\n";
   Appendf(out, "<rect x=\"%d\" y=\"%d\" width=\"%d\" height=\"%d\" fill=\"#f8f9fa\" stroke=\"#dee2e6\"/>\n",
           kPlotLeft, kPlotTop, kPlotWidth, kPlotHeight);
+  if (true_line) AppendTrueLine(out, *true_line, s);
   if (record.segments.empty()) {
     Appendf(out, "<text x=\"%d\" y=\"%d\" text-anchor=\"middle\" fill=\"#868e96\">no segments</text>\n",
             kPlotLeft + kPlotWidth / 2, kPlotTop + kPlotHeight / 2);
@@ -251,33 +277,102 @@ void AppendPanelSvg(std::string* out, const WireRecord& record, const Frame& fra
             "<circle class=\"start\" cx=\"%.2f\" cy=\"%.2f\" r=\"6\" fill=\"none\" stroke=\"%s\" "
             "stroke-width=\"2\"/>\n",
             s.X(start), s.Y(start), kStartColour);
-    AppendScaleBar(out, s.scale);
   }
+  if (!record.segments.empty() || true_line) AppendScaleBar(out, s.scale);
   AppendAxes(out, frame);
   *out += "</svg>\n";
 }
 
-void AppendPanel(std::string* out, const WireRecord& record, int index) {
+/// What a panel says of its record's true line, the deviation also in px
+/// of the panel's `scale`.
+void AppendTrueLineNote(std::string* out, const TrueLine& line, double scale) {
+  *out += "<p class=\"true-line-note\">true line: ";
+  switch (line.state) {
+    case TrueLineState::kNotTrackShape:
+      break;
+    case TrueLineState::kNoListEntry:
+      *out += "not drawn, no line of the track shape list gives this record name";
+      break;
+    case TrueLineState::kShapeNotFound:
+      *out += "not drawn, track shape ";
+      AppendText(out, line.track_shape_name);
+      Appendf(out, " is not in %s", kSectionFileName);
+      break;
+    case TrueLineState::kNoPaths:
+      *out += "not drawn, track shape ";
+      AppendText(out, line.track_shape_name);
+      Appendf(out, " (line %d of %s) has no path to walk", line.shape_line, kSectionFileName);
+      break;
+    case TrueLineState::kDrawn:
+      *out += "track shape ";
+      AppendText(out, line.track_shape_name);
+      Appendf(out, ", line %d of %s, %d path%s; ", line.shape_line, kSectionFileName,
+              static_cast<int>(line.paths.size()), line.paths.size() == 1 ? "" : "s");
+      if (line.deviation < 0) *out += "no wire to measure the chord deviation against";
+      else Appendf(out, "chord deviation %.3f (%.2f px here)", line.deviation, line.deviation * scale);
+      for (size_t i = 0; i < line.missing_sections.size(); ++i) {
+        Appendf(out, "%s%d", i ? ", " : "; sections not found, passed over: ", line.missing_sections[i]);
+      }
+      break;
+  }
+  *out += "</p>\n";
+}
+
+/// `true_line` is null when the page knows no true lines.
+void AppendPanel(std::string* out, const WireRecord& record, int index, const TrueLine* true_line) {
   const Frame& frame = FrameOf(record.kind);
   RecordFigures f = FiguresOf(record);
-  PanelScale s = ScaleFor(f, frame);
+  const TrueLine* drawn = true_line && true_line->state == TrueLineState::kDrawn ? true_line : nullptr;
+  Box box = f.box;
+  if (drawn) {
+    for (const std::vector<Point>& path : drawn->paths)
+      for (const Point& p : path) box.Add(p);
+  }
+  PanelScale s = ScaleFor(box, frame);
   Appendf(out, "<figure class=\"panel\" id=\"record-%d\">\n<h2>", index);
   AppendText(out, record.name);
   Appendf(out, "</h2>\n<p>%s (%s), line %d; frame: %s then %s</p>\n", frame.kind, frame.head, record.line,
           frame.first, frame.second);
-  AppendPanelSvg(out, record, frame, s);
+  AppendPanelSvg(out, record, frame, s, drawn);
   Appendf(out, "<p>segments: %d (%d draht, %d Draht); total length %.3f</p>\n",
           static_cast<int>(record.segments.size()), f.straights, f.chords, f.length);
   if (record.segments.empty()) {
     *out += "<p>bounding box: none</p>\n";
   } else {
     Appendf(out, "<p>bounding box: %s %.3f to %.3f, %s %.3f to %.3f; 1 unit = %.4g px</p>\n", frame.first,
-            f.min.first, f.max.first, frame.second, f.min.second, f.max.second, s.scale);
+            f.box.min.first, f.box.max.first, frame.second, f.box.min.second, f.box.max.second, s.scale);
   }
+  if (true_line && record.kind == RecordKind::kTrackShape) AppendTrueLineNote(out, *true_line, s.scale);
   *out += "</figure>\n";
 }
 
-void AppendSummary(std::string* out, const OverheadLineData& data) {
+/// The summary row of the largest chord deviation over the records drawn
+/// with their true line.
+void AppendDeviationRow(std::string* out, const OverheadLineData& data, const TrueLines& true_lines) {
+  int track_shapes = 0, drawn = 0;
+  double largest = -1;
+  const WireRecord* largest_in = nullptr;
+  for (size_t i = 0; i < data.records.size() && i < true_lines.records.size(); ++i) {
+    const TrueLine& line = true_lines.records[i];
+    if (data.records[i].kind == RecordKind::kTrackShape) ++track_shapes;
+    if (line.state != TrueLineState::kDrawn) continue;
+    ++drawn;
+    if (line.deviation > largest) {
+      largest = line.deviation;
+      largest_in = &data.records[i];
+    }
+  }
+  *out += "<tr><th>largest chord deviation</th><td>";
+  if (largest_in) {
+    Appendf(out, "%.3f in ", largest);
+    AppendText(out, largest_in->name);
+  } else {
+    *out += "none";
+  }
+  Appendf(out, "; true line drawn for %d of %d records from track shapes</td></tr>\n", drawn, track_shapes);
+}
+
+void AppendSummary(std::string* out, const OverheadLineData& data, const TrueLines& true_lines) {
   int track_shapes = 0, straights = 0, chords = 0;
   double longest = -1;
   const WireRecord* longest_in = nullptr;
@@ -304,7 +399,9 @@ void AppendSummary(std::string* out, const OverheadLineData& data) {
   } else {
     *out += "none";
   }
-  *out += "</td></tr>\n<tr><th>records without segments</th><td>";
+  *out += "</td></tr>\n";
+  if (true_lines.files == TrackShapeFiles::kBoth) AppendDeviationRow(out, data, true_lines);
+  *out += "<tr><th>records without segments</th><td>";
   bool any = false;
   for (size_t i = 0; i < data.records.size(); ++i) {
     if (!data.records[i].segments.empty()) continue;
@@ -333,7 +430,7 @@ void AppendBadLines(std::string* out, const std::vector<BadLine>& bad_lines) {
   *out += "</ul>\n</div>\n";
 }
 
-void AppendLegend(std::string* out) {
+void AppendLegend(std::string* out, TrackShapeFiles files) {
   Appendf(out,
           "<p><span class=\"swatch\" style=\"border-color: %s\"></span>&quot;draht&quot;: a piece of a "
           "straight &#160; <span class=\"swatch\" style=\"border-color: %s\"></span>&quot;Draht&quot;: a "
@@ -345,8 +442,27 @@ void AppendLegend(std::string* out) {
       "segment lines give z then x. A record from dynamic track has &quot;Filename&quot; and 8 blanks, "
       "and its segment lines give x then y, in the dynamic track object's own frame. Each panel draws "
       "its record in that frame, x to the right and z or y upward, with one scale on both axes; lengths "
-      "are in the file's length unit.</p>\n"
-      "<p>Only the wire is drawn: the true track line is not.</p>\n";
+      "are in the file's length unit.</p>\n";
+  if (files == TrackShapeFiles::kNoSectionFile) {
+    *out += "<p>Only the wire is drawn: the true track line is not.</p>\n";
+  } else if (files == TrackShapeFiles::kNoList) {
+    *out +=
+        "<p>Only the wire is drawn: the true track line is not, since the working folder holds "
+        "files//mytsection.dat but no track shape list (files//gleisliste.txt or gleisliste.txt).</p>\n";
+  } else {
+    Appendf(out,
+            "<p><span class=\"swatch\" style=\"border-color: %s; border-top-width: 1px\"></span>thin line: "
+            "the true track line of a record from track shapes, drawn under the wire. Its track shape is the "
+            "line of the track shape list whose wire record name is the record's name; the shape is found in "
+            "files//mytsection.dat and each of its paths walked section by section as Trackprobe walks them, "
+            "curves in chords that stand off the true arcs by at most %g. Where the wire runs within a pixel "
+            "or two of it, the wire hides it. Records from dynamic track have no true line here.</p>\n"
+            "<p>Chord deviation: how far the wire stands off the true line, measured as the greatest distance "
+            "from a point of the record's true line to the nearest wire segment of the same record, over the "
+            "points of the true line as drawn: each path's start, the end of each straight section and the "
+            "chord ends along each curve.</p>\n",
+            kTrueLineColour, kTrueLineChordLimit / 2);
+  }
 }
 
 }  // namespace
@@ -357,7 +473,7 @@ std::string DescribeBadLine(const BadLine& bad) {
   return out + bad.text;
 }
 
-std::string PreviewPage(const OverheadLineData& data, const PageSource& source) {
+std::string PreviewPage(const OverheadLineData& data, const PageSource& source, const TrueLines& true_lines) {
   std::string out =
       "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
       "<title>Overhead line preview</title>\n<style>\n";
@@ -367,16 +483,20 @@ std::string PreviewPage(const OverheadLineData& data, const PageSource& source) 
   out += "</code> of the working folder <code>";
   AppendText(&out, source.folder);
   out += "</code></p>\n";
-  AppendSummary(&out, data);
+  AppendSummary(&out, data, true_lines);
   AppendBadLines(&out, data.bad_lines);
-  AppendLegend(&out);
+  AppendLegend(&out, true_lines.files);
   out += "<details>\n<summary>base data (the head lines of the file)</summary>\n<pre>";
   for (const std::string& line : data.head) {
     AppendText(&out, line);
     out += "\n";
   }
   out += "</pre>\n</details>\n<div class=\"panels\">\n";
-  for (size_t i = 0; i < data.records.size(); ++i) AppendPanel(&out, data.records[i], static_cast<int>(i));
+  const bool known = true_lines.files == TrackShapeFiles::kBoth;
+  for (size_t i = 0; i < data.records.size(); ++i) {
+    const TrueLine* line = known && i < true_lines.records.size() ? &true_lines.records[i] : nullptr;
+    AppendPanel(&out, data.records[i], static_cast<int>(i), line);
+  }
   out += "</div>\n</body>\n</html>\n";
   return out;
 }

@@ -4,8 +4,10 @@
 #define OLCHAIN_OLVIEW_PAGE_H_
 
 #include <string>
+#include <vector>
 
 #include "olview/oldata.h"
+#include "olview/trueline.h"
 
 namespace olview {
 
@@ -30,10 +32,19 @@ const int kPlotTop = 20;
 const int kPlotWidth = 500;
 const int kPlotHeight = 320;
 
+/// The true lines drawn thinly under the wire, and what the page says of
+/// them. Without a track-section file the page is the wire alone.
+struct TrueLines {
+  TrackShapeFiles files = TrackShapeFiles::kNoSectionFile;
+  std::vector<TrueLine> records;  ///< one per record of the data when files is kBoth
+};
+
 /// The whole page, lines ended by '\n'. The page is plain ASCII: other
 /// bytes of the data, which is Windows-1252 text, become character
-/// references, so the SVG parts are well-formed XML.
-std::string PreviewPage(const OverheadLineData& data, const PageSource& source);
+/// references, so the SVG parts are well-formed XML. A record's panel is
+/// scaled to hold its segments and its true line.
+std::string PreviewPage(const OverheadLineData& data, const PageSource& source,
+                        const TrueLines& true_lines = {});
 
 /// "line N: REASON: TEXT", the words in which a bad line is reported.
 std::string DescribeBadLine(const BadLine& bad);

@@ -277,6 +277,117 @@ TEST(PreviewPage, TextBecomesAsciiReferences) {
   EXPECT_NE(std::string::npos, svg.find("<title>qx_&lt;&amp;&quot;&#xFC;&gt;</title>"));
 }
 
+TrueLine Drawn(const std::string& shape, int shape_line, std::vector<std::vector<Point>> paths, double deviation) {
+  TrueLine line;
+  line.state = TrueLineState::kDrawn;
+  line.track_shape_name = shape;
+  line.shape_line = shape_line;
+  line.paths = paths;
+  line.deviation = deviation;
+  return line;
+}
+
+TEST(PreviewPage, DrawsTheTrueLineUnderTheWire) {
+  OverheadLineData data;
+  // A straight 32 long along z, and a chord 50 long along x whose true line
+  // bulges 32 to one side: both panels at 10 px per unit, the second one
+  // only once its true line is held in the box.
+  data.records.push_back(Record("qx_ol05_gerade", RecordKind::kTrackShape, {Straight(0, 0, 32, 0)}));
+  data.records.push_back(Record("qx_ol05_bogen", RecordKind::kTrackShape, {Chord(0, 0, 0, 50)}));
+  data.records.push_back(Record("qx_ol05_anders", RecordKind::kTrackShape, {Straight(0, 0, 1, 0)}));
+  data.records.push_back(Record("qx_w_dyn_000", RecordKind::kDynamicTrack, {Chord(0, 0, 1, 0)}));
+  TrueLines lines;
+  lines.files = TrackShapeFiles::kBoth;
+  lines.records.push_back(Drawn("gerade.s", 8, {{{0, 0}, {32, 0}}}, 0));
+  lines.records.push_back(Drawn("bogen.s", 13, {{{0, 0}, {32, 25}, {0, 50}}}, 32));
+  lines.records.back().missing_sections = {99, 7};
+  lines.records.push_back(TrueLine());
+  lines.records.back().state = TrueLineState::kNoListEntry;
+  lines.records.push_back(TrueLine());
+  std::string page = PreviewPage(data, kSource, lines);
+  std::vector<std::string> panels = Panels(page);
+  ASSERT_EQ(4u, panels.size());
+
+  struct Expected {
+    const char* polyline;
+    const char* wire;
+    const char* note;
+  } expected[] = {
+      {"<polyline points=\"270.00,340.00 270.00,20.00\"/>",
+       "<line x1=\"270.00\" y1=\"340.00\" x2=\"270.00\" y2=\"20.00\"/>",
+       "<p class=\"true-line-note\">true line: track shape gerade.s, line 8 of mytsection.dat, 1 path; chord "
+       "deviation 0.000 (0.00 px here)</p>"},
+      {"<polyline points=\"20.00,340.00 270.00,20.00 520.00,340.00\"/>",
+       "<line x1=\"20.00\" y1=\"340.00\" x2=\"520.00\" y2=\"340.00\"/>",
+       "<p class=\"true-line-note\">true line: track shape bogen.s, line 13 of mytsection.dat, 1 path; chord "
+       "deviation 32.000 (320.00 px here); sections not found, passed over: 99, 7</p>"},
+  };
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    std::string svg = Between(panels[i], "<svg", "</svg>");
+    EXPECT_EQ("", XmlProblem(svg));
+    std::string true_line = Between(svg, "<g class=\"true-line\"", "</g>");
+    EXPECT_EQ(1, Count(true_line, "<polyline "));
+    EXPECT_NE(std::string::npos, true_line.find(expected[i].polyline));
+    EXPECT_NE(std::string::npos, true_line.find("stroke-width=\"1\""));
+    EXPECT_NE(std::string::npos, svg.find(expected[i].wire));
+    // Under the wire: before it in the SVG.
+    EXPECT_LT(svg.find("<g class=\"true-line\""), svg.find(expected[i].wire));
+    EXPECT_NE(std::string::npos, panels[i].find("1 unit = 10 px"));
+    EXPECT_NE(std::string::npos, panels[i].find(expected[i].note));
+  }
+  EXPECT_NE(std::string::npos, panels[2].find("<p class=\"true-line-note\">true line: not drawn, no line of the "
+                                              "track shape list gives this record name</p>"));
+  for (int i = 2; i < 4; ++i) EXPECT_EQ(std::string::npos, panels[i].find("<g class=\"true-line\""));
+  EXPECT_EQ(std::string::npos, panels[3].find("true line"));
+
+  std::string summary = Between(page, "<table class=\"summary\">", "</table>");
+  EXPECT_NE(std::string::npos, summary.find("<tr><th>largest chord deviation</th><td>32.000 in qx_ol05_bogen; "
+                                            "true line drawn for 2 of 3 records from track shapes</td></tr>"));
+  EXPECT_EQ(std::string::npos, page.find("Only the wire is drawn"));
+  EXPECT_NE(std::string::npos, page.find("Chord deviation: how far the wire stands off the true line"));
+}
+
+TEST(PreviewPage, NotesWhyNoTrueLineIsDrawn) {
+  OverheadLineData data = TwoFrames();
+  struct Case {
+    TrackShapeFiles files;
+    TrueLineState state;
+    const char* says;
+  } cases[] = {
+      {TrackShapeFiles::kNoSectionFile, TrueLineState::kDrawn, "<p>Only the wire is drawn: the true track line is not.</p>"},
+      {TrackShapeFiles::kNoList, TrueLineState::kDrawn,
+       "<p>Only the wire is drawn: the true track line is not, since the working folder holds "
+       "files//mytsection.dat but no track shape list (files//gleisliste.txt or gleisliste.txt).</p>"},
+      {TrackShapeFiles::kBoth, TrueLineState::kShapeNotFound,
+       "<p class=\"true-line-note\">true line: not drawn, track shape bend.s is not in mytsection.dat</p>"},
+      {TrackShapeFiles::kBoth, TrueLineState::kNoPaths,
+       "<p class=\"true-line-note\">true line: not drawn, track shape bend.s (line 4 of mytsection.dat) has no "
+       "path to walk</p>"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.says);
+    TrueLines lines;
+    lines.files = c.files;
+    lines.records = {Drawn("bend.s", 4, {{{0, 0}, {1, 1}}}, 1), TrueLine()};
+    lines.records[0].state = c.state;
+    std::string page = PreviewPage(data, kSource, lines);
+    EXPECT_NE(std::string::npos, page.find(c.says));
+    EXPECT_EQ(std::string::npos, page.find("<g class=\"true-line\""));
+    // Without a track-section file the page is the wire alone, as ever.
+    if (c.files == TrackShapeFiles::kNoSectionFile) {
+      EXPECT_EQ(PreviewPage(data, kSource), page);
+    }
+    if (c.files != TrackShapeFiles::kBoth) {
+      EXPECT_EQ(std::string::npos, page.find("largest chord deviation"));
+      EXPECT_EQ(std::string::npos, page.find("true-line-note"));
+    } else {
+      EXPECT_NE(std::string::npos, page.find("<tr><th>largest chord deviation</th><td>none; true line drawn for 0 "
+                                             "of 1 records from track shapes</td></tr>"));
+    }
+  }
+}
+
 TEST(DescribeBadLine, NamesLineReasonAndText) {
   EXPECT_EQ("line 12: segment line without exactly four numbers: draht 1 2",
             DescribeBadLine({12, "draht 1 2", "segment line without exactly four numbers"}));

@@ -1,0 +1,140 @@
+#include "olview/trueline.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "platform/platform.h"
+#include "trackprobe/geometry.h"
+
+namespace olview {
+namespace {
+
+/// The lines of the file at `path`. False when it can't be opened.
+bool ReadLines(const std::string& path, trackprobe::LineTable* lines) {
+  FILE* file = platform::OpenFile(path.c_str(), "rb");
+  if (!file) return false;
+  lines->Read(file);
+  fclose(file);
+  return true;
+}
+
+std::string WithoutTrailingBlanks(std::string text) {
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.pop_back();
+  return text;
+}
+
+/// The points of a walked path in the record's frame: the first segment's
+/// start, then every segment's end (and a start that does not meet the end
+/// before it).
+std::vector<Point> Polyline(const std::vector<trackprobe::Segment>& segments) {
+  std::vector<Point> points;
+  for (const trackprobe::Segment& s : segments) {
+    if (points.empty() || points.back().first != s.z1 || points.back().second != s.x1) {
+      points.push_back({s.z1, s.x1});
+    }
+    points.push_back({s.z2, s.x2});
+  }
+  return points;
+}
+
+}  // namespace
+
+TrackShapeFiles LoadTrackShapes(const std::string& section_path,
+                                const std::vector<std::string>& list_paths, TrackShapes* shapes) {
+  if (!ReadLines(section_path, &shapes->sections)) return TrackShapeFiles::kNoSectionFile;
+  trackprobe::LineTable list;
+  bool listed = false;
+  for (const std::string& path : list_paths) {
+    if ((listed = ReadLines(path, &list))) break;
+  }
+  if (!listed) return TrackShapeFiles::kNoList;
+  for (int i = 0; i < list.count(); ++i) shapes->names.emplace_back(list.Line(i));
+  if (!list.Line(list.count()).empty()) shapes->names.emplace_back(list.Line(list.count()));
+  shapes->lookups.Build(shapes->sections);
+  return TrackShapeFiles::kBoth;
+}
+
+bool MatchShape(const std::vector<std::string>& names, const std::string& record_name,
+                trackprobe::ShapeEntry* entry) {
+  if (record_name.size() < kWirePrefixLength) return false;
+  const std::string prefix = record_name.substr(0, kWirePrefixLength);
+  for (const std::string& name : names) {
+    trackprobe::ShapeEntry candidate = trackprobe::MakeShapeEntry(name, prefix);
+    if (WithoutTrailingBlanks(candidate.wire_record_name) == record_name) {
+      *entry = candidate;
+      return true;
+    }
+  }
+  return false;
+}
+
+TrueLine WalkTrueLine(const TrackShapes& shapes, const WireRecord& record) {
+  TrueLine line;
+  if (record.kind != RecordKind::kTrackShape) return line;
+  trackprobe::ShapeEntry entry;
+  if (!MatchShape(shapes.names, record.name, &entry)) {
+    line.state = TrueLineState::kNoListEntry;
+    return line;
+  }
+  line.track_shape_name = entry.track_shape_name;
+  line.shape_line = shapes.lookups.FindShape(entry.track_shape_name);
+  if (line.shape_line < 0) {
+    line.state = TrueLineState::kShapeNotFound;
+    return line;
+  }
+
+  const trackprobe::LineTable& sections = shapes.sections;
+  auto find = [&](int number) {
+    int head = shapes.lookups.FindSection(number);
+    if (head < 0) {
+      if (std::find(line.missing_sections.begin(), line.missing_sections.end(), number) ==
+          line.missing_sections.end()) {
+        line.missing_sections.push_back(number);
+      }
+      return trackprobe::SectionData{};
+    }
+    return trackprobe::ReadSectionData(sections.Line(head + 1), sections.Line(head + 2));
+  };
+  const trackprobe::WireLimits dense = {kTrueLineSpanLimit, kTrueLineChordLimit};
+  int path_count = 0;
+  if (trackprobe::ReadPathCount(sections.Line(line.shape_line + 1), &path_count)) {
+    int at = line.shape_line;
+    for (int walked = 0; walked < path_count; ++walked) {
+      at = shapes.lookups.NextPathLine(at);
+      if (at < 0) break;
+      std::vector<trackprobe::Segment> segments;
+      trackprobe::WalkPath(trackprobe::ReadPathRecord(sections.Line(at)), dense, find, &segments);
+      if (!segments.empty()) line.paths.push_back(Polyline(segments));
+    }
+  }
+  line.state = line.paths.empty() ? TrueLineState::kNoPaths : TrueLineState::kDrawn;
+  line.deviation = LargestDeviation(line.paths, record.segments);
+  return line;
+}
+
+double DistanceToSegment(const Point& p, const Segment& segment) {
+  const Point& a = segment.start;
+  const Point& b = segment.end;
+  double d1 = b.first - a.first, d2 = b.second - a.second;
+  double length2 = d1 * d1 + d2 * d2;
+  double t = 0;
+  if (length2 > 0) t = std::clamp(((p.first - a.first) * d1 + (p.second - a.second) * d2) / length2, 0.0, 1.0);
+  return std::hypot(p.first - (a.first + t * d1), p.second - (a.second + t * d2));
+}
+
+double LargestDeviation(const std::vector<std::vector<Point>>& paths,
+                        const std::vector<Segment>& wire) {
+  if (wire.empty()) return -1;
+  double largest = -1;
+  for (const std::vector<Point>& path : paths) {
+    for (const Point& p : path) {
+      double nearest = HUGE_VAL;
+      for (const Segment& s : wire) nearest = std::min(nearest, DistanceToSegment(p, s));
+      largest = std::max(largest, nearest);
+    }
+  }
+  return largest;
+}
+
+}  // namespace olview
