@@ -1,9 +1,9 @@
 #include "olchain/chain.h"
 
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <system_error>
+
+#include "platform/platform.h"
 
 namespace olchain {
 
@@ -239,8 +239,9 @@ std::string Counted(int n, const std::string& thing) {
 }
 
 std::string ReadWholeFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  std::string bytes;
+  platform::ReadWholeFile(path.string().c_str(), &bytes);
+  return bytes;
 }
 
 bool WrittenSince(const fs::path& path, fs::file_time_type run_start) {

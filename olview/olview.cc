@@ -31,17 +31,6 @@ std::string InFolder(const std::string& folder, const char* path) {
   return folder.empty() ? path : folder + "//" + path;
 }
 
-/// Reads the whole file at `path` into `bytes`. False when it can't be read.
-bool ReadWholeFile(const std::string& path, std::string* bytes) {
-  FILE* in = platform::OpenFile(path.c_str(), "rb");
-  if (!in) return false;
-  char buffer[65536];
-  for (size_t n; (n = fread(buffer, 1, sizeof buffer, in)) > 0;) bytes->append(buffer, n);
-  bool read = !ferror(in);
-  fclose(in);
-  return read;
-}
-
 /// Writes `page` beside `path` and puts it in place once it is complete,
 /// so a failure leaves the older page as it was.
 bool WritePage(const std::string& path, const std::string& page) {
@@ -64,7 +53,7 @@ int main(int argc, char** argv) {
   const std::string folder = argc == 2 ? argv[1] : "";
 
   std::string bytes;
-  if (!ReadWholeFile(InFolder(folder, kDataPath), &bytes)) {
+  if (!platform::ReadWholeFile(InFolder(folder, kDataPath).c_str(), &bytes)) {
     fprintf(stderr, "Cant't open %s\n", kDataName);
     return 0;
   }

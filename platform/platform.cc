@@ -29,6 +29,17 @@ FILE* OpenFile(const char* path, const char* mode) {
   return fopen(native.c_str(), mode);
 }
 
+bool ReadWholeFile(const char* path, std::string* bytes) {
+  FILE* in = OpenFile(path, "rb");
+  if (!in) return false;
+  bytes->clear();
+  char buffer[1 << 16];
+  for (size_t n; (n = fread(buffer, 1, sizeof buffer, in)) > 0;) bytes->append(buffer, n);
+  bool read = !ferror(in);
+  fclose(in);
+  return read;
+}
+
 TextWriter::~TextWriter() {
   if (file_) fclose(file_);
 }

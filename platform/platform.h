@@ -24,6 +24,10 @@ std::string NativePath(const char* path);
 /// folder is never opened, on any platform.
 FILE* OpenFile(const char* path, const char* mode);
 
+/// Reads the whole file `path` (as the programs spell it) into `bytes`,
+/// replacing what they held. False when it can't be opened or read.
+bool ReadWholeFile(const char* path, std::string* bytes);
+
 /// Replaces the file `to` by the file `from` in one step, so that `to` is
 /// either the old file or the whole new one. False when that failed.
 bool ReplaceFile(const char* from, const char* to);

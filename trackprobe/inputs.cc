@@ -43,16 +43,6 @@ void ScanNumbers(std::string_view text, std::vector<double>* numbers) {
   }
 }
 
-bool ReadWholeFile(const char* path, std::string* bytes) {
-  FILE* file = platform::OpenFile(path, "rb");
-  if (!file) return false;
-  bytes->clear();
-  char buffer[1 << 16];
-  for (size_t n; (n = fread(buffer, 1, sizeof buffer, file)) > 0;) bytes->append(buffer, n);
-  fclose(file);
-  return true;
-}
-
 int TruncateToInt(double value) {
   if (value != value) return 0;
   if (value >= static_cast<double>(INT_MAX)) return INT_MAX;

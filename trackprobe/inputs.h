@@ -36,9 +36,6 @@ const size_t kSectionNumberDigits = 5;
 /// at the end of the text is dropped.
 void ScanNumbers(std::string_view text, std::vector<double>* numbers);
 
-/// The whole file `path` as bytes. False when it can't be opened.
-bool ReadWholeFile(const char* path, std::string* bytes);
-
 /// The value truncated toward zero, held to the range of an int.
 int TruncateToInt(double value);
 

@@ -131,7 +131,7 @@ bool LoadInputs(Inputs* in) {
     return false;
   }
   std::string base;
-  if (!ReadWholeFile(kBasePath, &base)) {
+  if (!platform::ReadWholeFile(kBasePath, &base)) {
     fclose(list);
     fprintf(stderr, kCantOpen, kBasePath);
     return false;
