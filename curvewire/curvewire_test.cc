@@ -10,18 +10,12 @@ namespace {
 
 using namespace std::string_literals;
 
-/// A world file as the host simulator writes it: UTF-16LE with the byte
-/// order mark, CR LF line ends, then `closing` (normally ")").
-std::string WorldFile(const std::string& lines, const std::string& closing = ")") {
-  return e2e::Utf16(e2e::Crlf(lines) + closing);
-}
-
 std::string In(const std::string& name) { return "world_norm_gle\\\\" + name; }
 
+using e2e::WorldFile;
+
 std::string Loaded(const std::string& name, int lines, int highest, int insertion) {
-  return "Worlddatei " + In(name) + " erfolgreich eingelesen, " + std::to_string(lines) +
-         " lines\nDie h\xF6" "chste UiD ist " + std::to_string(highest) + " auf Zeile " +
-         std::to_string(insertion) + "\n\n";
+  return e2e::WorldLoaded(In(name), lines, highest, insertion);
 }
 
 std::string Report(int header, int output_count) {

@@ -14,9 +14,7 @@ namespace supplementer_e2e {
 
 const char kSupplementHead[] = "Dateien zum ergaentzen\r\n\r\n";
 
-/// A world file as the host simulator writes it: UTF-16LE with the byte
-/// order mark, CR LF line ends and the closing ")" without a line end.
-inline std::string WorldFile(const std::string& lines) { return e2e::Utf16(e2e::Crlf(lines) + ")"); }
+using e2e::WorldFile;
 
 /// The path of a world file as the programs print it.
 inline std::string InPath(const std::string& name) { return "world_original\\\\" + name; }
@@ -24,9 +22,7 @@ inline std::string OutPath(const std::string& name) { return "world_norm_gle\\\\
 
 /// What the store prints for a loaded file and its scan.
 inline std::string Loaded(const std::string& name, int lines, int highest, int insertion) {
-  return "Worlddatei " + InPath(name) + " erfolgreich eingelesen, " + std::to_string(lines) +
-         " lines\nDie h\xF6" "chste UiD ist " + std::to_string(highest) + " auf Zeile " +
-         std::to_string(insertion) + "\n\n";
+  return e2e::WorldLoaded(InPath(name), lines, highest, insertion);
 }
 
 inline std::string Match(const std::string& find, int line) {

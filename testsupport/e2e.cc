@@ -142,6 +142,16 @@ std::string Utf16(const std::string& text) {
   return out;
 }
 
+std::string WorldFile(const std::string& lines, const std::string& closing) {
+  return Utf16(Crlf(lines) + closing);
+}
+
+std::string WorldLoaded(const std::string& input_path, int lines, int highest, int insertion) {
+  return "Worlddatei " + input_path + " erfolgreich eingelesen, " + std::to_string(lines) +
+         " lines\nDie h\xF6" "chste UiD ist " + std::to_string(highest) + " auf Zeile " +
+         std::to_string(insertion) + "\n\n";
+}
+
 std::string PausePrompt() { return "Press any key to continue . . . \n"; }
 
 }  // namespace e2e

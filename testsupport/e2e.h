@@ -55,6 +55,14 @@ std::string Crlf(const std::string& text);
 /// `text` as UTF-16LE (every byte widened) with the byte order mark.
 std::string Utf16(const std::string& text);
 
+/// A world file as the host simulator writes it: `lines` (each ended by
+/// "\n") with CR LF line ends, then `closing`, all in UTF-16LE with the
+/// byte order mark.
+std::string WorldFile(const std::string& lines, const std::string& closing = ")");
+
+/// What the world file tools print for a loaded world file and its scan.
+std::string WorldLoaded(const std::string& input_path, int lines, int highest, int insertion);
+
 /// What the command processor prints for one "pause" answered by a key,
 /// as Run() gives it on every platform.
 std::string PausePrompt();
