@@ -166,6 +166,35 @@ TEST(Curvewire, NoClosingLineFoundPutsTheWireObjectsAtTheEndOfTheWorldBlock) {
   }
 }
 
+TEST(Curvewire, UnusedSectionSlotsGiveNoWire) {
+  // Slots whose section id is 4294967295, in the three forms they take on
+  // real routes, beside a used straight and a used curve; then a dynamic
+  // track of unused slots alone.
+  const std::string unused_straight = "( 0 ) 4294967295 10 0";
+  const std::string unused_turn = "( 1 ) 4294967295 -6.28319 -1.7e+09";
+  const std::string unused_long = "( 1 ) 4294967295 -8.74228e-08 1.5e+11";
+  const std::string dyn1 =
+      Dyntrack(5, {"( 0 ) 56000 10 0", "( 1 ) 56001 0.5 100", unused_straight, unused_long, unused_turn});
+  const std::string dyn2 =
+      Dyntrack(6, {unused_straight, unused_turn, unused_straight, unused_long, unused_straight});
+  Route route;
+  route.WorldList({kFileA});
+  route.Write("world_norm_gle/"s + kFileA, WorldFile("head\n" + dyn1 + dyn2));
+  e2e::RunResult r = e2e::Run(route, "Curvewire");
+  EXPECT_EQ("", r.err);
+  EXPECT_EQ(In(kFileA) + "\n" + Loaded(kFileA, 55, 6, 55) + Report(1, 55) + Report(28, 63), r.out);
+  EXPECT_EQ(WorldFile("head\n" + dyn1 + dyn2 + WireObject(7, "qx_w_012345_067890_000.s") +
+                      WireObject(8, "qx_w_012345_067890_001.s")),
+            route.Read("world_neu/"s + kFileA));
+  EXPECT_EQ(RecordHead("qx_w_012345_067890_000") +
+                Segment("0.000000", "0.000000", "10.000000", "0.000000") +
+                Segment("10.000000", "0.000000", "26.589613", "-1.385677") +
+                Segment("26.589613", "-1.385677", "42.719470", "-5.504305") +
+                Segment("42.719470", "-5.504305", "57.942554", "-12.241744") +
+                RecordHead("qx_w_012345_067890_001"),
+            route.Read("files/ol_dyntrack.txt"));
+}
+
 TEST(Curvewire, GeneralPassTriesItsFiveOffsetsInOrder) {
   struct Case {
     std::vector<int> closing;  // lines after the UiD line that are closing lines
