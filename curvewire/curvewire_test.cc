@@ -109,9 +109,10 @@ TEST(Curvewire, AddsAWireObjectAndRecordForEveryDynamicTrack) {
   const std::string dyn2 = Dyntrack(10, kLeftCurve);
   route.Write("world_norm_gle/"s + kFileA, WorldFile(head + dyn1 + dyn2));
   // File B: no static object and no closing line where the general pass
-  // looks, so its wire object stands before its first line; it ends with a
-  // line end after its closing ")".
-  const std::string b_lines = "head\n" + Dyntrack(3, kStraight) + ")\n";
+  // looks, so its wire object stands at the end of the world block, before
+  // the line ")" (the file ends with a line end after it).
+  const std::string b_dyn = "head\n" + Dyntrack(3, kStraight);
+  const std::string b_lines = b_dyn + ")\n";
   route.Write("world_norm_gle/"s + kFileB, WorldFile(b_lines, ""));
 
   e2e::RunResult r = e2e::Run(route, "Curvewire");
@@ -119,19 +120,79 @@ TEST(Curvewire, AddsAWireObjectAndRecordForEveryDynamicTrack) {
   EXPECT_EQ("", r.err);
   EXPECT_EQ(In(kFileA) + "\n" + In(kFileB) + "\n" +
                 Loaded(kFileA, 65, 4800, 11) + Report(11, 11) + Report(38, 19) +
-                Loaded(kFileB, 29, 3, 0) + Report(1, 0),
+                Loaded(kFileB, 29, 3, 28) + Report(1, 28),
             r.out);
   EXPECT_EQ(WorldFile(head + WireObject(4801, "qx_w_012345_067890_000.s", "\t\tPosition ( -10 0 5 )",
                                         "\t\tQDirection ( 0 0.7 0 0.7 )") +
                       WireObject(4802, "qx_w_012345_067890_001.s") + dyn1 + dyn2),
             route.Read("world_neu/"s + kFileA));
-  EXPECT_EQ(WorldFile(WireObject(4, "qx_w_012345_067891_000.s") + b_lines, ""),
+  EXPECT_EQ(WorldFile(b_dyn + WireObject(4, "qx_w_012345_067891_000.s") + ")\n", ""),
             route.Read("world_neu/"s + kFileB));
   EXPECT_EQ(RecordHead("qx_w_012345_067890_000") + kTwoCurvesSegments +
                 RecordHead("qx_w_012345_067890_001") + kLeftCurveSegments +
                 RecordHead("qx_w_012345_067891_000") + kStraightSegments,
             route.Read("files/ol_dyntrack.txt"));
   EXPECT_EQ("Widener.exe world_neu\\\\"s + kFileB + "\r\n", route.Read("widener.bat"));
+}
+
+TEST(Curvewire, NoClosingLineFoundPutsTheWireObjectsAtTheEndOfTheWorldBlock) {
+  // The dynamic track object holds the highest UiD and has no VDbId line:
+  // its closing line stands 24 lines after its UiD line (line 4), where
+  // neither pass of the scan looks.
+  const std::string head = "SIMISA@@@@@@@@@@JINX0w0t______\n\nTr_Worldfile (\n";
+  const std::string vdbid = "\t\tVDbId ( 1 )\n";
+  std::string dyn = Dyntrack(2, kStraight);
+  dyn.erase(dyn.find(vdbid), vdbid.size());
+  const std::string wire = WireObject(3, "qx_w_012345_067890_000.s");
+  struct Case {
+    std::string lines, closing;  // the file's lines and the text after them
+    int line_count;
+  } cases[] = {
+      {head + dyn, ")", 29},         // the closing ")" follows the last line end
+      {head + dyn + ")\n", "", 30},  // ")" and a line end: the line ")" is line 29
+  };
+  for (const Case& c : cases) {
+    Route route;
+    route.WorldList({kFileA});
+    route.Write("world_norm_gle/"s + kFileA, WorldFile(c.lines, c.closing));
+    e2e::RunResult r = e2e::Run(route, "Curvewire");
+    EXPECT_EQ("", r.err);
+    EXPECT_EQ(In(kFileA) + "\n" + Loaded(kFileA, c.line_count, 2, 29) + Report(3, 29), r.out);
+    EXPECT_EQ(WorldFile(head + dyn + wire + c.lines.substr(head.size() + dyn.size()), c.closing),
+              route.Read("world_neu/"s + kFileA))
+        << c.line_count;
+    EXPECT_EQ(RecordHead("qx_w_012345_067890_000") + kStraightSegments,
+              route.Read("files/ol_dyntrack.txt"));
+  }
+}
+
+TEST(Curvewire, UnusedSectionSlotsGiveNoWire) {
+  // Slots whose section id is 4294967295, in the three forms they take on
+  // real routes, beside a used straight and a used curve; then a dynamic
+  // track of unused slots alone.
+  const std::string unused_straight = "( 0 ) 4294967295 10 0";
+  const std::string unused_turn = "( 1 ) 4294967295 -6.28319 -1.7e+09";
+  const std::string unused_long = "( 1 ) 4294967295 -8.74228e-08 1.5e+11";
+  const std::string dyn1 =
+      Dyntrack(5, {"( 0 ) 56000 10 0", "( 1 ) 56001 0.5 100", unused_straight, unused_long, unused_turn});
+  const std::string dyn2 =
+      Dyntrack(6, {unused_straight, unused_turn, unused_straight, unused_long, unused_straight});
+  Route route;
+  route.WorldList({kFileA});
+  route.Write("world_norm_gle/"s + kFileA, WorldFile("head\n" + dyn1 + dyn2));
+  e2e::RunResult r = e2e::Run(route, "Curvewire");
+  EXPECT_EQ("", r.err);
+  EXPECT_EQ(In(kFileA) + "\n" + Loaded(kFileA, 55, 6, 55) + Report(1, 55) + Report(28, 63), r.out);
+  EXPECT_EQ(WorldFile("head\n" + dyn1 + dyn2 + WireObject(7, "qx_w_012345_067890_000.s") +
+                      WireObject(8, "qx_w_012345_067890_001.s")),
+            route.Read("world_neu/"s + kFileA));
+  EXPECT_EQ(RecordHead("qx_w_012345_067890_000") +
+                Segment("0.000000", "0.000000", "10.000000", "0.000000") +
+                Segment("10.000000", "0.000000", "26.589613", "-1.385677") +
+                Segment("26.589613", "-1.385677", "42.719470", "-5.504305") +
+                Segment("42.719470", "-5.504305", "57.942554", "-12.241744") +
+                RecordHead("qx_w_012345_067890_001"),
+            route.Read("files/ol_dyntrack.txt"));
 }
 
 TEST(Curvewire, GeneralPassTriesItsFiveOffsetsInOrder) {
@@ -146,7 +207,7 @@ TEST(Curvewire, GeneralPassTriesItsFiveOffsetsInOrder) {
       {{8, 10, 11}, 1 + 12},         // then 11, 8 and 10
       {{8, 10}, 1 + 9},
       {{10}, 1 + 11},
-      {{4, 5, 6, 7}, 0},  // Mastplacer's other offsets are not tried
+      {{4, 5, 6, 7}, 30},  // Mastplacer's other offsets are not tried: the end of the world block
   };
   for (const Case& c : cases) {
     Route route;
@@ -193,7 +254,7 @@ TEST(Curvewire, HeaderNearTheEndReadsMissingLinesAsEmpty) {
   const std::string text = "\tDyntrack (\n\t\tUiD ( 1 )\n\t\tx\n\t\tx\n\t\t\t\tSectionCurve ( 0 ) 1 10 0\n";
   route.Write("world_norm_gle/"s + kFileA, WorldFile(text));
   e2e::RunResult r = e2e::Run(route, "Curvewire");
-  EXPECT_EQ(In(kFileA) + "\n" + Loaded(kFileA, 5, 1, 0) + Report(0, 0) +
+  EXPECT_EQ(In(kFileA) + "\n" + Loaded(kFileA, 5, 1, 5) + Report(0, 5) +
                 "ERROR Curvewire: cant find Position Line!!! File " + In(kFileA) + ", Line 0\n" +
                 e2e::PausePrompt() + "ERROR Curvewire: cant find QDirection Line!!!File " +
                 In(kFileA) + ", Line 0\n" + e2e::PausePrompt(),
@@ -210,7 +271,7 @@ TEST(Curvewire, CurveOfTooManyChordsIsReportedAndLeftOut) {
                                              "( 0 ) 3 0 0", "( 1 ) 4 0 0", "( 0 ) 5 0 0"};
   route.Write("world_norm_gle/"s + kFileA, WorldFile(Dyntrack(1, sections)));
   e2e::RunResult r = e2e::Run(route, "Curvewire");
-  EXPECT_EQ(In(kFileA) + "\n" + Loaded(kFileA, 27, 1, 0) + Report(0, 0) +
+  EXPECT_EQ(In(kFileA) + "\n" + Loaded(kFileA, 27, 1, 27) + Report(0, 27) +
                 "ERROR Curvewire: curve of more than 100000 chords, File " + In(kFileA) +
                 ", Line 0: its chords skipped\n" + e2e::PausePrompt(),
             r.out);
@@ -242,8 +303,8 @@ TEST(Curvewire, MissingWorldFileIsSkipped) {
   route.Write("world_norm_gle/"s + kFileB, WorldFile("head\n" + Dyntrack(3, kStraight)));
   e2e::RunResult r = e2e::Run(route, "Curvewire");
   EXPECT_EQ("ERROR Curvewire: Cant't open " + In(kFileA) + "\n", r.err);
-  EXPECT_EQ(In(kFileA) + "\n" + In(kFileB) + "\n" + e2e::PausePrompt() + Loaded(kFileB, 28, 3, 0) +
-                Report(1, 0),
+  EXPECT_EQ(In(kFileA) + "\n" + In(kFileB) + "\n" + e2e::PausePrompt() + Loaded(kFileB, 28, 3, 28) +
+                Report(1, 28),
             r.out);
   EXPECT_EQ(std::vector<std::string>{kFileB}, route.List("world_neu"));
   EXPECT_EQ(RecordHead("qx_w_012345_067891_000") + kStraightSegments,

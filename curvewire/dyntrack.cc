@@ -52,16 +52,20 @@ void ScanSectionLine(const char* line, SectionNumbers* numbers) {
   size_t end = 0;
   while (end < static_cast<size_t>(kSectionLineColumns) && line[end] != '\0') ++end;
   size_t i = 0;
+  int in_line = 0;  // numbers of this line so far
+  bool unused = false;
   while (i < end) {
     size_t number_end = NumberEnd(line, i, end);
     if (number_end == i) {
       ++i;
       continue;
     }
-    if (numbers->count < kMaxSectionNumbers) {
-      std::string text(line + i, number_end - i);
-      numbers->value[numbers->count++] = strtod(text.c_str(), nullptr);
-    }
+    std::string text(line + i, number_end - i);
+    double value = strtod(text.c_str(), nullptr);
+    if (in_line == 1) unused = value == kUnusedSectionId;
+    else if (in_line > 1 && unused) value = 0;
+    ++in_line;
+    if (numbers->count < kMaxSectionNumbers) numbers->value[numbers->count++] = value;
     i = number_end;
   }
 }

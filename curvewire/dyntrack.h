@@ -16,6 +16,9 @@ constexpr int kMaxSectionNumbers = 20;
 constexpr int kSectionLineColumns = 120;
 /// Greatest distance of a chord from its curve.
 constexpr double kMaxSagitta = 0.5;
+/// The section id, the second number of a section line, that marks a
+/// section slot the track does not use.
+constexpr double kUnusedSectionId = 4294967295.0;
 /// Most chords one curve is divided into; the count stops one past it, so
 /// that a huge radius can't keep it counting for ever.
 constexpr int kMaxChords = 100000;
@@ -47,7 +50,10 @@ bool IsDynTrackHeader(const char* line);
 /// Appends the numbers of one section line to `numbers`. A number is what
 /// the standard decimal conversion reads: an optional sign, digits with an
 /// optional point (or a point and digits), an optional exponent; the
-/// longest such text is one number. Everything else is passed over.
+/// longest such text is one number. Everything else is passed over. In the
+/// line of an unused slot (its second number is kUnusedSectionId) every
+/// number after the second reads as 0, so that the slot yields no wire and
+/// turns nothing, and the numbers still count.
 void ScanSectionLine(const char* line, SectionNumbers* numbers);
 
 /// The least n from 1 on for which a chord spanning angle / n stands off the

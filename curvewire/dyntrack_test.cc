@@ -39,6 +39,43 @@ TEST(ScanSectionLine, ReadsSignedAndExponentNumbers) {
   }
 }
 
+TEST(ScanSectionLine, UnusedSlotKeepsItsFirstTwoNumbersAndReadsTheRestAsZero) {
+  struct Case {
+    const char* line;
+    std::vector<double> numbers;
+  } cases[] = {
+      // The three forms of an unused slot.
+      {"\t\t\t\tSectionCurve ( 0 ) 4294967295 10 0", {0, 4294967295.0, 0, 0}},
+      {"\t\t\t\tSectionCurve ( 1 ) 4294967295 -6.28319 -1.7e+09", {1, 4294967295.0, 0, 0}},
+      {"\t\t\t\tSectionCurve ( 1 ) 4294967295 -8.74228e-08 1.5e+11", {1, 4294967295.0, 0, 0}},
+      {"( 0 ) 4294967295.0 10 0 7", {0, 4294967295.0, 0, 0, 0}},  // the value counts, not the text
+      {"( 1 ) 4294967295", {1, 4294967295.0}},
+      // Not an unused slot: another id, or the id in another place.
+      {"( 0 ) 4294967294 10 0", {0, 4294967294.0, 10, 0}},
+      {"( 0 ) 4294967296 10 0", {0, 4294967296.0, 10, 0}},
+      {"( 0 ) -4294967295 10 0", {0, -4294967295.0, 10, 0}},
+      {"4294967295 1 10 0", {4294967295.0, 1, 10, 0}},
+      {"( 0 ) 1 4294967295 10", {0, 1, 4294967295.0, 10}},
+  };
+  for (const Case& c : cases) {
+    SectionNumbers n = Scan(c.line);
+    ASSERT_EQ(static_cast<int>(c.numbers.size()), n.count) << c.line;
+    for (int i = 0; i < n.count; ++i) EXPECT_EQ(c.numbers[i], n.value[i]) << c.line << " #" << i;
+  }
+  // The rule holds for the second number of each line, wherever the line's
+  // numbers stand in the count.
+  SectionNumbers n;
+  ScanSectionLine("( 0 ) 56000 10 0", &n);
+  ScanSectionLine("( 1 ) 4294967295 0.5 100", &n);
+  ScanSectionLine("( 0 ) 56001 5 0", &n);
+  ASSERT_EQ(12, n.count);
+  EXPECT_EQ(10, n.value[2]);
+  EXPECT_EQ(4294967295.0, n.value[5]);
+  EXPECT_EQ(0, n.value[6]);
+  EXPECT_EQ(0, n.value[7]);
+  EXPECT_EQ(5, n.value[10]);
+}
+
 TEST(ScanSectionLine, KeepsTwentyNumbersAndReadsOnly120Columns) {
   SectionNumbers n;
   for (int line = 0; line < 5; ++line) ScanSectionLine("1 2 3 4 5", &n);
@@ -175,6 +212,40 @@ TEST(WireSegments, CurveOfTooManyChordsYieldsNone) {
   EXPECT_FALSE(WireSegments(Object(0, 0, 0, 0, -0.5, 1e30, 0), &segments));
   EXPECT_TRUE(segments.empty());
   EXPECT_TRUE(WireSegments(Object(10, 0.5, 100, 5, 0.2, 300, 10), &segments));
+}
+
+TEST(WireSegments, UnusedSlotsYieldNothingAndTurnNothing) {
+  const char* kUsedStraight = "( 0 ) 56000 10 0";
+  const char* kUsedCurve = "( 1 ) 56001 0.5 100";
+  const char* kUnusedStraight = "( 0 ) 4294967295 10 0";
+  const char* kUnusedTurn = "( 1 ) 4294967295 -6.28319 -1.7e+09";
+  const char* kUnusedLong = "( 1 ) 4294967295 -8.74228e-08 1.5e+11";
+  // The first straight and the first curve of the two-curve object.
+  const std::vector<std::string> kUsed = {
+      "0.000000 0.000000 10.000000 0.000000",
+      "10.000000 0.000000 26.589613 -1.385677",
+      "26.589613 -1.385677 42.719470 -5.504305",
+      "42.719470 -5.504305 57.942554 -12.241744",
+  };
+  struct Case {
+    std::vector<const char*> lines;
+    std::vector<std::string> path;
+  } cases[] = {
+      {{kUsedStraight, kUsedCurve, kUnusedStraight, kUnusedTurn, kUnusedStraight}, kUsed},
+      {{kUsedStraight, kUsedCurve, kUnusedStraight, kUnusedLong, kUnusedStraight}, kUsed},
+      {{kUsedStraight, kUsedCurve, kUnusedLong, kUnusedTurn, kUnusedLong}, kUsed},
+      // An unused curve ahead of the used pieces turns nothing: the middle
+      // straight runs on along +x from the end of the first straight.
+      {{kUsedStraight, kUnusedTurn, "( 0 ) 56002 5 0", kUnusedLong, kUnusedStraight},
+       {"0.000000 0.000000 10.000000 0.000000", "10.000000 0.000000 15.000000 0.000000"}},
+      {{kUnusedStraight, kUnusedLong, kUnusedStraight, kUnusedTurn, kUnusedStraight}, {}},
+  };
+  for (const Case& c : cases) {
+    SectionNumbers n;
+    for (const char* line : c.lines) ScanSectionLine(line, &n);
+    EXPECT_EQ(20, n.count);
+    EXPECT_EQ(c.path, Path(n)) << c.lines[2] << " / " << c.lines[3];
+  }
 }
 
 TEST(WireSegments, FewerNumbersCountAsZero) {

@@ -36,6 +36,15 @@ TEST(Mastplacer, SupplementsEveryWorldFileAndHandsItToTheConverter) {
   ExpectTwoFileRouteWritten(route);
 }
 
+TEST(Mastplacer, NoClosingLineFoundPutsTheBlocksAtTheEndOfTheWorldBlock) {
+  Route route;
+  WriteWorldBlockRoute(route);
+  e2e::RunResult r = RunMastplacer(route);
+  EXPECT_EQ("", r.err);
+  EXPECT_EQ(WorldBlockRouteOutput(), r.out);
+  ExpectWorldBlockRouteWritten(route);
+}
+
 TEST(Mastplacer, InsertionLineAndHighestUid) {
   const std::string st = "\tStatic (", cl = "\t)";
   auto uid = [](int value) { return "\t\tUiD ( " + std::to_string(value) + " )"; };
@@ -49,14 +58,20 @@ TEST(Mastplacer, InsertionLineAndHighestUid) {
       {"closing line 5 after", LinesAt(20, {{9, st}, {10, uid(3)}, {15, cl}}), 3, 16},
       {"6 is tried before 5", LinesAt(20, {{9, st}, {10, uid(3)}, {15, cl}, {16, cl}}), 3, 17},
       {"7 is tried before 5", LinesAt(20, {{9, st}, {10, uid(3)}, {15, cl}, {17, cl}}), 3, 18},
-      {"no UiD line", LinesAt(5, {{1, cl}}), 0, 0},
+      {"no UiD line: the end of the world block", LinesAt(5, {{1, cl}}), 0, 5},
+      {"none found: the last line with \")\" in column 0",
+       LinesAt(12, {{0, uid(2)}, {2, cl}, {3, ")"}, {7, ") x"}}), 2, 7},
+      {"a line \")\" does not move an insertion line found",
+       LinesAt(20, {{9, st}, {10, uid(3)}, {16, cl}, {18, ")"}}), 3, 17},
+      {"general pass: closing 24 after is not tried",
+       LinesAt(40, {{10, uid(2)}, {34, cl}, {35, ")"}}), 2, 35},
       {"a UiD line on line 0 has no static header",
        LinesAt(10, {{0, uid(4)}, {6, cl}}), 4, 7},  // general pass: 0 + 6
       {"general pass: 26 after alone", LinesAt(40, {{10, uid(2)}, {36, cl}}), 2, 37},
       {"general pass: 5 before 9", LinesAt(40, {{10, uid(2)}, {19, cl}, {15, cl}}), 2, 16},
       {"general pass: 11 before 26", LinesAt(40, {{10, uid(2)}, {36, cl}, {21, cl}}), 2, 22},
       {"general pass: 4 after", LinesAt(40, {{10, uid(2)}, {14, cl}, {36, cl}}), 2, 15},
-      {"general pass: closing 3 after is not tried", LinesAt(40, {{10, uid(2)}, {13, cl}}), 2, 0},
+      {"general pass: closing 3 after is not tried", LinesAt(40, {{10, uid(2)}, {13, cl}}), 2, 40},
       {"general pass: each higher UiD moves it",
        LinesAt(40, {{0, uid(1)}, {4, cl}, {10, uid(2)}, {14, cl}, {20, uid(3)}}), 3, 15},
       {"a static object with a higher UiD and no closing line keeps it; a later"
@@ -131,19 +146,20 @@ TEST(Mastplacer, ComparesEveryPairWithEveryFileNameLine) {
                 "Shape Track1 mit Shape qx_b.s ergaentzen\n"
                 "Shape track1.s mit Shape qx_a.s ergaentzen\n"
                 "Shape track1.s mit Shape qx_c.s ergaentzen\n" +
-                Loaded("w-1.w", 21, 0, 0) +
+                Loaded("w-1.w", 21, 0, 21) +
                 Match("track1.s", 0) + Match("Track1", 0) + Match("track1.s", 0) + Match("track1.s", 0) +
                 Match("track1.s", 3) + Match("Track1", 3) + Match("track1.s", 3) + Match("track1.s", 3) +
                 Match("Track1", 9),
             r.out);
-  // With no UiD line the blocks stand before the first line, numbered from 1.
+  // With no UiD line the blocks stand at the end of the world block (the
+  // closing ")" follows the last line end), numbered from 1.
   auto block = [](int uid, const char* shape, int n) {
     return Block(uid, shape, "\t\tPosition ( " + std::to_string(n) + " )",
                  "\t\tQDirection ( " + std::to_string(n) + " )");
   };
-  EXPECT_EQ(WorldFile(block(1, "qx_a.s", 0) + block(2, "qx_b.s", 0) + block(3, "qx_a.s", 0) +
+  EXPECT_EQ(WorldFile(lines + block(1, "qx_a.s", 0) + block(2, "qx_b.s", 0) + block(3, "qx_a.s", 0) +
                       block(4, "qx_c.s", 0) + block(5, "qx_a.s", 1) + block(6, "qx_b.s", 1) +
-                      block(7, "qx_a.s", 1) + block(8, "qx_c.s", 1) + block(9, "qx_b.s", 3) + lines),
+                      block(7, "qx_a.s", 1) + block(8, "qx_c.s", 1) + block(9, "qx_b.s", 3)),
             route.Written("w-1.w"));
 }
 
@@ -184,9 +200,9 @@ TEST(Mastplacer, FindsPositionAndDirectionLinesInTheirOrder) {
   route.Supplements("?\tt.s\tqx.s\r\n");
   route.World("w-1.w", lines);
   e2e::RunResult r = RunMastplacer(route);
-  EXPECT_EQ(InPath("w-1.w") + "\nShape t.s mit Shape qx.s ergaentzen\n" + Loaded("w-1.w", 36, 0, 0) + out,
+  EXPECT_EQ(InPath("w-1.w") + "\nShape t.s mit Shape qx.s ergaentzen\n" + Loaded("w-1.w", 36, 0, 36) + out,
             r.out);
-  EXPECT_EQ(WorldFile(blocks + lines), route.Written("w-1.w"));
+  EXPECT_EQ(WorldFile(lines + blocks), route.Written("w-1.w"));
 }
 
 TEST(Mastplacer, WritesBackTheTextAfterTheLastLineFeed) {
@@ -252,7 +268,7 @@ TEST(Mastplacer, SkipsAWorldFileThatCantBeOpened) {
   route.World("w-1.w", "a\n");
   e2e::RunResult r = RunMastplacer(route);
   EXPECT_EQ("ERROR Mast Placer: Cant't open " + InPath("w-missing.w") + "\n", r.err);
-  EXPECT_EQ(InPath("w-missing.w") + "\n" + InPath("w-1.w") + "\n" + kPause + Loaded("w-1.w", 1, 0, 0),
+  EXPECT_EQ(InPath("w-missing.w") + "\n" + InPath("w-1.w") + "\n" + kPause + Loaded("w-1.w", 1, 0, 1),
             r.out);
   EXPECT_EQ((std::vector<std::string>{"w-1.w"}), route.List("world_norm_gle"));
   EXPECT_EQ(WorldFile("a\n"), route.Written("w-1.w"));
@@ -265,7 +281,7 @@ TEST(Mastplacer, ReportsAnOutputFileThatCantBeCreated) {
   route.Write("world_original/w-1.w", WorldFile("a\n"));
   e2e::RunResult r = e2e::Run(route, "Mastplacer");
   EXPECT_EQ("ERROR Mast Placer: can't create " + OutPath("w-1.w") + "\n", r.err);
-  EXPECT_EQ(InPath("w-1.w") + "\n" + Loaded("w-1.w", 1, 0, 0) + kPause, r.out);
+  EXPECT_EQ(InPath("w-1.w") + "\n" + Loaded("w-1.w", 1, 0, 1) + kPause, r.out);
   EXPECT_FALSE(route.Exists("widener.bat"));
 }
 
@@ -299,7 +315,7 @@ TEST(Mastplacer, RefusesUnsafeAndOverlongWorldFileNames) {
                 "ERROR Mast Placer: world file name longer than 63 characters, File files//w_liste.txt, "
                 "Line 12: skipped\n" + kPause +
                 InPath("w-1.w") + "\n" + InPath("w-2.w") + "\n" + InPath(longest) + "\n" +
-                Loaded("w-1.w", 1, 0, 0) + Loaded("w-2.w", 1, 0, 0) + Loaded(longest, 1, 0, 0),
+                Loaded("w-1.w", 1, 0, 1) + Loaded("w-2.w", 1, 0, 1) + Loaded(longest, 1, 0, 1),
             r.out);
   EXPECT_EQ("", r.err);
   EXPECT_EQ((std::vector<std::string>{"w-1.w", "w-2.w", longest}), route.List("world_norm_gle"));
@@ -337,26 +353,27 @@ TEST(Mastplacer, WorldFileBeyondTheStoreIsNotWritten) {
                 ": file not written\n" + kPause +
                 "ERROR Mast Placer: line longer than 119 characters, File " + InPath("w-end.w") +
                 ", Line 1: file not written\n" + kPause +
-                Loaded("w-ok.w", 2, 0, 0) + Loaded("w-full.w", 50000, 0, 0),
+                Loaded("w-ok.w", 2, 0, 2) + Loaded("w-full.w", 50000, 0, 50000),
             r.out);
   EXPECT_EQ((std::vector<std::string>{"w-full.w", "w-ok.w"}), route.List("world_norm_gle"));
   EXPECT_EQ(WorldFile(longest + "\n" + longest + "\n"), route.Written("w-ok.w"));
 }
 
 TEST(Mastplacer, WarnsAboveTheOutputThresholdAndDropsAFileThatOverflows) {
-  // Nine objects give 9,000 blocks of 8 lines, 72,000 lines ahead of the
-  // tail of 27 + 7,966 lines: before tail line k the output holds
-  // 72,000 + k lines, above 79,990 from k = 7,991 on.
+  // A line ")" on line 0 is the last with ")" in column 0, so the blocks
+  // stand ahead of every line. Nine objects give 9,000 blocks of 8 lines,
+  // 72,000 lines ahead of the tail of 1 + 27 + 7,965 lines: before tail
+  // line k the output holds 72,000 + k lines, above 79,990 from k = 7,991 on.
   Route route;
   route.WorldList({"w-warn.w", "w-over.w", "w-1.w"});
   route.Supplements(ThousandPairs());
-  route.World("w-warn.w", Objects(9) + Filler(7966));  // 79,993 lines: two warnings
-  route.World("w-over.w", Objects(9) + Filler(7974));  // 80,001 lines
+  route.World("w-warn.w", ")\n" + Objects(9) + Filler(7965));  // 79,993 lines: two warnings
+  route.World("w-over.w", ")\n" + Objects(9) + Filler(7973));  // 80,001 lines
   route.World("w-1.w", "a\n");
   e2e::RunResult r = RunMastplacer(route);
   std::string matches;
   for (int object = 0; object < 9; ++object)
-    for (int pair = 0; pair < 1000; ++pair) matches += Match("t", 3 * object);
+    for (int pair = 0; pair < 1000; ++pair) matches += Match("t", 1 + 3 * object);
   std::string pairs;
   for (int pair = 0; pair < 1000; ++pair) pairs += "Shape t mit Shape q ergaentzen\n";
   auto warnings = [](const std::string& name, int count) {
@@ -369,12 +386,12 @@ TEST(Mastplacer, WarnsAboveTheOutputThresholdAndDropsAFileThatOverflows) {
                 Loaded("w-warn.w", 7993, 0, 0) + matches + warnings("w-warn.w", 2) +
                 Loaded("w-over.w", 8001, 0, 0) + matches + warnings("w-over.w", 10) +
                 "ERROR Mast Placer: more than 80000 output lines, File " + InPath("w-over.w") +
-                ": file not written\n" + kPause + Loaded("w-1.w", 1, 0, 0),
+                ": file not written\n" + kPause + Loaded("w-1.w", 1, 0, 1),
             r.out);
   EXPECT_EQ((std::vector<std::string>{"w-1.w", "w-warn.w"}), route.List("world_norm_gle"));
   std::string blocks;
   for (int uid = 1; uid <= 9000; ++uid) blocks += Block(uid, "q", "\t\tPosition ( 1 )", "\t\tQDirection ( 1 )");
-  EXPECT_EQ(WorldFile(blocks + Objects(9) + Filler(7966)), route.Written("w-warn.w"));
+  EXPECT_EQ(WorldFile(blocks + ")\n" + Objects(9) + Filler(7965)), route.Written("w-warn.w"));
 }
 
 TEST(Mastplacer, SkipsPairsBeyondTheTable) {

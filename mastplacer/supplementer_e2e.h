@@ -122,7 +122,7 @@ inline std::string TwoFileRouteOutput() {
          "Shape track1.s mit Shape qx_ol05_track1.s ergaentzen\n"
          "Shape track2.s mit Shape qx_ol05_track2.s ergaentzen\n" +
          Loaded(kFileA, 18, 41, 11) + Match("track1.s", 5) + Match("track2.s", 13) +
-         Loaded(kFileB, 3, 0, 0);
+         Loaded(kFileB, 3, 0, 2);
 }
 
 inline void ExpectTwoFileRouteWritten(const Route& route) {
@@ -172,7 +172,7 @@ inline std::string WriteUidRoute(const Route& route, bool mastshift) {
   for (const std::string& name : names) out += InPath(name) + "\n";
   for (size_t i = 0; i < names.size(); ++i) {
     int highest = mastshift ? kUidCases[i].mastshift : kUidCases[i].mastplacer;
-    out += Loaded(names[i], 3, highest, 0);
+    out += Loaded(names[i], 3, highest, 3);
   }
   return out;
 }
@@ -212,7 +212,7 @@ inline void WriteLongThenShortRoute(const Route& route) {
 inline std::string LongThenShortOutput() {
   return InPath(kLongFile) + "\n" + InPath(kShortFile) + "\n" +
          "Shape track1.s mit Shape qx.s ergaentzen\n" + Loaded(kLongFile, 8, 999999, 8) +
-         Match("track1.s", 2) + Loaded(kShortFile, 8, 5, 0);
+         Match("track1.s", 2) + Loaded(kShortFile, 8, 5, 8);
 }
 
 inline void ExpectLongThenShortWritten(const Route& route) {
@@ -221,6 +221,79 @@ inline void ExpectLongThenShortWritten(const Route& route) {
                       Block(1000000, "qx.s", "\t\tPosition ( 1 2 3 )", "\t\tQDirection ( 0 0 0 1 )")),
             route.Written(kLongFile));
   EXPECT_EQ(WorldFile(kShortLines), route.Written(kShortFile));
+}
+
+// --- The object with the highest UiD is a dynamic track object whose
+// closing line stands 24 lines after its UiD line, where neither pass of the
+// scan looks: the blocks go to the end of the world block, inside it. ---
+
+const char kWorldBlockFile[] = "w-000003+000001.w";   // ends ")"
+const char kWorldBlockFileLf[] = "w-000003+000002.w";  // ends ")" and a line end
+
+const char kWorldBlockLines[] =
+    "SIMISA@@@@@@@@@@JINX0w0t______\n"
+    "\n"
+    "Tr_Worldfile (\n"
+    "\tDyntrack (\n"                                   // 3
+    "\t\tUiD ( 2 )\n"                                  // 4
+    "\t\tTrackSections (\n"
+    "\t\t\tTrackSection (\n"
+    "\t\t\t\tSectionCurve ( 0 ) 56000 10 0\n"
+    "\t\t\t)\n"
+    "\t\t\tTrackSection (\n"
+    "\t\t\t\tSectionCurve ( 1 ) 4294967295 0 0\n"
+    "\t\t\t)\n"
+    "\t\t\tTrackSection (\n"
+    "\t\t\t\tSectionCurve ( 0 ) 4294967295 0 0\n"
+    "\t\t\t)\n"
+    "\t\t\tTrackSection (\n"
+    "\t\t\t\tSectionCurve ( 1 ) 4294967295 0 0\n"
+    "\t\t\t)\n"
+    "\t\t\tTrackSection (\n"
+    "\t\t\t\tSectionCurve ( 0 ) 4294967295 0 0\n"
+    "\t\t\t)\n"
+    "\t\t)\n"
+    "\t\tSectionIdx ( 9 )\n"
+    "\t\tElevation ( 0 )\n"
+    "\t\tCollideFlags ( 39 )\n"
+    "\t\tStaticFlags ( 00100000 )\n"
+    "\t\tPosition ( 1 2 3 )\n"
+    "\t\tQDirection ( 0 0 0 1 )\n"
+    "\t)\n"                                            // 28
+    "\tTrackObj (\n"
+    "\t\tUiD ( 1 )\n"                                  // 30
+    "\t\tSectionIdx ( 1 )\n"
+    "\t\tElevation ( 0 )\n"
+    "\t\tCollideFlags ( 39 )\n"
+    "\t\tFileName ( track1.s )\n"                      // 34
+    "\t\tStaticFlags ( 00100000 )\n"
+    "\t\tPosition ( 4 5 6 )\n"
+    "\t\tQDirection ( 0 1 0 0 )\n"
+    "\t\tVDbId ( 4294967294 )\n"
+    "\t)\n";                                           // 39
+
+inline void WriteWorldBlockRoute(const Route& route) {
+  route.WorldList({kWorldBlockFile, kWorldBlockFileLf});
+  route.Supplements("?\ttrack1.s\tqx_ol05_track1.s\r\n");
+  route.World(kWorldBlockFile, kWorldBlockLines);
+  route.Write(std::string("world_original/") + kWorldBlockFileLf,
+              WorldFile(kWorldBlockLines + std::string(")\n"), ""));
+}
+
+/// What the run prints (after Mastshift's prompt): the insertion line is
+/// the line count when the closing ")" follows the last line end, and the
+/// index of the ")" line when it is a line of its own.
+inline std::string WorldBlockRouteOutput() {
+  return InPath(kWorldBlockFile) + "\n" + InPath(kWorldBlockFileLf) + "\n" +
+         "Shape track1.s mit Shape qx_ol05_track1.s ergaentzen\n" + Loaded(kWorldBlockFile, 40, 2, 40) +
+         Match("track1.s", 34) + Loaded(kWorldBlockFileLf, 41, 2, 40) + Match("track1.s", 34);
+}
+
+inline void ExpectWorldBlockRouteWritten(const Route& route) {
+  const std::string block =
+      Block(3, "qx_ol05_track1.s", "\t\tPosition ( 4 5 6 )", "\t\tQDirection ( 0 1 0 0 )");
+  EXPECT_EQ(WorldFile(kWorldBlockLines + block), route.Written(kWorldBlockFile));
+  EXPECT_EQ(WorldFile(kWorldBlockLines + block + ")\n", ""), route.Written(kWorldBlockFileLf));
 }
 
 }  // namespace supplementer_e2e

@@ -59,17 +59,26 @@ TEST(Mastshift, ComparesFromTheNameOffset) {
     route.Supplements(kPairs);
     route.World("w-1.w", kLines);
     e2e::RunResult r = RunMastshift(route, c.answer);
-    EXPECT_EQ(kPrompt + InPath("w-1.w") + "\n" + kPairLines + Loaded("w-1.w", 6, 0, 0) + c.matches, r.out)
+    EXPECT_EQ(kPrompt + InPath("w-1.w") + "\n" + kPairLines + Loaded("w-1.w", 6, 0, 6) + c.matches, r.out)
         << c.answer;
     if (std::string(c.answer) == "4\n") {
       // The block names the shape to add alone.
-      EXPECT_EQ(WorldFile(Block(1, "qx_d.s", "\t\tPosition ( 0 )", "\t\tQDirection ( 0 )") +
+      EXPECT_EQ(WorldFile(kLines + Block(1, "qx_d.s", "\t\tPosition ( 0 )", "\t\tQDirection ( 0 )") +
                           Block(2, "qx_e.s", "\t\tPosition ( 0 )", "\t\tQDirection ( 0 )") +
                           Block(3, "qx_d.s", "\t\tPosition ( 3 )", "\t\tQDirection ( 3 )") +
-                          Block(4, "qx_e.s", "\t\tPosition ( 3 )", "\t\tQDirection ( 3 )") + kLines),
+                          Block(4, "qx_e.s", "\t\tPosition ( 3 )", "\t\tQDirection ( 3 )")),
                 route.Written("w-1.w"));
     }
   }
+}
+
+TEST(Mastshift, NoClosingLineFoundPutsTheBlocksAtTheEndOfTheWorldBlock) {
+  Route route;
+  WriteWorldBlockRoute(route);
+  e2e::RunResult r = RunMastshift(route, "1\n");
+  EXPECT_EQ("", r.err);
+  EXPECT_EQ(kPrompt + WorldBlockRouteOutput(), r.out);
+  ExpectWorldBlockRouteWritten(route);
 }
 
 TEST(Mastshift, ReadsUidLinesFromEveryDigitOfTheirColumns) {
@@ -90,10 +99,12 @@ TEST(Mastshift, SmallerStores) {
   Route route;
   route.WorldList({"w-warn.w", "w-over.w", "w-fits.w", "w-wide.w"});
   route.Supplements(ThousandPairs());
-  // 6,000 blocks (48,000 lines) ahead of a tail of 1,003 lines: the output
-  // holds 49,001 lines before tail line 1,001, and 49,002 before line 1,002.
-  route.World("w-warn.w", Objects(6) + Filler(985));
-  // 7,000 blocks: the 6,251st no longer fits the 50,000 output lines.
+  // A line ")" on line 0 puts the blocks ahead of every line: 6,000 blocks
+  // (48,000 lines) ahead of a tail of 1,003 lines; the output holds 49,001
+  // lines before tail line 1,001, and 49,002 before line 1,002.
+  route.World("w-warn.w", ")\n" + Objects(6) + Filler(984));
+  // 7,000 blocks after the 21 lines of the file: 21 + 6,247 x 8 = 49,997
+  // lines, so the 6,248th block no longer fits the 50,000 output lines.
   route.World("w-over.w", Objects(7));
   route.World("w-fits.w", Filler(30000));
   route.World("w-wide.w", Filler(30001));
@@ -104,16 +115,16 @@ TEST(Mastshift, SmallerStores) {
   std::string pair_lines;
   for (int i = 0; i < 1000; ++i) pair_lines += "Shape t mit Shape q ergaentzen\n";
   std::string warn_matches;
-  for (int block = 0; block < 6000; ++block) warn_matches += Match("t", 3 * (block / 1000));
+  for (int block = 0; block < 6000; ++block) warn_matches += Match("t", 1 + 3 * (block / 1000));
   std::string over;
   for (int block = 0; block < 7000; ++block) {
     over += Match("t", 3 * (block / 1000));
-    if (block == 6250)
+    if (block == 6247)
       over += "ERROR Mast Placer: more than 50000 output lines, File " + InPath("w-over.w") +
               ": file not written\n" + kPause;
   }
   EXPECT_EQ(kPrompt + list + pair_lines + Loaded("w-warn.w", 1003, 0, 0) + warn_matches + warning +
-                warning + Loaded("w-over.w", 21, 0, 0) + over + Loaded("w-fits.w", 30000, 0, 0) +
+                warning + Loaded("w-over.w", 21, 0, 21) + over + Loaded("w-fits.w", 30000, 0, 30000) +
                 "ERROR Mast Placer: more than 30000 lines, File " + InPath("w-wide.w") +
                 ": file not written\n" + kPause,
             r.out);

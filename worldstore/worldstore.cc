@@ -276,8 +276,16 @@ void WorldStore::ScanUids() {
       }
     }
   }
+  if (insertion_line_ == 0) insertion_line_ = WorldBlockEnd();
   printf(kHighestUid, highest, insertion_line_);
   next_uid_ = highest + 1;
+}
+
+int WorldStore::WorldBlockEnd() const {
+  for (int i = line_count_ - 1; i >= 0; --i) {
+    if (Slot(i)[0] == ')') return i;
+  }
+  return line_count_;
 }
 
 // --- Output assembly ---

@@ -129,6 +129,8 @@ class WorldStore {
 
   /// Finds the highest UiD and the insertion line (static pass, then the
   /// general pass of `general_offsets`), prints both and sets the next UiD.
+  /// When neither pass finds a closing line, the new objects go to the end
+  /// of the world block: the insertion line is then WorldBlockEnd().
   void ScanUids();
 
   /// Starts the output with the lines before the insertion line.
@@ -180,6 +182,10 @@ class WorldStore {
   /// Appends the first line that `tries` find after `source_line`, or,
   /// after the message `missing` and "pause", an empty line.
   void PutFoundLine(int source_line, const std::vector<LineTry>& tries, const char* missing);
+  /// The last loaded line that begins with ")" in column 0 (the closing
+  /// line of the world block), or the line count when there is none (the
+  /// closing ")" then follows the last LF and is written back last).
+  int WorldBlockEnd() const;
   bool HasRoom(int lines);
   void PutLine(const char* text);
   void PutSlot(const char* slot);
