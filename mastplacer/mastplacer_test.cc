@@ -397,4 +397,35 @@ TEST(Mastplacer, SkipsPairsBeyondTheTable) {
             r.out);
 }
 
+// A control character in a shape name would break the FileName line of
+// every block added for it: such a pair is refused, like a name too long.
+TEST(Mastplacer, RefusesPairsWithControlCharactersInTheirNames) {
+  Route route;
+  route.WorldList({"w-1.w"});
+  const std::string lines =
+      "\tStatic (\n\t\tUiD ( 1 )\n\t\tFileName ( a.s )\n\t\tPosition ( 1 )\n\t\tQDirection ( 1 )\n"
+      "\t\tVDbId ( 1 )\n\t\tStaticDetailLevel ( 0 )\n\t)\n";
+  route.World("w-1.w", lines);
+  route.Supplements(
+      "?\ta.s\tqx_a.s\n"         // line 2: LF CR line ends; the LF ends up in the shape to add
+      "\r?\tb.s\tqx_b.s\r\n"     // line 3: its CR ends the pair of line 2
+      "?\tab\r\ncd\te\r\n"        // lines 4 and 5: CR and LF belong to the shape to find
+      "?\ta\0b\tc\r\n"s +         // line 6: a NUL
+      "?\tc\x7F\td\r\n"           // line 7: a DEL
+      "?\tz.s\tqx_z.s\r\n");      // line 8
+  e2e::RunResult r = RunMastplacer(route);
+  auto refused = [](int line) {
+    return "ERROR Mast Placer: shape name holds a control character, File files//ergaentzen.txt, "
+           "Line " + std::to_string(line) + ": pair skipped\n" + kPause;
+  };
+  EXPECT_EQ(InPath("w-1.w") + "\n" + refused(2) + refused(4) + refused(6) + refused(7) +
+                "Shape b.s mit Shape qx_b.s ergaentzen\n"
+                "Shape z.s mit Shape qx_z.s ergaentzen\n" +
+                Loaded("w-1.w", 8, 1, 8),
+            r.out);
+  EXPECT_EQ("", r.err);
+  // No pair adds anything to the object a.s.
+  EXPECT_EQ(WorldFile(lines), route.Written("w-1.w"));
+}
+
 }  // namespace
