@@ -218,6 +218,46 @@ TEST(Curvewire, CurveOfTooManyChordsIsReportedAndLeftOut) {
             route.Read("files/ol_dyntrack.txt"));
 }
 
+// A section number of 400 digits' worth (1e400) converts to infinity: the
+// dynamic track keeps its record head and the pieces before the one that
+// takes the number; no number that is not finite is ever written.
+TEST(Curvewire, NumberTooLargeToUseCutsTheWireThere) {
+  Route route;
+  route.WorldList({kFileA});
+  std::vector<std::string> last_straight = kTwoCurves, first_angle = kTwoCurves,
+                           first_radius = kTwoCurves, first_length = kTwoCurves;
+  last_straight[4] = "( 0 ) 5 1e400 0";
+  first_angle[1] = "( 1 ) 2 1e400 100";
+  first_radius[1] = "( 1 ) 2 0.5 1e400";  // not a curve of too many chords
+  first_length[0] = "( 0 ) 1 -1e400 0";   // no piece of its own, but every later one moves
+  route.Write("world_norm_gle/"s + kFileA,
+              WorldFile(Dyntrack(1, last_straight) + Dyntrack(2, first_angle) +
+                        Dyntrack(3, first_radius) + Dyntrack(4, first_length)));
+  e2e::RunResult r = e2e::Run(route, "Curvewire");
+  auto cut = [](int header) {
+    return "ERROR Curvewire: section number too large to use, File " + In(kFileA) + ", Line " +
+           std::to_string(header) + ": the wire pieces from it on skipped\n" + e2e::PausePrompt();
+  };
+  EXPECT_EQ(In(kFileA) + "\n" + Loaded(kFileA, 108, 4, 0) + Report(0, 0) + cut(0) + Report(27, 8) +
+                cut(27) + Report(54, 16) + cut(54) + Report(81, 24) + cut(81),
+            r.out);
+  EXPECT_EQ("", r.err);
+  const std::string all_but_the_last_straight =
+      Segment("0.000000", "0.000000", "10.000000", "0.000000") +
+      Segment("10.000000", "0.000000", "26.589613", "-1.385677") +
+      Segment("26.589613", "-1.385677", "42.719470", "-5.504305") +
+      Segment("42.719470", "-5.504305", "57.942554", "-12.241744") +
+      Segment("57.942554", "-12.241744", "62.330467", "-14.638872") +
+      Segment("62.330467", "-14.638872", "87.895547", "-30.312956") +
+      Segment("87.895547", "-30.312956", "111.768111", "-48.460984");
+  EXPECT_EQ(RecordHead("qx_w_012345_067890_000") + all_but_the_last_straight +
+                RecordHead("qx_w_012345_067890_001") + kStraightSegments +
+                RecordHead("qx_w_012345_067890_002") + kStraightSegments +
+                RecordHead("qx_w_012345_067890_003"),
+            route.Read("files/ol_dyntrack.txt"));
+  EXPECT_TRUE(route.Exists("world_neu/"s + kFileA));
+}
+
 TEST(Curvewire, EmptyOrMissingWorldListLeavesAnEmptyWireList) {
   Route route;
   route.Write("files/ol_dyntrack.txt", "old");
