@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <iostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -426,6 +428,64 @@ TEST(Mastplacer, RefusesPairsWithControlCharactersInTheirNames) {
   EXPECT_EQ("", r.err);
   // No pair adds anything to the object a.s.
   EXPECT_EQ(WorldFile(lines), route.Written("w-1.w"));
+}
+
+// An output folder that leads to the input folder, or an output file that
+// is the input file under another name, would put the new world file over
+// the original: the files' identities are compared, and it is not written.
+TEST(Mastplacer, NeverWritesAWorldFileOverTheFileItReads) {
+  namespace fs = std::filesystem;
+  struct Case {
+    const char* what;
+    void (*link)(const Route& route, std::error_code& ec);
+  } cases[] = {
+      {"world_norm_gle a link to world_original",
+       [](const Route& route, std::error_code& ec) {
+         fs::remove(route.Path("world_norm_gle"));
+         fs::create_directory_symlink("world_original", route.Path("world_norm_gle"), ec);
+       }},
+      {"the output file a hard link of the input file",
+       [](const Route& route, std::error_code& ec) {
+         fs::create_hard_link(route.Path("world_original/w-1.w"), route.Path("world_norm_gle/w-1.w"), ec);
+       }},
+  };
+  for (const Case& c : cases) {
+    Route route;
+    route.WorldList({"w-1.w"});
+    route.Supplements("?\ta.s\tqx.s\r\n");
+    const std::string original = WorldFile("\t\tFileName ( a.s )\n\t\tPosition ( 1 )\n\t\tQDirection ( 1 )\n");
+    route.Write("world_original/w-1.w", original);
+    std::error_code ec;
+    c.link(route, ec);
+    if (ec) {
+      std::cout << "skipped, no link here: " << c.what << "\n";
+      continue;
+    }
+    e2e::RunResult r = RunMastplacer(route);
+    EXPECT_EQ(InPath("w-1.w") + "\nShape a.s mit Shape qx.s ergaentzen\n" + Loaded("w-1.w", 3, 0, 0) +
+                  Match("a.s", 0) +
+                  "ERROR Mast Placer: world_norm_gle\\\\w-1.w is the same file as the input, File "
+                  "world_original\\\\w-1.w: file not written\n" + kPause,
+              r.out)
+        << c.what;
+    EXPECT_EQ("", r.err) << c.what;
+    EXPECT_EQ(original, route.Read("world_original/w-1.w")) << c.what;
+    EXPECT_FALSE(route.Exists("widener.bat")) << c.what;
+  }
+}
+
+// A world file that can't be handed to the converter would stay 8-bit text:
+// it is not left in the output folder.
+TEST(Mastplacer, WorldFileThatCantBeConvertedIsNotLeft) {
+  Route route;
+  route.WorldList({"w-1.w"});
+  route.Supplements("");
+  route.World("w-1.w", "a\n");
+  route.MakeDir("widener.bat");  // a folder where the batch file would go
+  e2e::RunResult r = RunMastplacer(route);
+  EXPECT_EQ(InPath("w-1.w") + "\n" + Loaded("w-1.w", 1, 0, 0) + kPause, r.out);
+  EXPECT_EQ("ERROR Mast Placer: can't create widener.bat\n", r.err);
+  EXPECT_TRUE(route.List("world_norm_gle").empty());
 }
 
 }  // namespace

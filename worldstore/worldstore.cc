@@ -35,6 +35,8 @@ const char kOutputLineTooLong[] =
     "ERROR %s: output line longer than %d characters, File %s: file not written\n";
 const char kCantCreate[] = "ERROR %s: can't create %s\n";
 const char kCantWrite[] = "ERROR %s: can't write %s\n";
+const char kSameFile[] =
+    "ERROR %s: %s is the same file as the input, File %s: file not written\n";
 
 // Static pass of the UiD scan: where the closing line of a static object is
 // looked for after its UiD line, in this order.
@@ -358,6 +360,13 @@ void WorldStore::CopyTail() {
 bool WorldStore::WriteAndHandOff(int record) {
   if (!fits_) return false;
   const char* path = records_[record].output;
+  // An output folder that leads to the input folder (through a link, say)
+  // would put the new file over the file it is made from.
+  if (platform::SameFile(path, records_[record].input)) {
+    printf(kSameFile, settings_.tool_word, path, records_[record].input);
+    Pause();
+    return false;
+  }
   platform::TextWriter out;
   if (!out.Open(path)) {
     ReportFileError(kCantCreate, path);
@@ -373,15 +382,19 @@ bool WorldStore::WriteAndHandOff(int record) {
     ReportFileError(kCantWrite, path);
     return false;
   }
+  // A world file that can't be handed to the converter would stay 8-bit
+  // text, which no reader of the output folder takes: it is removed.
   platform::TextWriter batch;
   if (!batch.Open(kBatchPath)) {
+    platform::RemoveFile(path);
     ReportFileError(kCantCreate, kBatchPath);
-    return true;
+    return false;
   }
   batch.Printf(kBatchLine, path);
-  if (!batch.Close()) {
+  if (!batch.CloseOrRemove()) {
+    platform::RemoveFile(path);
     ReportFileError(kCantWrite, kBatchPath);
-    return true;
+    return false;
   }
   platform::RunCommand(kBatchPath);
   return true;
