@@ -474,18 +474,36 @@ TEST(Mastplacer, NeverWritesAWorldFileOverTheFileItReads) {
   }
 }
 
-// A world file that can't be handed to the converter would stay 8-bit text:
-// it is not left in the output folder.
-TEST(Mastplacer, WorldFileThatCantBeConvertedIsNotLeft) {
-  Route route;
-  route.WorldList({"w-1.w"});
-  route.Supplements("");
-  route.World("w-1.w", "a\n");
-  route.MakeDir("widener.bat");  // a folder where the batch file would go
-  e2e::RunResult r = RunMastplacer(route);
-  EXPECT_EQ(InPath("w-1.w") + "\n" + Loaded("w-1.w", 1, 0, 0) + kPause, r.out);
-  EXPECT_EQ("ERROR Mast Placer: can't create widener.bat\n", r.err);
-  EXPECT_TRUE(route.List("world_norm_gle").empty());
+// A world file that is not converted would stay 8-bit text, which no
+// reader of the output folder takes: it is not left there.
+TEST(Mastplacer, WorldFileThatIsNotConvertedIsNotLeft) {
+  {
+    Route route;
+    route.WorldList({"w-1.w"});
+    route.Supplements("");
+    route.World("w-1.w", "a\n");
+    route.MakeDir("widener.bat");  // a folder where the batch file would go
+    e2e::RunResult r = RunMastplacer(route);
+    EXPECT_EQ(InPath("w-1.w") + "\n" + Loaded("w-1.w", 1, 0, 0) + kPause, r.out);
+    EXPECT_EQ("ERROR Mast Placer: can't create widener.bat\n", r.err);
+    EXPECT_TRUE(route.List("world_norm_gle").empty());
+  }
+  {
+    // Two byte order marks: the second stays in the 8-bit text, and the
+    // converter takes the file for one converted already.
+    Route route;
+    route.WorldList({"w-1.w"});
+    route.Supplements("");
+    route.Write("world_original/w-1.w", "\xFF\xFE" + WorldFile("a\n"));
+    e2e::RunResult r = RunMastplacer(route);
+    EXPECT_EQ(InPath("w-1.w") + "\n" + Loaded("w-1.w", 1, 0, 0) + OutPath("w-1.w") +
+                  " is already a Unicode text file!widener FAILED\n"
+                  "ERROR Mast Placer: " + OutPath("w-1.w") +
+                  " could not be converted to UTF-16LE: file not written\n" + kPause,
+              r.out);
+    EXPECT_EQ("", r.err);
+    EXPECT_TRUE(route.List("world_norm_gle").empty());
+  }
 }
 
 }  // namespace

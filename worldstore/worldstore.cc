@@ -35,6 +35,8 @@ const char kOutputLineTooLong[] =
     "ERROR %s: output line longer than %d characters, File %s: file not written\n";
 const char kCantCreate[] = "ERROR %s: can't create %s\n";
 const char kCantWrite[] = "ERROR %s: can't write %s\n";
+const char kNotConverted[] =
+    "ERROR %s: %s could not be converted to UTF-16LE: file not written\n";
 const char kSameFile[] =
     "ERROR %s: %s is the same file as the input, File %s: file not written\n";
 
@@ -382,6 +384,7 @@ bool WorldStore::WriteAndHandOff(int record) {
     ReportFileError(kCantWrite, path);
     return false;
   }
+  const long long written = platform::FileSize(path);
   // A world file that can't be handed to the converter would stay 8-bit
   // text, which no reader of the output folder takes: it is removed.
   platform::TextWriter batch;
@@ -397,6 +400,14 @@ bool WorldStore::WriteAndHandOff(int record) {
     return false;
   }
   platform::RunCommand(kBatchPath);
+  // The converter writes the mark and two bytes for every byte; a file of
+  // any other size was not converted (the converter said why).
+  if (platform::FileSize(path) != 2 + 2 * written) {
+    platform::RemoveFile(path);
+    printf(kNotConverted, settings_.tool_word, path);
+    Pause();
+    return false;
+  }
   return true;
 }
 
