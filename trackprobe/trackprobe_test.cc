@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "testsupport/e2e.h"
+#include "testsupport/fault.h"
 
 namespace {
 
@@ -608,6 +609,49 @@ TEST(Trackprobe, LargeFileWithLongLines) {
       "Anzahl gefundener Daten fuer die section:  2\n",
       r.out);
   EXPECT_EQ(RecordHead("qx_ol05_big") + kStraight25, route.WireList());
+}
+
+// Every output failing once, by a file size limit or a folder in its place:
+// the message, no part of an output left, the inputs as they were.
+TEST(Trackprobe, OutputThatFailsIsReportedAndNotLeft) {
+  // Two shapes: the copy of the list holds 19 bytes, the wire list more
+  // than 100, the supplement list 82. One shape and ten missing ones: the
+  // copy holds 70 bytes, the wire list 197, the supplement list 265.
+  const std::string two = "track1.s\r\ncurve.s\r\n";
+  std::string eleven = "track1.s\n";
+  for (int i = 0; i < 10; ++i) eleven += "m" + std::to_string(i) + ".s\n";
+  struct Case {
+    std::string list;
+    long long limit;     // -1: none
+    std::string folder;  // an output that is a folder
+    std::string err;
+    bool whole_run;  // prints what a clean run prints
+  } cases[] = {
+      {two, 10, "", "ERROR Trackprobe: can't write files//gleisliste.txt\n", false},
+      {two, 100, "", "ERROR Trackprobe: can't write files//auto_ol.txt\n", true},
+      {eleven, 220, "", "ERROR Trackprobe: can't write files\\ergaentzen.txt\n", true},
+      {eleven, 265, "", "", true},
+      {two, -1, "files/gleisliste.txt", "ERROR Trackprobe: can't create files//gleisliste.txt\n", false},
+      {two, -1, "files/auto_ol.txt", "ERROR Trackprobe: can't create files//auto_ol.txt\n", false},
+      {two, -1, "files/ergaentzen.txt", "ERROR Trackprobe: can't create files\\ergaentzen.txt\n", true},
+  };
+  for (const Case& c : cases) {
+    if (c.limit >= 0 && !e2e::FileSizeLimitsWork()) continue;
+    Route clean(c.list);
+    e2e::RunResult clean_run = clean.Run();
+    Route route(c.list);
+    if (!c.folder.empty()) route.MakeDir(c.folder);
+    const e2e::Files before = e2e::Snapshot(route);
+    e2e::RunResult r = c.limit >= 0 ? e2e::RunWithFileSizeLimit(route, "Trackprobe", c.limit)
+                                    : route.Run();
+    const std::string what = c.folder + " " + std::to_string(c.limit);
+    EXPECT_EQ(0, r.exit_code) << what;
+    EXPECT_EQ(c.whole_run ? clean_run.out : "", r.out) << what;
+    EXPECT_EQ(c.err, r.err) << what;
+    EXPECT_EQ("", e2e::DamagedFiles(before, e2e::Snapshot(clean), e2e::Snapshot(route),
+                                    {"gleisliste.txt", "basisdaten_ol.txt", "files/mytsection.dat"}))
+        << what;
+  }
 }
 
 }  // namespace
