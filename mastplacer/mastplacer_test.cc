@@ -38,6 +38,10 @@ TEST(Mastplacer, SupplementsEveryWorldFileAndHandsItToTheConverter) {
   ExpectTwoFileRouteWritten(route);
 }
 
+TEST(Mastplacer, OutputThatFailsIsReportedAndNotLeft) {
+  ExpectOutputsThatFailAreReportedAndNotLeft("Mastplacer", "", "");
+}
+
 TEST(Mastplacer, InsertionLineAndHighestUid) {
   const std::string st = "\tStatic (", cl = "\t)";
   auto uid = [](int value) { return "\t\tUiD ( " + std::to_string(value) + " )"; };
