@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "testsupport/e2e.h"
+#include "testsupport/fault.h"
 
 namespace {
 
@@ -310,6 +312,89 @@ TEST(Curvewire, OutputFolderMissingIsReportedAndLeavesNoRecord) {
   EXPECT_EQ("ERROR Curvewire: can't create world_neu\\\\"s + kFileB + "\n", r.err);
   EXPECT_EQ("", route.Read("files/ol_dyntrack.txt"));
   EXPECT_FALSE(route.Exists("widener.bat"));
+}
+
+// Every output failing once, by a file size limit or a folder in its place:
+// the messages, no part of an output left, the inputs as they were. Four
+// world files of one dynamic track each: 667 bytes each as 8-bit text and
+// 1336 converted; the wire list holds 2172 bytes.
+TEST(Curvewire, OutputThatFailsIsReportedAndNotLeft) {
+  std::vector<std::string> names;
+  for (int i = 0; i < 4; ++i) names.push_back("w-012345+06789" + std::to_string(i) + ".w");
+  auto fill = [&names](const Route& route) {
+    route.WorldList(names);
+    for (const std::string& name : names)
+      route.Write("world_norm_gle/" + name, WorldFile("head\n" + Dyntrack(1, kTwoCurves)));
+  };
+  const std::string pause = e2e::PausePrompt();
+  std::string listed;
+  for (const std::string& name : names) listed += In(name) + "\n";
+  // What every world file prints, and after it in each case.
+  auto each = [&](const std::function<std::string(const std::string&)>& after) {
+    std::string out = listed;
+    for (const std::string& name : names) out += Loaded(name, 28, 1, 0) + Report(1, 0) + after(name);
+    return out;
+  };
+  auto nothing = [](const std::string&) { return std::string(); };
+  auto paused = [&](const std::string&) { return pause; };
+  auto not_converted = [&](const std::string& name) {
+    return "*** Error while writing to world_neu\\\\" + name +
+           " - File left unchanged! ***widener FAILED\n"
+           "ERROR Curvewire: world_neu\\\\" + name +
+           " could not be converted to UTF-16LE: file not written\n" + pause;
+  };
+  std::string cant_write_worlds, cant_create_batch;
+  for (const std::string& name : names) {
+    cant_write_worlds += "ERROR Curvewire: can't write world_neu\\\\" + name + "\n";
+    cant_create_batch += "ERROR Curvewire: can't create widener.bat\n";
+  }
+  // The wire list holds the records of the world files written, and only
+  // those; "-" where it is as after a clean run or not there.
+  std::string last_three;
+  for (int i = 1; i < 4; ++i)
+    last_three += RecordHead("qx_w_012345_06789" + std::to_string(i) + "_000") + kTwoCurvesSegments;
+  struct Case {
+    long long limit;     // -1: none
+    std::string folder;  // an output that is a folder
+    std::string out, err, wire_list;
+  } cases[] = {
+      {10, "", each(paused), cant_write_worlds, ""},
+      {667, "", each(not_converted), "", ""},
+      {1336, "", each(nothing), "ERROR Curvewire: can't write files//ol_dyntrack.txt\n", "-"},
+      {2172, "", each(nothing), "", "-"},
+      {-1, "world_neu/" + names[0],
+       each([&](const std::string& name) { return name == names[0] ? pause : ""; }),
+       "ERROR Curvewire: can't create world_neu\\\\" + names[0] + "\n", last_three},
+      {-1, "widener.bat", each(paused), cant_create_batch, ""},
+      {-1, "files/ol_dyntrack.txt", listed, "ERROR Curvewire: can't create files//ol_dyntrack.txt\n",
+       "-"},
+  };
+  Route clean;
+  fill(clean);
+  e2e::Run(clean, "Curvewire");
+  const e2e::Files after_clean = e2e::Snapshot(clean);
+  ASSERT_EQ(2172u, after_clean.at("files/ol_dyntrack.txt").size());
+  std::vector<std::string> inputs{"files/w_liste.txt"};
+  for (const std::string& name : names) inputs.push_back("world_norm_gle/" + name);
+  for (const Case& c : cases) {
+    if (c.limit >= 0 && !e2e::FileSizeLimitsWork()) continue;
+    Route route;
+    fill(route);
+    if (!c.folder.empty()) route.MakeDir(c.folder);
+    const e2e::Files before = e2e::Snapshot(route);
+    e2e::RunResult r = c.limit >= 0 ? e2e::RunWithFileSizeLimit(route, "Curvewire", c.limit)
+                                    : e2e::Run(route, "Curvewire");
+    const std::string what = c.folder + " " + std::to_string(c.limit);
+    EXPECT_EQ(0, r.exit_code) << what;
+    EXPECT_EQ(c.out, r.out) << what;
+    EXPECT_EQ(c.err, r.err) << what;
+    e2e::Files after = e2e::Snapshot(route);
+    if (c.wire_list != "-") {
+      EXPECT_EQ(c.wire_list, after["files/ol_dyntrack.txt"]) << what;
+      after.erase("files/ol_dyntrack.txt");
+    }
+    EXPECT_EQ("", e2e::DamagedFiles(before, after_clean, after, inputs)) << what;
+  }
 }
 
 }  // namespace
