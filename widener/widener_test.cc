@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "testsupport/e2e.h"
+#include "testsupport/fault.h"
 
 #ifndef _WIN32
 #include <signal.h>
@@ -118,6 +119,28 @@ TEST(Widener, ConvertsTheFileALinkLeadsTo) {
     EXPECT_TRUE(fs::is_symlink(dir.Path(c.link))) << c.link;
     EXPECT_EQ(c.target, fs::read_symlink(dir.Path(c.link)).string()) << c.link;
     EXPECT_EQ(std::vector<std::string>{"w.w"}, dir.List("real")) << c.link;
+  }
+}
+
+// The new file failing at several sizes, the file size limit signal at its
+// default action: the message, the file as it was, nothing beside it.
+TEST(Widener, WriteThatFailsAtAnySizeKeepsTheOriginal) {
+  if (!e2e::FileSizeLimitsWork()) GTEST_SKIP() << "no file size limits here";
+  const std::string text(1000, 'x');  // 2002 bytes converted
+  for (long long limit : {1LL, 2LL, 1000LL, 2001LL, 2002LL}) {
+    e2e::WorkDir dir;
+    dir.Write("w.w", text);
+    e2e::RunResult r = e2e::RunWithFileSizeLimit(dir, "Widener", limit, {"w.w"});
+    EXPECT_EQ(0, r.exit_code) << limit;
+    if (limit < 2002) {
+      EXPECT_EQ("*** Error while writing to w.w - File left unchanged! ***widener FAILED\n", r.out)
+          << limit;
+      EXPECT_EQ(text, dir.Read("w.w")) << limit;
+    } else {
+      EXPECT_EQ("", r.out);
+      EXPECT_EQ(e2e::Utf16(text), dir.Read("w.w"));
+    }
+    EXPECT_EQ(std::vector<std::string>{"w.w"}, dir.List("")) << limit;
   }
 }
 
