@@ -15,6 +15,9 @@ namespace {
 const char kDynWireListPath[] = "files//ol_dyntrack.txt";
 const char kTooManyChords[] =
     "ERROR Curvewire: curve of more than %d chords, File %s, Line %d: its chords skipped\n";
+const char kNotFinite[] =
+    "ERROR Curvewire: section number too large to use, File %s, Line %d: the wire pieces from it "
+    "on skipped\n";
 
 /// The world file text store as Curvewire uses it.
 worldstore::Settings CurvewireSettings() {
@@ -49,6 +52,7 @@ curvewire::SectionNumbers ReadSectionNumbers(const worldstore::WorldStore& store
 }  // namespace
 
 int main() {
+  platform::IgnoreFileSizeSignal();
   worldstore::WorldStore store(CurvewireSettings());
   bool listed = store.ReadWorldList();
 
@@ -73,8 +77,13 @@ int main() {
       std::string shape = curvewire::WireShapeName(store.world_file_name(record), dyntrack_number);
       store.AppendObjectBlock(shape.c_str(), line);
       curvewire::WriteRecordHead(curvewire::WireRecordName(shape), &records);
-      if (!curvewire::WireSegments(ReadSectionNumbers(store, line), &segments)) {
+      curvewire::SectionNumbers numbers = ReadSectionNumbers(store, line);
+      if (!curvewire::WireSegments(numbers, &segments)) {
         printf(kTooManyChords, curvewire::kMaxChords, store.input_path(record), line);
+        worldstore::Pause();
+      }
+      if (!curvewire::CutAtNonFinite(numbers, &segments)) {
+        printf(kNotFinite, store.input_path(record), line);
         worldstore::Pause();
       }
       for (const curvewire::WireSegment& segment : segments)
@@ -86,6 +95,6 @@ int main() {
     // was written, so that every record names an object that exists.
     if (store.WriteAndHandOff(record)) wire_list.Write(records.data(), records.size());
   }
-  if (!wire_list.Close()) fprintf(stderr, "ERROR Curvewire: can't write %s\n", kDynWireListPath);
+  if (!wire_list.CloseOrRemove()) fprintf(stderr, "ERROR Curvewire: can't write %s\n", kDynWireListPath);
   return 0;
 }

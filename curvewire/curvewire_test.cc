@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "testsupport/e2e.h"
+#include "testsupport/fault.h"
 
 namespace {
 
@@ -279,6 +281,46 @@ TEST(Curvewire, CurveOfTooManyChordsIsReportedAndLeftOut) {
             route.Read("files/ol_dyntrack.txt"));
 }
 
+// A section number of 400 digits' worth (1e400) converts to infinity: the
+// dynamic track keeps its record head and the pieces before the one that
+// takes the number; no number that is not finite is ever written.
+TEST(Curvewire, NumberTooLargeToUseCutsTheWireThere) {
+  Route route;
+  route.WorldList({kFileA});
+  std::vector<std::string> last_straight = kTwoCurves, first_angle = kTwoCurves,
+                           first_radius = kTwoCurves, first_length = kTwoCurves;
+  last_straight[4] = "( 0 ) 5 1e400 0";
+  first_angle[1] = "( 1 ) 2 1e400 100";
+  first_radius[1] = "( 1 ) 2 0.5 1e400";  // not a curve of too many chords
+  first_length[0] = "( 0 ) 1 -1e400 0";   // no piece of its own, but every later one moves
+  route.Write("world_norm_gle/"s + kFileA,
+              WorldFile(Dyntrack(1, last_straight) + Dyntrack(2, first_angle) +
+                        Dyntrack(3, first_radius) + Dyntrack(4, first_length)));
+  e2e::RunResult r = e2e::Run(route, "Curvewire");
+  auto cut = [](int header) {
+    return "ERROR Curvewire: section number too large to use, File " + In(kFileA) + ", Line " +
+           std::to_string(header) + ": the wire pieces from it on skipped\n" + e2e::PausePrompt();
+  };
+  EXPECT_EQ(In(kFileA) + "\n" + Loaded(kFileA, 108, 4, 0) + Report(0, 0) + cut(0) + Report(27, 8) +
+                cut(27) + Report(54, 16) + cut(54) + Report(81, 24) + cut(81),
+            r.out);
+  EXPECT_EQ("", r.err);
+  const std::string all_but_the_last_straight =
+      Segment("0.000000", "0.000000", "10.000000", "0.000000") +
+      Segment("10.000000", "0.000000", "26.589613", "-1.385677") +
+      Segment("26.589613", "-1.385677", "42.719470", "-5.504305") +
+      Segment("42.719470", "-5.504305", "57.942554", "-12.241744") +
+      Segment("57.942554", "-12.241744", "62.330467", "-14.638872") +
+      Segment("62.330467", "-14.638872", "87.895547", "-30.312956") +
+      Segment("87.895547", "-30.312956", "111.768111", "-48.460984");
+  EXPECT_EQ(RecordHead("qx_w_012345_067890_000") + all_but_the_last_straight +
+                RecordHead("qx_w_012345_067890_001") + kStraightSegments +
+                RecordHead("qx_w_012345_067890_002") + kStraightSegments +
+                RecordHead("qx_w_012345_067890_003"),
+            route.Read("files/ol_dyntrack.txt"));
+  EXPECT_TRUE(route.Exists("world_neu/"s + kFileA));
+}
+
 TEST(Curvewire, EmptyOrMissingWorldListLeavesAnEmptyWireList) {
   Route route;
   route.Write("files/ol_dyntrack.txt", "old");
@@ -331,6 +373,89 @@ TEST(Curvewire, OutputFolderMissingIsReportedAndLeavesNoRecord) {
   EXPECT_EQ("ERROR Curvewire: can't create world_neu\\\\"s + kFileB + "\n", r.err);
   EXPECT_EQ("", route.Read("files/ol_dyntrack.txt"));
   EXPECT_FALSE(route.Exists("widener.bat"));
+}
+
+// Every output failing once, by a file size limit or a folder in its place:
+// the messages, no part of an output left, the inputs as they were. Four
+// world files of one dynamic track each: 667 bytes each as 8-bit text and
+// 1336 converted; the wire list holds 2172 bytes.
+TEST(Curvewire, OutputThatFailsIsReportedAndNotLeft) {
+  std::vector<std::string> names;
+  for (int i = 0; i < 4; ++i) names.push_back("w-012345+06789" + std::to_string(i) + ".w");
+  auto fill = [&names](const Route& route) {
+    route.WorldList(names);
+    for (const std::string& name : names)
+      route.Write("world_norm_gle/" + name, WorldFile("head\n" + Dyntrack(1, kTwoCurves)));
+  };
+  const std::string pause = e2e::PausePrompt();
+  std::string listed;
+  for (const std::string& name : names) listed += In(name) + "\n";
+  // What every world file prints, and after it in each case.
+  auto each = [&](const std::function<std::string(const std::string&)>& after) {
+    std::string out = listed;
+    for (const std::string& name : names) out += Loaded(name, 28, 1, 0) + Report(1, 0) + after(name);
+    return out;
+  };
+  auto nothing = [](const std::string&) { return std::string(); };
+  auto paused = [&](const std::string&) { return pause; };
+  auto not_converted = [&](const std::string& name) {
+    return "*** Error while writing to world_neu\\\\" + name +
+           " - File left unchanged! ***widener FAILED\n"
+           "ERROR Curvewire: world_neu\\\\" + name +
+           " could not be converted to UTF-16LE: file not written\n" + pause;
+  };
+  std::string cant_write_worlds, cant_create_batch;
+  for (const std::string& name : names) {
+    cant_write_worlds += "ERROR Curvewire: can't write world_neu\\\\" + name + "\n";
+    cant_create_batch += "ERROR Curvewire: can't create widener.bat\n";
+  }
+  // The wire list holds the records of the world files written, and only
+  // those; "-" where it is as after a clean run or not there.
+  std::string last_three;
+  for (int i = 1; i < 4; ++i)
+    last_three += RecordHead("qx_w_012345_06789" + std::to_string(i) + "_000") + kTwoCurvesSegments;
+  struct Case {
+    long long limit;     // -1: none
+    std::string folder;  // an output that is a folder
+    std::string out, err, wire_list;
+  } cases[] = {
+      {10, "", each(paused), cant_write_worlds, ""},
+      {667, "", each(not_converted), "", ""},
+      {1336, "", each(nothing), "ERROR Curvewire: can't write files//ol_dyntrack.txt\n", "-"},
+      {2172, "", each(nothing), "", "-"},
+      {-1, "world_neu/" + names[0],
+       each([&](const std::string& name) { return name == names[0] ? pause : ""; }),
+       "ERROR Curvewire: can't create world_neu\\\\" + names[0] + "\n", last_three},
+      {-1, "widener.bat", each(paused), cant_create_batch, ""},
+      {-1, "files/ol_dyntrack.txt", listed, "ERROR Curvewire: can't create files//ol_dyntrack.txt\n",
+       "-"},
+  };
+  Route clean;
+  fill(clean);
+  e2e::Run(clean, "Curvewire");
+  const e2e::Files after_clean = e2e::Snapshot(clean);
+  ASSERT_EQ(2172u, after_clean.at("files/ol_dyntrack.txt").size());
+  std::vector<std::string> inputs{"files/w_liste.txt"};
+  for (const std::string& name : names) inputs.push_back("world_norm_gle/" + name);
+  for (const Case& c : cases) {
+    if (c.limit >= 0 && !e2e::FileSizeLimitsWork()) continue;
+    Route route;
+    fill(route);
+    if (!c.folder.empty()) route.MakeDir(c.folder);
+    const e2e::Files before = e2e::Snapshot(route);
+    e2e::RunResult r = c.limit >= 0 ? e2e::RunWithFileSizeLimit(route, "Curvewire", c.limit)
+                                    : e2e::Run(route, "Curvewire");
+    const std::string what = c.folder + " " + std::to_string(c.limit);
+    EXPECT_EQ(0, r.exit_code) << what;
+    EXPECT_EQ(c.out, r.out) << what;
+    EXPECT_EQ(c.err, r.err) << what;
+    e2e::Files after = e2e::Snapshot(route);
+    if (c.wire_list != "-") {
+      EXPECT_EQ(c.wire_list, after["files/ol_dyntrack.txt"]) << what;
+      after.erase("files/ol_dyntrack.txt");
+    }
+    EXPECT_EQ("", e2e::DamagedFiles(before, after_clean, after, inputs)) << what;
+  }
 }
 
 }  // namespace

@@ -71,6 +71,7 @@ void ScanSectionLine(const char* line, SectionNumbers* numbers) {
 }
 
 int ChordCount(double angle, double radius) {
+  if (!std::isfinite(angle) || !std::isfinite(radius)) return 1;
   int n = 1;
   while (n <= kMaxChords && radius * (1 - cos(angle / (2 * n))) > kMaxSagitta) ++n;
   return n;
@@ -122,6 +123,20 @@ bool WireSegments(const SectionNumbers& numbers, std::vector<WireSegment>* segme
   const double Y3 = Y2 - sR2 * (cos(A1) - cos(B));
   if (L3 > 0) segments->push_back({{X3, Y3}, {X3 + L3 * cos(B), Y3 - L3 * sin(B)}});
   return within;
+}
+
+bool CutAtNonFinite(const SectionNumbers& numbers, std::vector<WireSegment>* segments) {
+  bool finite = true;
+  for (int taken : {kL1, kA1, kR1, kL2, kA2, kR2, kL3}) finite = finite && std::isfinite(numbers.value[taken]);
+  for (size_t i = 0; i < segments->size(); ++i) {
+    const WireSegment& s = (*segments)[i];
+    if (std::isfinite(s.start.x) && std::isfinite(s.start.y) && std::isfinite(s.end.x) &&
+        std::isfinite(s.end.y))
+      continue;
+    segments->resize(i);
+    return false;
+  }
+  return finite;
 }
 
 }  // namespace curvewire

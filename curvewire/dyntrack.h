@@ -58,7 +58,8 @@ void ScanSectionLine(const char* line, SectionNumbers* numbers);
 
 /// The least n from 1 on for which a chord spanning angle / n stands off the
 /// curve of `radius` by no more than kMaxSagitta; kMaxChords + 1 when that
-/// is more than kMaxChords.
+/// is more than kMaxChords. 1 for an angle or radius that is not finite,
+/// whose chord is then not finite either.
 int ChordCount(double angle, double radius);
 
 /// The wire path over the five sections, in order: first straight, chords
@@ -68,6 +69,12 @@ int ChordCount(double angle, double radius);
 /// more than kMaxChords chords yields none but still turns the pieces after
 /// it; false when that happened.
 bool WireSegments(const SectionNumbers& numbers, std::vector<WireSegment>* segments);
+
+/// Cuts the wire path `segments` of `numbers` before its first segment that
+/// holds a number that is infinite or not a number: that piece and every
+/// later one go, since each later piece starts where the one before ended.
+/// False when a piece was cut or a number the path takes is not finite.
+bool CutAtNonFinite(const SectionNumbers& numbers, std::vector<WireSegment>* segments);
 
 }  // namespace curvewire
 

@@ -255,5 +255,39 @@ TEST(WireSegments, FewerNumbersCountAsZero) {
   EXPECT_TRUE(Path(SectionNumbers()).empty());
 }
 
+TEST(CutAtNonFinite, CutsBeforeTheFirstPieceThatIsNotFinite) {
+  const double inf = HUGE_VAL;
+  // The two-curve object with number `index` (L1 2, A1 6, R1 7, L2 10, A2
+  // 14, R2 15, L3 18) set to `value`.
+  auto with = [](int index, double value) {
+    SectionNumbers n = Object(10, 0.5, 100, 5, 0.2, 300, 10);
+    n.value[index] = value;
+    return n;
+  };
+  struct Case {
+    const char* what;
+    SectionNumbers numbers;
+    size_t kept;  // pieces left
+    bool finite;
+  } cases[] = {
+      {"all finite", with(2, 10), 8, true},
+      {"the last straight", with(18, inf), 7, false},
+      {"the second curve's radius", with(15, inf), 5, false},
+      {"the first angle", with(6, inf), 1, false},
+      {"the first length, with no piece of its own", with(2, -inf), 0, false},
+      {"a number no piece takes", with(0, inf), 8, true},
+      {"a length no piece is drawn for", with(18, -inf), 7, false},
+  };
+  for (Case& c : cases) {
+    std::vector<WireSegment> segments;
+    WireSegments(c.numbers, &segments);
+    EXPECT_EQ(c.finite, CutAtNonFinite(c.numbers, &segments)) << c.what;
+    EXPECT_EQ(c.kept, segments.size()) << c.what;
+  }
+  // A radius that is not finite is no curve of too many chords.
+  EXPECT_EQ(1, ChordCount(0.5, inf));
+  EXPECT_EQ(1, ChordCount(inf, 100));
+}
+
 }  // namespace
 }  // namespace curvewire

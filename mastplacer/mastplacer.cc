@@ -2,6 +2,7 @@
 // list, a static object of the paired shape at the same place and heading,
 // in every world file of the world list.
 #include "mastplacer/supplementer.h"
+#include "platform/platform.h"
 
 namespace {
 
@@ -11,6 +12,7 @@ const int kNameOffset = 1;
 }  // namespace
 
 int main() {
+  platform::IgnoreFileSizeSignal();
   supplementer::RunShapeSupplementer(supplementer::MastplacerSettings(), kNameOffset);
   return 0;
 }

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <iostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -43,6 +45,10 @@ TEST(Mastplacer, NoClosingLineFoundPutsTheBlocksAtTheEndOfTheWorldBlock) {
   EXPECT_EQ("", r.err);
   EXPECT_EQ(WorldBlockRouteOutput(), r.out);
   ExpectWorldBlockRouteWritten(route);
+}
+
+TEST(Mastplacer, OutputThatFailsIsReportedAndNotLeft) {
+  ExpectOutputsThatFailAreReportedAndNotLeft("Mastplacer", "", "");
 }
 
 TEST(Mastplacer, InsertionLineAndHighestUid) {
@@ -412,6 +418,113 @@ TEST(Mastplacer, SkipsPairsBeyondTheTable) {
             "ERROR Mast Placer: more than 1000 pairs, File files//ergaentzen.txt, Line 1004: "
             "pair skipped\n" + kPause + pairs,
             r.out);
+}
+
+// A control character in a shape name would break the FileName line of
+// every block added for it: such a pair is refused, like a name too long.
+TEST(Mastplacer, RefusesPairsWithControlCharactersInTheirNames) {
+  Route route;
+  route.WorldList({"w-1.w"});
+  const std::string lines =
+      "\tStatic (\n\t\tUiD ( 1 )\n\t\tFileName ( a.s )\n\t\tPosition ( 1 )\n\t\tQDirection ( 1 )\n"
+      "\t\tVDbId ( 1 )\n\t\tStaticDetailLevel ( 0 )\n\t)\n";
+  route.World("w-1.w", lines);
+  route.Supplements(
+      "?\ta.s\tqx_a.s\n"         // line 2: LF CR line ends; the LF ends up in the shape to add
+      "\r?\tb.s\tqx_b.s\r\n"     // line 3: its CR ends the pair of line 2
+      "?\tab\r\ncd\te\r\n"        // lines 4 and 5: CR and LF belong to the shape to find
+      "?\ta\0b\tc\r\n"s +         // line 6: a NUL
+      "?\tc\x7F\td\r\n"           // line 7: a DEL
+      "?\tz.s\tqx_z.s\r\n");      // line 8
+  e2e::RunResult r = RunMastplacer(route);
+  auto refused = [](int line) {
+    return "ERROR Mast Placer: shape name holds a control character, File files//ergaentzen.txt, "
+           "Line " + std::to_string(line) + ": pair skipped\n" + kPause;
+  };
+  EXPECT_EQ(InPath("w-1.w") + "\n" + refused(2) + refused(4) + refused(6) + refused(7) +
+                "Shape b.s mit Shape qx_b.s ergaentzen\n"
+                "Shape z.s mit Shape qx_z.s ergaentzen\n" +
+                Loaded("w-1.w", 8, 1, 8),
+            r.out);
+  EXPECT_EQ("", r.err);
+  // No pair adds anything to the object a.s.
+  EXPECT_EQ(WorldFile(lines), route.Written("w-1.w"));
+}
+
+// An output folder that leads to the input folder, or an output file that
+// is the input file under another name, would put the new world file over
+// the original: the files' identities are compared, and it is not written.
+TEST(Mastplacer, NeverWritesAWorldFileOverTheFileItReads) {
+  namespace fs = std::filesystem;
+  struct Case {
+    const char* what;
+    void (*link)(const Route& route, std::error_code& ec);
+  } cases[] = {
+      {"world_norm_gle a link to world_original",
+       [](const Route& route, std::error_code& ec) {
+         fs::remove(route.Path("world_norm_gle"));
+         fs::create_directory_symlink("world_original", route.Path("world_norm_gle"), ec);
+       }},
+      {"the output file a hard link of the input file",
+       [](const Route& route, std::error_code& ec) {
+         fs::create_hard_link(route.Path("world_original/w-1.w"), route.Path("world_norm_gle/w-1.w"), ec);
+       }},
+  };
+  for (const Case& c : cases) {
+    Route route;
+    route.WorldList({"w-1.w"});
+    route.Supplements("?\ta.s\tqx.s\r\n");
+    const std::string original = WorldFile("\t\tFileName ( a.s )\n\t\tPosition ( 1 )\n\t\tQDirection ( 1 )\n");
+    route.Write("world_original/w-1.w", original);
+    std::error_code ec;
+    c.link(route, ec);
+    if (ec) {
+      std::cout << "skipped, no link here: " << c.what << "\n";
+      continue;
+    }
+    e2e::RunResult r = RunMastplacer(route);
+    EXPECT_EQ(InPath("w-1.w") + "\nShape a.s mit Shape qx.s ergaentzen\n" + Loaded("w-1.w", 3, 0, 0) +
+                  Match("a.s", 0) +
+                  "ERROR Mast Placer: world_norm_gle\\\\w-1.w is the same file as the input, File "
+                  "world_original\\\\w-1.w: file not written\n" + kPause,
+              r.out)
+        << c.what;
+    EXPECT_EQ("", r.err) << c.what;
+    EXPECT_EQ(original, route.Read("world_original/w-1.w")) << c.what;
+    EXPECT_FALSE(route.Exists("widener.bat")) << c.what;
+  }
+}
+
+// A world file that is not converted would stay 8-bit text, which no
+// reader of the output folder takes: it is not left there.
+TEST(Mastplacer, WorldFileThatIsNotConvertedIsNotLeft) {
+  {
+    Route route;
+    route.WorldList({"w-1.w"});
+    route.Supplements("");
+    route.World("w-1.w", "a\n");
+    route.MakeDir("widener.bat");  // a folder where the batch file would go
+    e2e::RunResult r = RunMastplacer(route);
+    EXPECT_EQ(InPath("w-1.w") + "\n" + Loaded("w-1.w", 1, 0, 0) + kPause, r.out);
+    EXPECT_EQ("ERROR Mast Placer: can't create widener.bat\n", r.err);
+    EXPECT_TRUE(route.List("world_norm_gle").empty());
+  }
+  {
+    // Two byte order marks: the second stays in the 8-bit text, and the
+    // converter takes the file for one converted already.
+    Route route;
+    route.WorldList({"w-1.w"});
+    route.Supplements("");
+    route.Write("world_original/w-1.w", "\xFF\xFE" + WorldFile("a\n"));
+    e2e::RunResult r = RunMastplacer(route);
+    EXPECT_EQ(InPath("w-1.w") + "\n" + Loaded("w-1.w", 1, 0, 0) + OutPath("w-1.w") +
+                  " is already a Unicode text file!widener FAILED\n"
+                  "ERROR Mast Placer: " + OutPath("w-1.w") +
+                  " could not be converted to UTF-16LE: file not written\n" + kPause,
+              r.out);
+    EXPECT_EQ("", r.err);
+    EXPECT_TRUE(route.List("world_norm_gle").empty());
+  }
 }
 
 }  // namespace

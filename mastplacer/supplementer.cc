@@ -14,6 +14,8 @@ const char kMatchMessage[] = "file zu ergaentzen %s auf Zeile %d\n";
 const char kNameTooLong[] =
     "ERROR %s: shape name longer than %d characters, File %s, Line %d: pair skipped\n";
 const char kTooManyPairs[] = "ERROR %s: more than %d pairs, File %s, Line %d: pair skipped\n";
+const char kControlCharacter[] =
+    "ERROR %s: shape name holds a control character, File %s, Line %d: pair skipped\n";
 
 bool IsBlank(int c) { return c == ' ' || c == '\t'; }
 
@@ -37,6 +39,15 @@ struct Field {
     bool fits = length < kShapeField;
     text[fits ? length : kShapeField - 1] = '\0';
     return fits;
+  }
+  // True when a kept character is a control character (a line end or a
+  // NUL, say), which would break the line that names the shape.
+  bool HoldsControl() const {
+    for (int i = 0; i < length && i < kShapeField - 1; ++i) {
+      unsigned char c = static_cast<unsigned char>(text[i]);
+      if (c < 0x20 || c == 0x7F) return true;
+    }
+    return false;
   }
 };
 
@@ -79,10 +90,11 @@ void ReadSupplementPairs(FILE* in, const char* tool_word, std::vector<Supplement
   Field* field = &find;  // the field the write position belongs to
   State state = State::kBeforeFirst;
   bool record = false, find_fits = true;
-  int line = 0;
+  int line = 0, record_line = 0;
   for (int c; (c = getc(in)) != EOF;) {
     if (c == '?') {
       record = true;
+      record_line = line;
       field->length = 0;
     } else if (record) {
       switch (state) {
@@ -113,6 +125,9 @@ void ReadSupplementPairs(FILE* in, const char* tool_word, std::vector<Supplement
           }
           if (!add.End() || !find_fits) {
             printf(kNameTooLong, tool_word, kShapeField - 1, kSupplementListPath, line);
+            worldstore::Pause();
+          } else if (find.HoldsControl() || add.HoldsControl()) {
+            printf(kControlCharacter, tool_word, kSupplementListPath, record_line);
             worldstore::Pause();
           } else if (pairs->size() == static_cast<size_t>(kMaxPairs)) {
             printf(kTooManyPairs, tool_word, kMaxPairs, kSupplementListPath, line);

@@ -25,8 +25,9 @@ struct SupplementPair {
 /// Reads the supplement list from `in` into `pairs` (at most kMaxPairs). A
 /// record starts at every '?'; the shape to find ends at its first blank or
 /// tab, the shape to add (blanks and tabs dropped) at the CR of its line.
-/// A pair beyond the table or with a name of more than 49 characters is
-/// reported with `tool_word` and its line, followed by "pause", and skipped.
+/// A pair beyond the table, with a name of more than 49 characters or with a
+/// control character in a name is reported with `tool_word` and its line,
+/// followed by "pause", and skipped.
 void ReadSupplementPairs(FILE* in, const char* tool_word, std::vector<SupplementPair>* pairs);
 
 /// The column of the line slot `slot` (a FileName line) at which the shape

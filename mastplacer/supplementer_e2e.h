@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "testsupport/e2e.h"
+#include "testsupport/fault.h"
 
 namespace supplementer_e2e {
 
@@ -138,6 +139,67 @@ inline void ExpectTwoFileRouteWritten(const Route& route) {
   EXPECT_EQ(e2e::Utf16(e2e::Crlf(kFileBText)), route.Written(kFileB));
   EXPECT_EQ((std::vector<std::string>{kFileA, kFileB}), route.List("world_norm_gle"));
   EXPECT_EQ("Widener.exe world_norm_gle\\\\w-000002+000001.w\r\n", route.Read("widener.bat"));
+}
+
+/// Every output of the two-file route failing once, by a file size limit
+/// or a folder in its place, for `program`, which first prints `prompt` and
+/// reads `input`: the messages, no part of an output left, the inputs as
+/// they were. World file A is 617 bytes as 8-bit text and 1236 bytes
+/// converted, B 25 and 52 bytes, "widener.bat" 47 bytes.
+inline void ExpectOutputsThatFailAreReportedAndNotLeft(const std::string& program,
+                                                       const std::string& prompt,
+                                                       const std::string& input) {
+  const std::string pause = e2e::PausePrompt();
+  const std::string b_loaded = Loaded(kFileB, 3, 0, 0);
+  const std::string full = prompt + TwoFileRouteOutput();
+  const std::string a_part = full.substr(0, full.size() - b_loaded.size());
+  auto cant = [](const std::string& what, const std::string& path) {
+    return "ERROR Mast Placer: can't " + what + " " + path + "\n";
+  };
+  struct Case {
+    long long limit;     // -1: none
+    std::string folder;  // an output that is a folder
+    std::string out, err;
+  } cases[] = {
+      {10, "", a_part + pause + b_loaded + pause,
+       cant("write", OutPath(kFileA)) + cant("write", OutPath(kFileB))},
+      {30, "", a_part + pause + b_loaded + pause,
+       cant("write", OutPath(kFileA)) + cant("write", "widener.bat")},
+      {60, "", a_part + pause + b_loaded, cant("write", OutPath(kFileA))},
+      {617, "",
+       a_part + "*** Error while writing to " + OutPath(kFileA) +
+           " - File left unchanged! ***widener FAILED\n"
+           "ERROR Mast Placer: " + OutPath(kFileA) + " could not be converted to UTF-16LE: file not "
+           "written\n" + pause + b_loaded,
+       ""},
+      {1236, "", full, ""},
+      {-1, std::string("world_norm_gle/") + kFileA, a_part + pause + b_loaded,
+       cant("create", OutPath(kFileA))},
+      {-1, "widener.bat", a_part + pause + b_loaded + pause,
+       cant("create", "widener.bat") + cant("create", "widener.bat")},
+  };
+  Route clean;
+  WriteTwoFileRoute(clean);
+  e2e::Run(clean, program, {}, input);
+  const e2e::Files after_clean = e2e::Snapshot(clean);
+  for (const Case& c : cases) {
+    if (c.limit >= 0 && !e2e::FileSizeLimitsWork()) continue;
+    Route route;
+    WriteTwoFileRoute(route);
+    if (!c.folder.empty()) route.MakeDir(c.folder);
+    const e2e::Files before = e2e::Snapshot(route);
+    e2e::RunResult r = c.limit >= 0 ? e2e::RunWithFileSizeLimit(route, program, c.limit, {}, input)
+                                    : e2e::Run(route, program, {}, input);
+    const std::string what = c.folder + " " + std::to_string(c.limit);
+    EXPECT_EQ(0, r.exit_code) << what;
+    EXPECT_EQ(c.out, r.out) << what;
+    EXPECT_EQ(c.err, r.err) << what;
+    EXPECT_EQ("", e2e::DamagedFiles(before, after_clean, e2e::Snapshot(route),
+                                    {"files/w_liste.txt", "files/ergaentzen.txt",
+                                     std::string("world_original/") + kFileA,
+                                     std::string("world_original/") + kFileB}))
+        << what;
+  }
 }
 
 // --- UiD lines read by the two rules. ---

@@ -40,12 +40,10 @@ TEST(ReadSupplementPairs, StateTable) {
       {"a '?' inside a field starts it again", "?\taaaa?bb\tcc?d\r\n", {{"bb", "d"}}},
       {"a '?' before the first field", "x?y?\tz\r\n", {{"", "z"}}},
       {"a one-field line joins the next line", "?\tonly\r\n?\ta\tb\r\n", {{"", "ab"}}},
-      {"CR and LF belong to the first field", "?\tab\r\ncd\te\r\n", {{"ab\r\ncd", "e"}}},
       {"LF alone does not end a pair", "?\ta\tb\n?\tc\td\r\n", {{"a", "cd"}}},
       {"a last line without its CR is not counted", "?\ta\tb\r\n?\tc\td", {{"a", "b"}}},
       {"a pair listed twice counts twice", "?\ta\tb\r\n?\ta\tb\r\n", {{"a", "b"}, {"a", "b"}}},
       {"bytes outside a record are ignored", "Dateien ?\ta\tb\r\nrest\r\n", {{"a", "b"}}},
-      {"NUL bytes are characters", "?\ta\0b\tc\r\n"s, {{"a", "c"}}},
   };
   for (const Case& c : cases) EXPECT_EQ(c.expected, Read(c.bytes)) << c.what;
 }

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "mastplacer/supplementer.h"
+#include "platform/platform.h"
 
 namespace {
 
@@ -44,6 +45,7 @@ int ReadNameOffset(FILE* in) {
 }  // namespace
 
 int main() {
+  platform::IgnoreFileSizeSignal();
   printf("%s", kPrompt);
   fflush(stdout);
   int name_offset = ReadNameOffset(stdin);

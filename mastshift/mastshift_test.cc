@@ -27,6 +27,10 @@ TEST(Mastshift, WithNameOffsetOneWritesWhatMastplacerWrites) {
   ExpectTwoFileRouteWritten(route);
 }
 
+TEST(Mastshift, OutputThatFailsIsReportedAndNotLeft) {
+  ExpectOutputsThatFailAreReportedAndNotLeft("Mastshift", kPrompt, "1\n");
+}
+
 TEST(Mastshift, ComparesFromTheNameOffset) {
   const char kLines[] =
       "\t\tFileName ( abcdef.s )\n\t\tPosition ( 0 )\n\t\tQDirection ( 0 )\n"

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "testsupport/e2e.h"
+#include "testsupport/fault.h"
 
 namespace {
 
@@ -110,6 +111,32 @@ TEST(CommandProcessor, ReportsWhatItCantFindAndGoesOn) {
       "'NoSuchProgram.exe' is not recognized as an internal or external command,\n"
       "operable program or batch file.\n",
       r.err);
+}
+
+// A redirection that can't be written in full is reported on standard
+// error, as the Windows command processor reports a full disk; what fits
+// stays in the file.
+TEST(CommandProcessor, ReportsARedirectionThatCantBeWrittenInFull) {
+  if (!e2e::FileSizeLimitsWork()) GTEST_SKIP() << "no file size limits here";
+  struct Case {
+    const char* command;
+    long long limit;
+    const char* err;
+  } cases[] = {
+      {"dir /b world_original > list.txt", 100, "There is not enough space on the disk.\n"},
+      {"dir /b world_original > list.txt", 1000, ""},
+      {"echo 0123456789 >> list.txt", 10, "There is not enough space on the disk.\n"},
+      {"echo 0123456789 >> list.txt", 20, ""},
+  };
+  for (const Case& c : cases) {
+    e2e::WorkDir dir;
+    for (int i = 10; i < 30; ++i) dir.Write("world_original/w-0000" + std::to_string(i) + "+000001.w", "");
+    e2e::RunResult r = e2e::RunWithFileSizeLimit(dir, "cmdrun", c.limit, {c.command});
+    EXPECT_EQ(0, r.exit_code) << c.command << " " << c.limit;
+    EXPECT_EQ("before\nafter\n", r.out) << c.command << " " << c.limit;
+    EXPECT_EQ(c.err, r.err) << c.command << " " << c.limit;
+    EXPECT_LE(static_cast<long long>(dir.Read("list.txt").size()), c.limit);
+  }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 int main(int argc, char** argv) {
   if (argc != 2) return 2;
+  platform::IgnoreFileSizeSignal();
   printf("before\n");
   platform::RunCommand(argv[1]);
   printf("after\n");

@@ -3,6 +3,7 @@
 // programs; no shell is involved at any point.
 #include <fcntl.h>
 #include <limits.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -89,16 +90,22 @@ struct Output {
   // processor writes them; on the console with a plain line end.
   void Line(const std::string& text) {
     if (file) {
-      fputs(text.c_str(), file);
-      fputs("\r\n", file);
+      if (fputs(text.c_str(), file) == EOF || fputs("\r\n", file) == EOF) failed = true;
     } else {
       std::string all = text + "\n";
       WriteAll(STDOUT_FILENO, all.data(), all.size());
     }
   }
+  // A file that could not be written in full is reported as the Windows
+  // command processor reports a full disk.
   ~Output() {
-    if (file) fclose(file);
+    if (!file) return;
+    if (fclose(file) != 0 || failed) {
+      static const char kMessage[] = "There is not enough space on the disk.\n";
+      WriteAll(STDERR_FILENO, kMessage, sizeof kMessage - 1);
+    }
   }
+  bool failed = false;
 };
 
 void RunLine(const std::string& text, int depth);
@@ -194,6 +201,14 @@ std::string NativePath(const char* path) { return NormalizeSeparators(path, '/')
 bool ReplaceFile(const char* from, const char* to) {
   return rename(NativePath(from).c_str(), NativePath(to).c_str()) == 0;
 }
+
+bool SameFile(const char* a, const char* b) {
+  struct stat sa, sb;
+  return stat(NativePath(a).c_str(), &sa) == 0 && stat(NativePath(b).c_str(), &sb) == 0 &&
+         sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+void IgnoreFileSizeSignal() { signal(SIGXFSZ, SIG_IGN); }
 
 void RunCommand(const char* command) {
   fflush(stdout);

@@ -70,6 +70,31 @@ bool ReplaceFile(const char* from, const char* to) {
                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
 }
 
+bool SameFile(const char* a, const char* b) {
+  // A file's identity: the serial number of its volume and its index there.
+  struct Identity {
+    bool found = false;
+    BY_HANDLE_FILE_INFORMATION info{};
+  };
+  auto identify = [](const char* path) {
+    Identity id;
+    HANDLE h = CreateFileW(Widen(NativePath(path)).c_str(), 0,
+                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return id;
+    id.found = GetFileInformationByHandle(h, &id.info) != 0;
+    CloseHandle(h);
+    return id;
+  };
+  Identity ia = identify(a), ib = identify(b);
+  return ia.found && ib.found && ia.info.dwVolumeSerialNumber == ib.info.dwVolumeSerialNumber &&
+         ia.info.nFileIndexHigh == ib.info.nFileIndexHigh &&
+         ia.info.nFileIndexLow == ib.info.nFileIndexLow;
+}
+
+// Windows has no file size limit signal.
+void IgnoreFileSizeSignal() {}
+
 void RunCommand(const char* command) {
   fflush(stdout);
   fflush(stderr);

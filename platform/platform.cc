@@ -47,6 +47,7 @@ TextWriter::~TextWriter() {
 bool TextWriter::Open(const char* path) {
   if (file_) fclose(file_);
   failed_ = false;
+  path_ = path;
   file_ = OpenFile(path, "wb");
   return file_ != nullptr;
 }
@@ -92,6 +93,39 @@ bool TextWriter::Close() {
   bool ok = fclose(file_) == 0 && !failed_;
   file_ = nullptr;
   return ok;
+}
+
+bool TextWriter::CloseOrRemove() {
+  if (!file_) return false;
+  if (Close()) return true;
+  RemoveFile(path_.c_str());
+  return false;
+}
+
+void RemoveFile(const char* path) {
+  std::string native = NativePath(path);
+  std::error_code ec;
+  if (std::filesystem::is_directory(std::filesystem::symlink_status(native, ec))) return;
+  remove(native.c_str());
+}
+
+long long FileSize(const char* path) {
+  std::error_code ec;
+  auto size = std::filesystem::file_size(NativePath(path), ec);
+  return ec ? -1 : static_cast<long long>(size);
+}
+
+std::string LinkTarget(const char* path) {
+  namespace fs = std::filesystem;
+  fs::path at = NativePath(path);
+  std::error_code ec;
+  // A bound on the links followed, as the system has for a loop of links.
+  for (int links = 0; links < 40 && fs::is_symlink(at, ec); ++links) {
+    fs::path target = fs::read_symlink(at, ec);
+    if (ec) break;
+    at = target.is_absolute() ? target : at.parent_path() / target;
+  }
+  return at.string();
 }
 
 }  // namespace platform

@@ -32,6 +32,29 @@ bool ReadWholeFile(const char* path, std::string* bytes);
 /// either the old file or the whole new one. False when that failed.
 bool ReplaceFile(const char* from, const char* to);
 
+/// Removes the file `path` (as the programs spell it); a folder is never
+/// removed.
+void RemoveFile(const char* path);
+
+/// True when `a` and `b` (as the programs spell them) both exist and are one
+/// and the same file, however they reach it (links, other names): the
+/// files' identities are compared, not their names.
+bool SameFile(const char* a, const char* b);
+
+/// The size in bytes of the file `path` (as the programs spell it); -1 when
+/// it can't be told.
+long long FileSize(const char* path);
+
+/// The file that `path` names: when its last part is a symbolic link, the
+/// path of the file the link leads to (through every further link);
+/// otherwise `path` itself. In the platform's own form (NativePath).
+std::string LinkTarget(const char* path);
+
+/// Makes a write beyond the file size limit fail like any other write
+/// instead of ending the program, so that the program reports it. Every
+/// program calls this first; nothing to do where no such limit exists.
+void IgnoreFileSizeSignal();
+
 /// The text that vprintf() would print for `format` and `args`.
 std::string VFormat(const char* format, va_list args);
 
@@ -65,10 +88,14 @@ class TextWriter {
   /// Closes the file. False when the file was not open or any write or the
   /// close failed.
   bool Close();
+  /// Closes the file as Close() does and, when a write or the close failed,
+  /// removes it, so that no part of a file is left behind.
+  bool CloseOrRemove();
 
  private:
   FILE* file_ = nullptr;
   bool failed_ = false;
+  std::string path_;
 };
 
 /// Runs `command` through the command processor and waits for it to end;

@@ -55,6 +55,78 @@ TEST(ReplaceFile, ReplacesTheTargetWhole) {
   EXPECT_FALSE(platform::ReplaceFile(dir.Path("new").c_str(), dir.Path("old").c_str()));
 }
 
+TEST(TextWriter, CloseOrRemoveLeavesNoFileCutShort) {
+  e2e::WorkDir dir;
+  platform::TextWriter out;
+  ASSERT_TRUE(out.Open(dir.Path("whole.txt").c_str()));
+  out.Write("a\n");
+  EXPECT_TRUE(out.CloseOrRemove());
+  EXPECT_EQ("a\r\n", dir.Read("whole.txt"));
+  // Not opened: a folder in the file's place stays.
+  dir.MakeDir("folder");
+  EXPECT_FALSE(out.Open(dir.Path("folder").c_str()));
+  EXPECT_FALSE(out.CloseOrRemove());
+  EXPECT_TRUE(dir.Exists("folder"));
+}
+
+TEST(RemoveFile, RemovesAFileButNoFolder) {
+  e2e::WorkDir dir;
+  dir.Write("f", "x");
+  dir.MakeDir("d");
+  platform::RemoveFile(dir.Path("f").c_str());
+  platform::RemoveFile(dir.Path("d").c_str());
+  EXPECT_FALSE(dir.Exists("f"));
+  EXPECT_TRUE(dir.Exists("d"));
+}
+
+TEST(FileSize, TellsTheSizeOfAFile) {
+  e2e::WorkDir dir;
+  dir.Write("files/a.txt", "12345");
+  EXPECT_EQ(5, platform::FileSize((dir.root() + "/files//a.txt").c_str()));
+  EXPECT_EQ(-1, platform::FileSize(dir.Path("missing").c_str()));
+}
+
+TEST(SameFile, ComparesTheFilesNotTheirNames) {
+  namespace fs = std::filesystem;
+  e2e::WorkDir dir;
+  dir.Write("a/w.w", "x");
+  dir.Write("b/w.w", "x");  // the same bytes, another file
+  const std::string a = dir.root() + "/a//w.w";
+  EXPECT_TRUE(platform::SameFile(a.c_str(), dir.Path("a/w.w").c_str()));
+  EXPECT_TRUE(platform::SameFile(a.c_str(), (dir.root() + "\\a\\..\\a\\w.w").c_str()));
+  EXPECT_FALSE(platform::SameFile(a.c_str(), dir.Path("b/w.w").c_str()));
+  EXPECT_FALSE(platform::SameFile(a.c_str(), dir.Path("missing").c_str()));
+  EXPECT_FALSE(platform::SameFile(dir.Path("missing").c_str(), dir.Path("missing").c_str()));
+  std::error_code ec;
+  fs::create_hard_link(dir.Path("a/w.w"), dir.Path("hard.w"), ec);
+  if (!ec) {
+    EXPECT_TRUE(platform::SameFile(a.c_str(), dir.Path("hard.w").c_str()));
+  }
+  fs::create_directory_symlink("a", dir.Path("link"), ec);
+  if (!ec) {
+    EXPECT_TRUE(platform::SameFile(a.c_str(), dir.Path("link/w.w").c_str()));
+  }
+}
+
+TEST(LinkTarget, FollowsLinksOfTheLastPart) {
+  namespace fs = std::filesystem;
+  e2e::WorkDir dir;
+  dir.Write("real/w.w", "x");
+  EXPECT_EQ(dir.Path("real/w.w"), platform::LinkTarget((dir.root() + "/real//w.w").c_str()));
+  EXPECT_EQ(dir.Path("missing"), platform::LinkTarget(dir.Path("missing").c_str()));
+  std::error_code ec;
+  fs::create_symlink("real/w.w", dir.Path("one"), ec);
+  if (ec) GTEST_SKIP() << "no links here";
+  fs::create_symlink("one", dir.Path("two"), ec);
+  fs::create_symlink("two", dir.Path("loop"), ec);
+  EXPECT_TRUE(fs::equivalent(dir.Path("real/w.w"), platform::LinkTarget(dir.Path("two").c_str())));
+  EXPECT_FALSE(fs::is_symlink(platform::LinkTarget(dir.Path("two").c_str())));
+  // A loop of links ends after a bound.
+  fs::remove(dir.Path("one"));
+  fs::create_symlink("loop", dir.Path("one"), ec);
+  EXPECT_TRUE(fs::is_symlink(platform::LinkTarget(dir.Path("loop").c_str())));
+}
+
 TEST(FindProgram, FindsAProgramAsACommandLineNamesIt) {
   // The test harness puts the folder of the built programs on the search path.
   const std::string widener = e2e::ProgramPath("Widener");

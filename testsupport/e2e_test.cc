@@ -1,4 +1,5 @@
 #include "testsupport/e2e.h"
+#include "testsupport/fault.h"
 
 #include <gtest/gtest.h>
 
@@ -44,6 +45,42 @@ TEST(NeutralConsoleText, TurnsWindowsConsoleTextIntoThePosixForm) {
       {"Press any key to continue...", "Press any key to continue..."},
   };
   for (const Case& c : cases) EXPECT_EQ(c.posix, e2e::NeutralConsoleText(c.windows)) << c.windows;
+}
+
+TEST(DamagedFiles, EveryFileAsBeforeOrAsAfterACleanRun) {
+  e2e::WorkDir dir;
+  dir.Write("in.txt", "input");
+  dir.MakeDir("out");
+  const e2e::Files before = e2e::Snapshot(dir);
+  EXPECT_EQ((e2e::Files{{"in.txt", "input"}, {"out", e2e::kFolderMark}}), before);
+  const e2e::Files clean = {{"in.txt", "input"}, {"out", e2e::kFolderMark}, {"out/a", "whole"}};
+  struct Case {
+    e2e::Files after;
+    std::string problems;
+  } cases[] = {
+      {before, ""},
+      {clean, ""},
+      {{{"in.txt", "input"}, {"out/a", "who"}}, "out/a is neither as before nor as after a clean run (3 bytes)\n"},
+      {{{"in.txt", "changed"}}, "in.txt is neither as before nor as after a clean run (7 bytes)\nin.txt changed\n"},
+      {{}, "in.txt changed\n"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.problems, e2e::DamagedFiles(before, clean, c.after, {"in.txt"}));
+  EXPECT_EQ("x is no input\n", e2e::DamagedFiles(before, clean, before, {"x"}));
+}
+
+TEST(RunWithFileSizeLimit, NoFileGrowsBeyondTheLimit) {
+  if (!e2e::FileSizeLimitsWork()) GTEST_SKIP() << "no file size limits here";
+  e2e::WorkDir dir;
+  const std::string text(3000, 'x');
+  dir.Write("w.w", text);
+  // The console is no file: Widener's usage text is longer than the limit.
+  e2e::RunResult r = e2e::RunWithFileSizeLimit(dir, "Widener", 10);
+  EXPECT_EQ(0, r.exit_code);
+  EXPECT_EQ("Usage: widener <file>\nFile overwritten after conversion to Unicode text\n", r.out);
+  r = e2e::RunWithFileSizeLimit(dir, "Widener", 6002, {"w.w"}, "ignored");
+  EXPECT_EQ(0, r.exit_code);
+  EXPECT_EQ("", r.out);
+  EXPECT_EQ(e2e::Utf16(text), dir.Read("w.w"));
 }
 
 }  // namespace

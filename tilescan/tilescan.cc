@@ -26,6 +26,7 @@ std::string WorldNameOf(const std::string& line) {
 }  // namespace
 
 int main() {
+  platform::IgnoreFileSizeSignal();
   platform::RunCommand(kListingBatch);
 
   platform::TextWriter list;
@@ -38,7 +39,7 @@ int main() {
   FILE* listing = platform::OpenFile(kListingPath, "rb");
   if (!listing) {
     fprintf(stderr, "Cant't open %s\n", kListingName);
-    list.Close();
+    if (!list.CloseOrRemove()) fprintf(stderr, "ERROR Tilescan: can't write %s\n", kWorldListPath);
     return 0;
   }
 
@@ -59,6 +60,7 @@ int main() {
     line.clear();
   }
   fclose(listing);
-  if (!list.Close()) fprintf(stderr, "ERROR Tilescan: can't write %s\n", kWorldListPath);
+  // A world list cut short would name part of the route: none is left.
+  if (!list.CloseOrRemove()) fprintf(stderr, "ERROR Tilescan: can't write %s\n", kWorldListPath);
   return 0;
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "testsupport/e2e.h"
+#include "testsupport/fault.h"
 
 namespace {
 
@@ -97,6 +98,62 @@ TEST(Tilescan, MissingFilesFolderIsReported) {
   EXPECT_EQ(0, r.exit_code);
   EXPECT_EQ("ERROR Tilescan: can't create files//w_liste.txt\n", r.err);
   EXPECT_FALSE(dir.Exists("files"));
+}
+
+// The world list failing to be written, by a file size limit or a folder in
+// its place: the message, no part of the list left, the inputs as they were.
+// The listing is the outside batch file's output; the command processor
+// reports when it is cut short.
+TEST(Tilescan, OutputThatFailsIsReportedAndNotLeft) {
+  const std::string kFull = "There is not enough space on the disk.\n";
+  struct Case {
+    long long limit;  // -1: none
+    bool folder;      // the world list is a folder
+    std::string err;
+  } cases[] = {
+      // The listing holds 73 bytes, the world list 77.
+      {10, false, kFull + "ERROR Tilescan: can't write files//w_liste.txt\n"},
+      {50, false, kFull},
+      {75, false, "ERROR Tilescan: can't write files//w_liste.txt\n"},
+      {77, false, ""},
+      {-1, true, "ERROR Tilescan: can't create files//w_liste.txt\n"},
+  };
+  auto fill = [](Route& route) {
+    for (int i = 1; i <= 3; ++i) route.Write("world_original/w-00000" + std::to_string(i) + "+000001.w", "");
+    route.Write("dateiliste.bat", "@echo off\r\ndir /b world_original > world_original\\dateiliste.txt\r\n");
+  };
+  Route clean;
+  fill(clean);
+  e2e::Run(clean, "Tilescan");
+  const e2e::Files after_clean = e2e::Snapshot(clean);
+  ASSERT_EQ(77u, after_clean.at("files/w_liste.txt").size());
+  for (const Case& c : cases) {
+    if (c.limit >= 0 && !e2e::FileSizeLimitsWork()) continue;
+    Route route;
+    fill(route);
+    if (c.folder) route.MakeDir("files/w_liste.txt");
+    const e2e::Files before = e2e::Snapshot(route);
+    e2e::RunResult r = c.limit >= 0 ? e2e::RunWithFileSizeLimit(route, "Tilescan", c.limit)
+                                    : e2e::Run(route, "Tilescan");
+    EXPECT_EQ(0, r.exit_code) << c.limit;
+    EXPECT_EQ("", r.out) << c.limit;
+    EXPECT_EQ(c.err, r.err) << c.limit;
+    e2e::Files after = e2e::Snapshot(route);
+    if (c.limit >= 0 && c.limit < 73) {
+      // What fitted of the listing stays, as the command processor leaves
+      // it, and the world list names what it names.
+      EXPECT_EQ(after_clean.at("world_original/dateiliste.txt").substr(0, c.limit),
+                after.at("world_original/dateiliste.txt"));
+      after.erase("world_original/dateiliste.txt");
+      if (c.limit == 50) {
+        EXPECT_EQ(std::string(kHeading) + "w-000001+000001.w\r\n", after["files/w_liste.txt"]);
+        after.erase("files/w_liste.txt");
+      }
+    }
+    EXPECT_EQ("", e2e::DamagedFiles(before, after_clean, after,
+                                    {"dateiliste.bat", "world_original/w-000001+000001.w"}))
+        << c.limit;
+  }
 }
 
 }  // namespace

@@ -77,16 +77,31 @@ WalkState WalkCurve(const WalkState& at, double radius, double angle_degrees,
   return end;
 }
 
+bool IsFinite(const WalkState& state) {
+  return std::isfinite(state.x) && std::isfinite(state.z) && std::isfinite(state.h);
+}
+
 WalkState WalkPath(const PathRecord& path, const WireLimits& limits, const SectionFinder& find,
-                   std::vector<Segment>* out) {
+                   std::vector<Segment>* out, const UnusableSection& unusable) {
   WalkState at = PathStart(path);
   for (int number : path.SectionNumbers()) {
     SectionData section = find(number);
-    if (section.kind == SectionKind::kStraight) {
-      at = WalkStraight(at, section.length, limits.span_limit, out);
-    } else if (section.kind == SectionKind::kCurve) {
-      at = WalkCurve(at, section.radius, section.angle, limits.chord_deviation_limit, out);
+    if (section.kind == SectionKind::kNone) continue;
+    const size_t first = out->size();
+    WalkState end = section.kind == SectionKind::kStraight
+                        ? WalkStraight(at, section.length, limits.span_limit, out)
+                        : WalkCurve(at, section.radius, section.angle, limits.chord_deviation_limit, out);
+    bool finite = IsFinite(end);
+    for (size_t i = first; finite && i < out->size(); ++i) {
+      const Segment& s = (*out)[i];
+      finite = std::isfinite(s.z1) && std::isfinite(s.x1) && std::isfinite(s.z2) && std::isfinite(s.x2);
     }
+    if (!finite) {
+      out->resize(first);
+      if (unusable) unusable(number);
+      continue;
+    }
+    at = end;
   }
   return at;
 }

@@ -66,10 +66,19 @@ WalkState WalkCurve(const WalkState& at, double radius, double angle_degrees,
 /// Looks a section up by its number; kind kNone leaves the walk where it was.
 using SectionFinder = std::function<SectionData(int number)>;
 
+/// Told of a section whose pieces or end would hold a number that is
+/// infinite or not a number.
+using UnusableSection = std::function<void(int number)>;
+
+/// True when every number of the state is finite.
+bool IsFinite(const WalkState& state);
+
 /// Walks one path from its start through its sections, in order, appending
-/// its segments; returns where it ends.
+/// its segments; returns where it ends. A section whose pieces or end would
+/// hold a number that is not finite yields no piece and leaves the walk
+/// where it was; `unusable`, when given, is told of it.
 WalkState WalkPath(const PathRecord& path, const WireLimits& limits, const SectionFinder& find,
-                   std::vector<Segment>* out);
+                   std::vector<Segment>* out, const UnusableSection& unusable = nullptr);
 
 }  // namespace trackprobe
 

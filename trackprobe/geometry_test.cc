@@ -247,5 +247,26 @@ TEST(Geometry, WalkPathTakesAtMostNSectionsThatTheLineHolds) {
   }
 }
 
+TEST(Geometry, WalkPathLeavesOutASectionThatReachesBeyondAnyNumber) {
+  std::map<int, SectionData> sections;
+  sections[1].kind = SectionKind::kStraight;
+  sections[1].length = 25;
+  sections[2].kind = SectionKind::kStraight;
+  sections[2].length = 1.5e308;  // from x = 1e308 along +x: beyond any number
+  SectionFinder find = [&](int number) { return sections[number]; };
+  std::vector<int> unusable;
+  std::vector<Segment> out;
+  WalkState end = WalkPath(Path({3, 1e308, 0, 0, 90, 2, 1, 2}), {1e308, 1.0}, find, &out,
+                           [&](int number) { unusable.push_back(number); });
+  EXPECT_EQ((std::vector<int>{2, 2}), unusable);
+  ASSERT_EQ(1u, out.size());  // section 1 from where the walk stood
+  EXPECT_EQ(1e308, out[0].x1);
+  EXPECT_EQ(1e308 + 25, end.x);
+  // Without a listener the section is left out all the same.
+  out.clear();
+  WalkPath(Path({1, 1e308, 0, 0, 90, 2}), {1e308, 1.0}, find, &out);
+  EXPECT_TRUE(out.empty());
+}
+
 }  // namespace
 }  // namespace trackprobe

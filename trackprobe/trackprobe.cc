@@ -1,6 +1,7 @@
 // Trackprobe: looks every listed track shape up in the track-section file,
 // walks its paths into wire segments and writes the wire list
 // "files//auto_ol.txt" and the supplement list "files\ergaentzen.txt".
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -27,6 +28,7 @@ const char kCantOpen[] = "Cant't open %s\n";
 const char kCantCreate[] = "ERROR Trackprobe: can't create %s\n";
 const char kCantWrite[] = "ERROR Trackprobe: can't write %s\n";
 // Standard output.
+const char kTooLarge[] = "ERROR Trackprobe: %s holds %lld bytes, more than the %lld that can be held\n";
 const char kTooFewBaseValues[] =
     "ERROR Trackprobe: basisdaten_ol.txt holds %d numbers, at least 12 are needed\n";
 const char kBadSpanLimit[] =
@@ -59,6 +61,16 @@ const char kSectionNotFound[] = "ERROR Trackprobe: section %d nicht gefunden\n";
 const char kTooManyPieces[] =
     "ERROR Trackprobe: section %d (line %d of mytsection.dat) gives more than %lld wire pieces: "
     "skipped\n";
+const char kNotFinite[] =
+    "ERROR Trackprobe: section %d (line %d of mytsection.dat) gives a number too large to use: "
+    "skipped\n";
+const char kPathNotFinite[] =
+    "ERROR Trackprobe: number too large to use on line %d of mytsection.dat, path of %s not "
+    "walked\n";
+
+/// Inputs are held whole, with a line index and look-ups beside them; up to
+/// this size all of that fits a 32-bit process several times over.
+const long long kMaxInputBytes = 64LL << 20;
 
 // Files written.
 const char kRecordHead[] = "\n?\n\nFilename     %s\n\n";
@@ -68,6 +80,14 @@ const char kSupplementHead[] = "Dateien zum ergaentzen\n\n";
 const char kSupplementPair[] = "?\t%s\t%s\n";
 
 void Pause() { platform::RunCommand("pause"); }
+
+/// False, after a message, when the input `path` is too large to hold.
+bool FitsInMemory(const char* path, const char* name) {
+  long long size = platform::FileSize(path);
+  if (size <= kMaxInputBytes) return true;
+  printf(kTooLarge, name, size, kMaxInputBytes);
+  return false;
+}
 
 /// Everything the run reads, loaded once.
 struct Inputs {
@@ -125,9 +145,14 @@ void TakeShapeTable(const LineTable& list, Inputs* in) {
 /// checked before the copy is written, so that a fault there leaves every
 /// file as it was. False, after a message, when the run can't go on.
 bool LoadInputs(Inputs* in) {
+  if (!FitsInMemory(kListPath, kListName)) return false;
   FILE* list = platform::OpenFile(kListPath, "rb");
   if (!list) {
     fprintf(stderr, kCantOpen, kListName);
+    return false;
+  }
+  if (!FitsInMemory(kBasePath, kBasePath)) {
+    fclose(list);
     return false;
   }
   std::string base;
@@ -147,11 +172,12 @@ bool LoadInputs(Inputs* in) {
   bool copied = copy.Open(kListCopyPath);
   if (copied) CopyShapeList(list, &copy);
   fclose(list);
-  if (!copy.Close()) {
+  if (!copy.CloseOrRemove()) {
     fprintf(stderr, copied ? kCantWrite : kCantCreate, kListCopyPath);
     return false;
   }
 
+  if (!FitsInMemory(kSectionPath, kSectionName)) return false;
   FILE* sections = platform::OpenFile(kSectionPath, "rb");
   if (!sections) {
     fprintf(stderr, kCantOpen, kSectionName);
@@ -187,6 +213,15 @@ SectionData FindSectionData(const Inputs& in, int number) {
     printf(kBadSectionData, number, data.count);
     Pause();
     return data;
+  }
+  // A number of some 309 digits or more converts to infinity.
+  bool finite = data.kind == SectionKind::kStraight
+                    ? std::isfinite(data.length)
+                    : std::isfinite(data.radius) && std::isfinite(data.angle);
+  if (!finite) {
+    printf(kNotFinite, number, head);
+    Pause();
+    return {};
   }
   long long pieces =
       data.kind == SectionKind::kStraight
@@ -228,6 +263,10 @@ void AppendShapeRecord(const Inputs& in, const ShapeEntry& shape, platform::Text
   printf(kPathCount, path_count);
 
   auto find = [&in](int number) { return FindSectionData(in, number); };
+  auto unusable = [&in](int number) {
+    printf(kNotFinite, number, in.lookups.FindSection(number));
+    Pause();
+  };
   int line = shape_line;
   for (int handled = 0; handled < path_count; ++handled) {
     line = in.lookups.NextPathLine(line);
@@ -241,8 +280,13 @@ void AppendShapeRecord(const Inputs& in, const ShapeEntry& shape, platform::Text
       printf(kCountError, name);
       Pause();
     }
+    if (!IsFinite(PathStart(path))) {
+      printf(kPathNotFinite, line, name);
+      Pause();
+      continue;
+    }
     std::vector<Segment> segments;
-    WalkPath(path, in.limits, find, &segments);
+    WalkPath(path, in.limits, find, &segments, unusable);
     WriteSegments(segments, wire_list);
   }
 }
@@ -257,12 +301,13 @@ void WriteSupplementList(const std::vector<ShapeEntry>& shapes) {
   for (const ShapeEntry& shape : shapes) {
     list.Printf(kSupplementPair, shape.track_shape_name.c_str(), shape.wire_shape_name.c_str());
   }
-  if (!list.Close()) fprintf(stderr, kCantWrite, kSupplementPath);
+  if (!list.CloseOrRemove()) fprintf(stderr, kCantWrite, kSupplementPath);
 }
 
 }  // namespace
 
 int main() {
+  platform::IgnoreFileSizeSignal();
   Inputs in;
   if (!LoadInputs(&in)) return 0;
 
@@ -272,7 +317,7 @@ int main() {
     return 0;
   }
   for (const ShapeEntry& shape : in.shapes) AppendShapeRecord(in, shape, &wire_list);
-  if (!wire_list.Close()) fprintf(stderr, kCantWrite, kWireListPath);
+  if (!wire_list.CloseOrRemove()) fprintf(stderr, kCantWrite, kWireListPath);
 
   WriteSupplementList(in.shapes);
   return 0;

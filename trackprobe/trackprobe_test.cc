@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "testsupport/e2e.h"
+#include "testsupport/fault.h"
 
 namespace {
 
@@ -448,6 +449,93 @@ TEST(Trackprobe, SectionDataOfOtherCounts) {
   }
 }
 
+// A number run of 400 digits converts to infinity. Section data that holds
+// one, or a section whose pieces would reach beyond any number, is skipped
+// and the walk stays where it was; a path start that holds one is not
+// walked. No number that is not finite is ever written.
+TEST(Trackprobe, NumbersTooLargeToUse) {
+  const std::string huge(400, '9');
+  const std::string e308 = "1" + std::string(308, '0');  // 1e308, still finite
+  const std::string skipped = "ERROR Trackprobe: section 3 (line 3 of mytsection.dat) gives a number "
+                              "too large to use: skipped\n" + Pause();
+  const std::string onward = Straight("25.000000", "0.000000", "33.333333", "0.000000") +
+                             Straight("33.333333", "0.000000", "41.666667", "0.000000") +
+                             Straight("41.666667", "0.000000", "50.000000", "0.000000");
+  const std::string data = "Anzahl gefundener Daten fuer die section:  ";
+  const std::string head = "t.s wurde auf Zeile 6 meiner tsection gefunden\nAnzahl Pfade: 1\n";
+  struct Case {
+    std::string what, section_data, path, base, out, segments;
+  } cases[] = {
+      {"a length", " ( 1.5 " + huge + " )\n\n", "3 0 0 0 0 1 3 1", Base("10", "1.0", "5"),
+       head + data + "2\n" + data + "2\n" + skipped + data + "2\n", kStraight25 + onward},
+      {"a radius", " ( 1.5 0 " + huge + " 90 )\n\n", "3 0 0 0 0 1 3 1", Base("10", "1.0", "5"),
+       head + data + "2\n" + data + "4\n" + skipped + data + "2\n", kStraight25 + onward},
+      {"an angle", " ( 1.5 0 100 " + huge + " )\n\n", "3 0 0 0 0 1 3 1", Base("10", "1.0", "5"),
+       head + data + "2\n" + data + "4\n" + skipped + data + "2\n", kStraight25 + onward},
+      // A half circle of radius 1e308 in two chords: the second ends at
+      // x = 2e308, beyond any number; the straight after it starts again
+      // from the origin.
+      {"a curve that reaches beyond any number", " ( 1.5 0 " + e308 + " 180 )\n\n", "2 0 0 0 0 3 1",
+       Base("10", e308, "5"), head + data + "4\n" + skipped + data + "2\n", kStraight25},
+      {"a path start", "\n\n", "1 0 0 " + huge + " 0 1", Base("10", "1.0", "5"),
+       head + "ERROR Trackprobe: number too large to use on line 8 of mytsection.dat, path of t.s "
+              "not walked\n" + Pause(),
+       ""},
+  };
+  for (const Case& c : cases) {
+    std::string sections = "TrackSection ( 1 )\n ( 1.5 25 )\n\nTrackSection ( 3 )\n" + c.section_data +
+                           "\tFileName ( t.s )\n\tNumPaths ( 1 )\n\tSectionIdx ( " + c.path + " )\n";
+    Route route("t.s\n", e2e::Crlf(sections), c.base);
+    e2e::RunResult r = route.Run();
+    EXPECT_EQ(c.out, r.out) << c.what;
+    EXPECT_EQ("", r.err) << c.what;
+    EXPECT_EQ(RecordHead("qx_ol05_t") + c.segments, route.WireList()) << c.what;
+  }
+}
+
+// An input is held whole; one too large to hold is reported with its size
+// and the run ends as for a missing input. The files are sparse: they take
+// no room on the disk.
+TEST(Trackprobe, InputTooLargeToHoldEndsTheRunEarly) {
+  const long long limit = 64LL << 20;
+  struct Case {
+    std::string path, name;
+    long long size;
+    bool copy_written;
+  } cases[] = {
+      {"files/mytsection.dat", "mytsection.dat", 781000000, true},
+      {"files/mytsection.dat", "mytsection.dat", limit + 1, true},
+      {"gleisliste.txt", "gleisliste.txt", limit + 1, false},
+      {"basisdaten_ol.txt", "basisdaten_ol.txt", limit + 1, false},
+  };
+  for (const Case& c : cases) {
+    Route route("track1.s\n");
+    route.Write("files/auto_ol.txt", "old wire list");
+    route.Write("files/ergaentzen.txt", "old supplement list");
+    route.Write("files/gleisliste.txt", "old copy");
+    std::filesystem::resize_file(route.Path(c.path), static_cast<std::uintmax_t>(c.size));
+    e2e::RunResult r = route.Run();
+    EXPECT_EQ(0, r.exit_code);
+    EXPECT_EQ("ERROR Trackprobe: " + c.name + " holds " + std::to_string(c.size) +
+                  " bytes, more than the 67108864 that can be held\n",
+              r.out);
+    EXPECT_EQ("", r.err);
+    EXPECT_EQ("old wire list", route.WireList()) << c.path;
+    EXPECT_EQ("old supplement list", route.SupplementList()) << c.path;
+    EXPECT_EQ(c.copy_written ? "track1.s\r\n" : "old copy", route.Read("files/gleisliste.txt"));
+  }
+  // At the limit it is held: the sections, then NUL bytes up to the limit.
+  Route route("track1.s\n");
+  std::filesystem::resize_file(route.Path("files/mytsection.dat"), static_cast<std::uintmax_t>(limit));
+  e2e::RunResult r = route.Run();
+  EXPECT_EQ(
+      "track1.s wurde auf Zeile 10 meiner tsection gefunden\n"
+      "Anzahl Pfade: 1\n"
+      "Anzahl gefundener Daten fuer die section:  2\n",
+      r.out);
+  EXPECT_EQ(RecordHead("qx_ol05_track1") + kStraight25, route.WireList());
+}
+
 TEST(Trackprobe, ListEntriesBeyondTheShapeTableAreSkipped) {
   std::string list;
   std::string pairs;
@@ -521,6 +609,49 @@ TEST(Trackprobe, LargeFileWithLongLines) {
       "Anzahl gefundener Daten fuer die section:  2\n",
       r.out);
   EXPECT_EQ(RecordHead("qx_ol05_big") + kStraight25, route.WireList());
+}
+
+// Every output failing once, by a file size limit or a folder in its place:
+// the message, no part of an output left, the inputs as they were.
+TEST(Trackprobe, OutputThatFailsIsReportedAndNotLeft) {
+  // Two shapes: the copy of the list holds 19 bytes, the wire list more
+  // than 100, the supplement list 82. One shape and ten missing ones: the
+  // copy holds 70 bytes, the wire list 197, the supplement list 265.
+  const std::string two = "track1.s\r\ncurve.s\r\n";
+  std::string eleven = "track1.s\n";
+  for (int i = 0; i < 10; ++i) eleven += "m" + std::to_string(i) + ".s\n";
+  struct Case {
+    std::string list;
+    long long limit;     // -1: none
+    std::string folder;  // an output that is a folder
+    std::string err;
+    bool whole_run;  // prints what a clean run prints
+  } cases[] = {
+      {two, 10, "", "ERROR Trackprobe: can't write files//gleisliste.txt\n", false},
+      {two, 100, "", "ERROR Trackprobe: can't write files//auto_ol.txt\n", true},
+      {eleven, 220, "", "ERROR Trackprobe: can't write files\\ergaentzen.txt\n", true},
+      {eleven, 265, "", "", true},
+      {two, -1, "files/gleisliste.txt", "ERROR Trackprobe: can't create files//gleisliste.txt\n", false},
+      {two, -1, "files/auto_ol.txt", "ERROR Trackprobe: can't create files//auto_ol.txt\n", false},
+      {two, -1, "files/ergaentzen.txt", "ERROR Trackprobe: can't create files\\ergaentzen.txt\n", true},
+  };
+  for (const Case& c : cases) {
+    if (c.limit >= 0 && !e2e::FileSizeLimitsWork()) continue;
+    Route clean(c.list);
+    e2e::RunResult clean_run = clean.Run();
+    Route route(c.list);
+    if (!c.folder.empty()) route.MakeDir(c.folder);
+    const e2e::Files before = e2e::Snapshot(route);
+    e2e::RunResult r = c.limit >= 0 ? e2e::RunWithFileSizeLimit(route, "Trackprobe", c.limit)
+                                    : route.Run();
+    const std::string what = c.folder + " " + std::to_string(c.limit);
+    EXPECT_EQ(0, r.exit_code) << what;
+    EXPECT_EQ(c.whole_run ? clean_run.out : "", r.out) << what;
+    EXPECT_EQ(c.err, r.err) << what;
+    EXPECT_EQ("", e2e::DamagedFiles(before, e2e::Snapshot(clean), e2e::Snapshot(route),
+                                    {"gleisliste.txt", "basisdaten_ol.txt", "files/mytsection.dat"}))
+        << what;
+  }
 }
 
 }  // namespace

@@ -37,13 +37,17 @@ bool WriteWide(FILE* out, const unsigned char* text, long length) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  platform::IgnoreFileSizeSignal();
   if (argc != 2) {
     printf("%s", kUsage);
     return 0;
   }
   const std::string path = argv[1];
+  // A link is kept: the file it leads to is converted, and the new file is
+  // written beside that one.
+  const std::string file = platform::LinkTarget(path.c_str());
 
-  FILE* in = platform::OpenFile(path.c_str(), "rb");
+  FILE* in = platform::OpenFile(file.c_str(), "rb");
   if (!in) {
     printf("Failed to open source file %s\n", path.c_str());
     return Fail();
@@ -75,7 +79,7 @@ int main(int argc, char** argv) {
     return Fail();
   }
 
-  const std::string part = path + kPartSuffix;
+  const std::string part = file + kPartSuffix;
   FILE* out = platform::OpenFile(part.c_str(), "wb");
   if (!out) {
     printf("Failed to open %s for writing\n", path.c_str());
@@ -88,9 +92,9 @@ int main(int argc, char** argv) {
   if (written) {
     // The new file keeps the permissions of the one it replaces.
     std::error_code ec;
-    auto permissions = std::filesystem::status(platform::NativePath(path.c_str()), ec).permissions();
+    auto permissions = std::filesystem::status(file, ec).permissions();
     if (!ec) std::filesystem::permissions(platform::NativePath(part.c_str()), permissions, ec);
-    written = platform::ReplaceFile(part.c_str(), path.c_str());
+    written = platform::ReplaceFile(part.c_str(), file.c_str());
   }
   if (!written) {
     remove(platform::NativePath(part.c_str()).c_str());

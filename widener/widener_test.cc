@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "testsupport/e2e.h"
+#include "testsupport/fault.h"
 
 #ifndef _WIN32
 #include <signal.h>
@@ -89,6 +91,57 @@ TEST(Widener, FolderThatRefusesTheNewFileKeepsTheOriginal) {
   EXPECT_EQ(0, r.exit_code);
   EXPECT_EQ("Failed to open w.w for writing\nwidener FAILED\n", r.out);
   EXPECT_EQ("keep me", dir.Read("w.w"));
+}
+
+// A link is kept: the file it leads to is converted in its own folder.
+TEST(Widener, ConvertsTheFileALinkLeadsTo) {
+  namespace fs = std::filesystem;
+  struct Case {
+    const char* link;
+    const char* target;  // as the link holds it
+    const char* file;    // the file it leads to
+  } cases[] = {
+      {"w.w", "real/w.w", "real/w.w"},
+      {"links/w.w", "../real/w.w", "real/w.w"},
+      {"twice.w", "w.w", "real/w.w"},  // a link to a link
+  };
+  for (const Case& c : cases) {
+    e2e::WorkDir dir;
+    dir.Write("real/w.w", "A\r\n");
+    dir.MakeDir("links");
+    std::error_code ec;
+    if (std::string(c.link) == "twice.w") fs::create_symlink("real/w.w", dir.Path("w.w"), ec);
+    if (!ec) fs::create_symlink(c.target, dir.Path(c.link), ec);
+    if (ec) GTEST_SKIP() << "no links here";
+    e2e::RunResult r = e2e::Run(dir, "Widener", {c.link});
+    EXPECT_EQ("", r.out) << c.link;
+    EXPECT_EQ(e2e::Utf16("A\r\n"), dir.Read(c.file)) << c.link;
+    EXPECT_TRUE(fs::is_symlink(dir.Path(c.link))) << c.link;
+    EXPECT_EQ(c.target, fs::read_symlink(dir.Path(c.link)).string()) << c.link;
+    EXPECT_EQ(std::vector<std::string>{"w.w"}, dir.List("real")) << c.link;
+  }
+}
+
+// The new file failing at several sizes, the file size limit signal at its
+// default action: the message, the file as it was, nothing beside it.
+TEST(Widener, WriteThatFailsAtAnySizeKeepsTheOriginal) {
+  if (!e2e::FileSizeLimitsWork()) GTEST_SKIP() << "no file size limits here";
+  const std::string text(1000, 'x');  // 2002 bytes converted
+  for (long long limit : {1LL, 2LL, 1000LL, 2001LL, 2002LL}) {
+    e2e::WorkDir dir;
+    dir.Write("w.w", text);
+    e2e::RunResult r = e2e::RunWithFileSizeLimit(dir, "Widener", limit, {"w.w"});
+    EXPECT_EQ(0, r.exit_code) << limit;
+    if (limit < 2002) {
+      EXPECT_EQ("*** Error while writing to w.w - File left unchanged! ***widener FAILED\n", r.out)
+          << limit;
+      EXPECT_EQ(text, dir.Read("w.w")) << limit;
+    } else {
+      EXPECT_EQ("", r.out);
+      EXPECT_EQ(e2e::Utf16(text), dir.Read("w.w"));
+    }
+    EXPECT_EQ(std::vector<std::string>{"w.w"}, dir.List("")) << limit;
+  }
 }
 
 #ifndef _WIN32

@@ -31,6 +31,7 @@ void AppendFile(const char* path, const char* name, platform::TextWriter* out) {
 }  // namespace
 
 int main() {
+  platform::IgnoreFileSizeSignal();
   FILE* base = platform::OpenFile(kBasePath, "rb");
   if (!base) {
     fprintf(stderr, "Cant't open %s\n", kBasePath);
@@ -58,6 +59,6 @@ int main() {
   }
   AppendFile(kWireListPath, kWireListName, &out);
   AppendFile(kDynWireListPath, kDynWireListName, &out);
-  if (!out.Close()) fprintf(stderr, "ERROR Wiremerge: can't write %s\n", kOutputPath);
+  if (!out.CloseOrRemove()) fprintf(stderr, "ERROR Wiremerge: can't write %s\n", kOutputPath);
   return 0;
 }

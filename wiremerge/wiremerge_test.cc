@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "testsupport/e2e.h"
+#include "testsupport/fault.h"
 
 namespace {
 
@@ -87,6 +88,50 @@ TEST(Wiremerge, OutputThatCantBeCreatedIsReported) {
   e2e::RunResult r = e2e::Run(dir, "Wiremerge");
   EXPECT_EQ(0, r.exit_code);
   EXPECT_EQ("ERROR Wiremerge: can't create files//ol.txt\n", r.err);
+}
+
+// The output failing, by a file size limit or a folder in its place: the
+// message, no part of it left, the inputs as they were. The output holds
+// 36 head bytes, 1600 of the wire list and 16 of the dynamic-track list.
+TEST(Wiremerge, OutputThatFailsIsReportedAndNotLeft) {
+  struct Case {
+    long long limit;  // -1: none
+    bool folder;      // the output is a folder
+    std::string err;
+  } cases[] = {
+      {10, false, "ERROR Wiremerge: can't write files//ol.txt\n"},
+      {1000, false, "ERROR Wiremerge: can't write files//ol.txt\n"},
+      {1651, false, "ERROR Wiremerge: can't write files//ol.txt\n"},
+      {1652, false, ""},
+      {-1, true, "ERROR Wiremerge: can't create files//ol.txt\n"},
+  };
+  auto fill = [](const Route& route) {
+    route.Write("basisdaten_ol.txt", kNineLines);
+    std::string wires;
+    for (int i = 0; i < 100; ++i) wires += "draht 1 2 3 4\r\n";
+    route.Write("files/auto_ol.txt", wires);
+    route.Write("files/ol_dyntrack.txt", "Draht 5 6 7 8\r\n");
+  };
+  Route clean;
+  fill(clean);
+  e2e::Run(clean, "Wiremerge");
+  const e2e::Files after_clean = e2e::Snapshot(clean);
+  ASSERT_EQ(1652u, after_clean.at("files/ol.txt").size());
+  for (const Case& c : cases) {
+    if (c.limit >= 0 && !e2e::FileSizeLimitsWork()) continue;
+    Route route;
+    fill(route);
+    if (c.folder) route.MakeDir("files/ol.txt");
+    const e2e::Files before = e2e::Snapshot(route);
+    e2e::RunResult r = c.limit >= 0 ? e2e::RunWithFileSizeLimit(route, "Wiremerge", c.limit)
+                                    : e2e::Run(route, "Wiremerge");
+    EXPECT_EQ(0, r.exit_code) << c.limit;
+    EXPECT_EQ("", r.out) << c.limit;
+    EXPECT_EQ(c.err, r.err) << c.limit;
+    EXPECT_EQ("", e2e::DamagedFiles(before, after_clean, e2e::Snapshot(route),
+                                    {"basisdaten_ol.txt", "files/auto_ol.txt", "files/ol_dyntrack.txt"}))
+        << c.limit;
+  }
 }
 
 }  // namespace

@@ -35,6 +35,10 @@ const char kOutputLineTooLong[] =
     "ERROR %s: output line longer than %d characters, File %s: file not written\n";
 const char kCantCreate[] = "ERROR %s: can't create %s\n";
 const char kCantWrite[] = "ERROR %s: can't write %s\n";
+const char kNotConverted[] =
+    "ERROR %s: %s could not be converted to UTF-16LE: file not written\n";
+const char kSameFile[] =
+    "ERROR %s: %s is the same file as the input, File %s: file not written\n";
 
 // Static pass of the UiD scan: where the closing line of a static object is
 // looked for after its UiD line, in this order.
@@ -366,6 +370,13 @@ void WorldStore::CopyTail() {
 bool WorldStore::WriteAndHandOff(int record) {
   if (!fits_) return false;
   const char* path = records_[record].output;
+  // An output folder that leads to the input folder (through a link, say)
+  // would put the new file over the file it is made from.
+  if (platform::SameFile(path, records_[record].input)) {
+    printf(kSameFile, settings_.tool_word, path, records_[record].input);
+    Pause();
+    return false;
+  }
   platform::TextWriter out;
   if (!out.Open(path)) {
     ReportFileError(kCantCreate, path);
@@ -381,17 +392,30 @@ bool WorldStore::WriteAndHandOff(int record) {
     ReportFileError(kCantWrite, path);
     return false;
   }
+  const long long written = platform::FileSize(path);
+  // A world file that can't be handed to the converter would stay 8-bit
+  // text, which no reader of the output folder takes: it is removed.
   platform::TextWriter batch;
   if (!batch.Open(kBatchPath)) {
+    platform::RemoveFile(path);
     ReportFileError(kCantCreate, kBatchPath);
-    return true;
+    return false;
   }
   batch.Printf(kBatchLine, path);
-  if (!batch.Close()) {
+  if (!batch.CloseOrRemove()) {
+    platform::RemoveFile(path);
     ReportFileError(kCantWrite, kBatchPath);
-    return true;
+    return false;
   }
   platform::RunCommand(kBatchPath);
+  // The converter writes the mark and two bytes for every byte; a file of
+  // any other size was not converted (the converter said why).
+  if (platform::FileSize(path) != 2 + 2 * written) {
+    platform::RemoveFile(path);
+    printf(kNotConverted, settings_.tool_word, path);
+    Pause();
+    return false;
+  }
   return true;
 }
 

@@ -147,9 +147,10 @@ class WorldStore {
 
   /// Writes the output to the output path of `record` with CR LF line ends,
   /// then the text that followed the file's last LF, and has the converter
-  /// rewrite it through "widener.bat". A file that did not fit, or could not
-  /// be written whole, leaves nothing in the output folder. True when the
-  /// world file was written.
+  /// rewrite it through "widener.bat". A file that did not fit, could not be
+  /// written whole, would be written over its input file or was not
+  /// converted leaves nothing in the output folder. True when the world file
+  /// was written and converted.
   bool WriteAndHandOff(int record);
 
   int record_count() const { return record_count_; }
