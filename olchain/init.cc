@@ -120,10 +120,18 @@ bool WriteText(const fs::path& path, const std::string& text) {
   return out.Close();
 }
 
+bool WriteBytes(const fs::path& path, const std::string& bytes) {
+  FILE* out = platform::OpenFile(path.string().c_str(), "wb");
+  if (!out) return false;
+  bool written = fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+  return fclose(out) == 0 && written;
+}
+
+/// A byte for byte copy (the standard library's copy can't overwrite on
+/// every platform).
 bool CopyFile(const fs::path& from, const fs::path& to) {
-  std::error_code ec;
-  fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec);
-  return !ec;
+  std::string bytes;
+  return platform::ReadWholeFile(from.string().c_str(), &bytes) && WriteBytes(to, bytes);
 }
 
 }  // namespace
@@ -231,7 +239,7 @@ int RunInit(const std::vector<std::string>& args) {
   for (const std::string& name : world_files) {
     std::string bytes;
     if (!platform::ReadWholeFile((world / name).string().c_str(), &bytes) ||
-        !CopyFile(world / name, folder / "world_original" / name)) {
+        !WriteBytes(folder / "world_original" / name, bytes)) {
       fprintf(stderr, "olchain init: can't copy %s into %s\n", (world / name).string().c_str(),
               (folder / "world_original").string().c_str());
       return kNotMade;
