@@ -153,6 +153,18 @@ std::vector<std::string> CheckWorkingFolder(const fs::path& folder) {
   return missing;
 }
 
+std::vector<std::string> SameWorldFolders(const fs::path& folder) {
+  static const char* const kPairs[][2] = {{"world_norm_gle", "world_original"},
+                                          {"world_neu", "world_original"},
+                                          {"world_neu", "world_norm_gle"}};
+  std::vector<std::string> same;
+  for (const auto& pair : kPairs) {
+    if (platform::SameFile((folder / pair[0]).string(), (folder / pair[1]).string()))
+      same.push_back(std::string(pair[0]) + " and " + pair[1]);
+  }
+  return same;
+}
+
 std::string CountOutputLine(const std::string& whole_line, OutputCounts* counts) {
   static const char kLoaded[] = "Worlddatei ";
   static const char kLoadedEnd[] = " erfolgreich eingelesen";
@@ -229,7 +241,9 @@ WireCounts CountWireLines(const std::string& bytes, size_t head_lines) {
 
 void ReadSummary(const fs::path& folder, fs::file_time_type run_start, Summary* summary) {
   fs::path list = folder / kWorldListPath;
-  summary->world_list_written = WrittenSince(list, run_start) && Finished(*summary, kListStep);
+  summary->world_list_written = WrittenSince(list, run_start);
+  summary->world_list_unfinished = summary->world_list_written && !Finished(*summary, kListStep);
+  if (summary->world_list_unfinished) summary->world_list_written = false;
   std::vector<std::string> names;
   if (summary->world_list_written) names = WorldListNames(ReadWholeFile(list));
   summary->world_files_listed = static_cast<int>(names.size());
@@ -246,15 +260,20 @@ void ReadSummary(const fs::path& folder, fs::file_time_type run_start, Summary* 
       summary->not_written.push_back(name);
   }
   fs::path ol = folder / kOverheadLinePath;
-  summary->ol_written = WrittenSince(ol, run_start) && Finished(*summary, kMergeStep);
+  summary->ol_written = WrittenSince(ol, run_start);
+  summary->ol_unfinished = summary->ol_written && !Finished(*summary, kMergeStep);
+  if (summary->ol_unfinished) summary->ol_written = false;
   if (summary->ol_written) summary->ol = CountWireLines(ReadWholeFile(ol), kOverheadLineHeadLines);
 }
 
 std::string FormatSummary(const Summary& summary) {
   const std::string kNotWritten = "not written by this run";
+  const std::string kNotFinished = "not finished by this run";
   std::string out = "olchain: summary\n";
   Row("world files in the world list:",
-      summary.world_list_written ? std::to_string(summary.world_files_listed) : kNotWritten, &out);
+      summary.world_list_written ? std::to_string(summary.world_files_listed)
+      : summary.world_list_unfinished ? kNotFinished : kNotWritten,
+      &out);
   Row("written to world_norm_gle:", WrittenValue(summary.norm_gle), &out);
   Row("written to world_neu:", WrittenValue(summary.neu), &out);
   if (!summary.not_written.empty()) {
@@ -268,9 +287,16 @@ std::string FormatSummary(const Summary& summary) {
   Row("files/ol.txt:",
       summary.ol_written ? Counted(summary.ol.records, "wire record") + ", " +
                                Counted(summary.ol.segment_lines, "segment line")
-                         : kNotWritten,
+      : summary.ol_unfinished ? kNotFinished : kNotWritten,
       &out);
-  Row("ERROR lines printed:", PerProgram(summary, &OutputCounts::error_lines), &out);
+  std::string uncounted;
+  for (const StepRun& step : summary.printed) {
+    if (!step.counted) uncounted += (uncounted.empty() ? "" : ", ") + step.program;
+  }
+  Row("ERROR lines printed:",
+      PerProgram(summary, &OutputCounts::error_lines) +
+          (uncounted.empty() ? "" : "; not counted: " + uncounted + " (shown directly)"),
+      &out);
   if (summary.list_errors) {
     std::vector<std::string> errors;
     int total = 0;

@@ -39,6 +39,12 @@ const size_t kErrorLinesListed = 20;
 /// World file names that a summary lists as not written.
 const size_t kNamesListed = 20;
 
+/// The world file folders of `folder` that are one and the same folder on
+/// disk (a link, say), whatever their names: one entry "A and B" per pair
+/// of an output folder with world_original or with the other output
+/// folder. The chain would write over what it reads; empty when none are.
+std::vector<std::string> SameWorldFolders(const std::filesystem::path& folder);
+
 /// Tallies of the lines that one program printed.
 struct OutputCounts {
   /// Lines that begin with "ERROR".
@@ -116,8 +122,10 @@ struct StepRun {
 
 /// What a run left in the working folder and what its programs printed.
 struct Summary {
-  /// False when "files//w_liste.txt" was not written in this run.
+  /// False when "files//w_liste.txt" was not written in this run, or by a
+  /// step that did not finish (then `world_list_unfinished`).
   bool world_list_written = false;
+  bool world_list_unfinished = false;
   int world_files_listed = 0;
   /// Mastplacer (or Mastshift) into world_norm_gle, Curvewire into
   /// world_neu.
@@ -127,8 +135,10 @@ struct Summary {
   /// The names of the world list that no step wrote to world_neu in this
   /// run.
   std::vector<std::string> not_written;
-  /// False when "files//ol.txt" was not written in this run.
+  /// False when "files//ol.txt" was not written in this run, or by a step
+  /// that did not finish (then `ol_unfinished`).
   bool ol_written = false;
+  bool ol_unfinished = false;
   WireCounts ol;
   /// The steps that ran, in their order.
   std::vector<StepRun> printed;

@@ -299,4 +299,52 @@ TEST(IsBareFileName, RefusesFoldersAndDrives) {
     EXPECT_FALSE(olchain::IsBareFileName(name)) << name;
 }
 
+TEST(ReadSummary, CountsNoFileThatItsStepDidNotFinish) {
+  Route route;
+  const std::string three = "World (\r\n\t\tUiD ( 1 )\r\n\t\tUiD ( 2 )\r\n\t\tUiD ( 3 )\r\n)";
+  route.Write("files/w_liste.txt", "WorldDateien Liste\r\nw-a.w\r\nw-b.w\r\nw-c.w\r\n");
+  for (const char* name : {"w-a.w", "w-b.w", "w-c.w"}) route.Write(std::string("world_original/") + name, e2e::Utf16(three));
+  fs::file_time_type run_start = fs::last_write_time(route.Path("files/w_liste.txt")) - std::chrono::minutes(1);
+  // Cut short while it was written: 8-bit, fewer objects than its input.
+  route.Write("world_norm_gle/w-a.w", "World (\r\n\t\tUiD ( 1 )\r\n");
+  // Converted, but its converter failed for it (a second mark).
+  route.Write("world_norm_gle/w-b.w", "\xFF\xFE" + three);
+  route.Write("world_norm_gle/w-c.w", e2e::Utf16("World (\r\n\t\tUiD ( 1 )\r\n\t\tUiD ( 2 )\r\n\t\tUiD ( 3 )\r\n\t\tUiD ( 4 )\r\n)"));
+  route.Write("files/ol.txt", "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9\r\nFilename     qx_ol07_a\r\r\n");
+
+  olchain::Summary summary;
+  olchain::OutputCounts placer;
+  olchain::CountOutputLine("Worlddatei world_original\\\\w-b.w erfolgreich eingelesen, 5 lines", &placer);
+  olchain::CountOutputLine("world_norm_gle\\\\w-b.w is already a Unicode text file!widener FAILED", &placer);
+  olchain::StepRun merge{"Wiremerge", {}};
+  merge.finished = false;
+  summary.printed = {{"Tilescan", {}}, {"Trackprobe", {}}, {"Mastplacer", placer}, {"Curvewire", {}}, merge};
+  olchain::ReadSummary(route.root(), run_start, &summary);
+  EXPECT_TRUE(summary.world_list_written);
+  EXPECT_EQ(3, summary.norm_gle.written);
+  EXPECT_EQ(1, summary.norm_gle.converted);
+  EXPECT_EQ(1, summary.norm_gle.objects_added);
+  EXPECT_FALSE(summary.ol_written);
+  EXPECT_TRUE(summary.ol_unfinished);
+  EXPECT_EQ(0, summary.ol.records);
+  std::string text = olchain::FormatSummary(summary);
+  EXPECT_NE(std::string::npos, text.find("  written to world_norm_gle:         3 (2 not converted to UTF-16LE)\n")) << text;
+  EXPECT_NE(std::string::npos, text.find("  files/ol.txt:                      not finished by this run\n")) << text;
+
+  // A world list written by a step that did not finish names nothing.
+  summary = olchain::Summary();
+  olchain::StepRun list{"Tilescan", {}};
+  list.finished = false;
+  list.counted = false;
+  summary.printed = {list};
+  olchain::ReadSummary(route.root(), run_start, &summary);
+  EXPECT_FALSE(summary.world_list_written);
+  EXPECT_TRUE(summary.world_list_unfinished);
+  EXPECT_EQ(0, summary.norm_gle.written);
+  text = olchain::FormatSummary(summary);
+  EXPECT_NE(std::string::npos, text.find("  world files in the world list:     not finished by this run\n")) << text;
+  EXPECT_NE(std::string::npos, text.find("  ERROR lines printed:               0; not counted: Tilescan (shown directly)\n"))
+      << text;
+}
+
 }  // namespace

@@ -35,6 +35,9 @@ const char kLogPath[] = "files/olchain.log";
 /// Where a running program's streams go while the echo shows them.
 const char kOutCapture[] = "files/olchain_stdout.tmp";
 const char kErrCapture[] = "files/olchain_stderr.tmp";
+/// Room on the disk that each capture file must have before and after a
+/// step.
+const size_t kCaptureRoom = 64 * 1024;
 const char kWorldListPath[] = "files/w_liste.txt";
 /// Started by the batch files of Mastplacer, Mastshift and Curvewire.
 const char kConverter[] = "Widener";
@@ -102,18 +105,32 @@ std::string StepTitle(int number, int count) {
   return "olchain: step " + std::to_string(number) + " of " + std::to_string(count);
 }
 
-/// Runs one step in `folder` with the standard input passed through and
-/// its output shown as it comes and counted. False when the program could
-/// not be started or did not end normally.
+/// Checks that the capture file `path` takes `room` more bytes, as a
+/// program's output needs room on the disk; emptied unless `append`. On a
+/// full disk a program's messages would be lost without a word.
+bool CaptureTakes(const std::string& path, bool append) {
+  static const std::string kProbe(kCaptureRoom, '\0');
+  FILE* f = fopen(path.c_str(), append ? "ab" : "wb");
+  if (!f) return false;
+  bool written = fwrite(kProbe.data(), 1, kProbe.size(), f) == kProbe.size();
+  written = fclose(f) == 0 && written;
+  if (append) return written;
+  f = fopen(path.c_str(), "wb");
+  return f && fclose(f) == 0 && written;
+}
+
+/// Runs one step in `folder`, its output shown as it comes and counted.
+/// When its output can't be kept in the capture files, it goes to the
+/// console directly, uncounted (`run->counted` false). False when the
+/// program could not be started or did not end normally, or when the
+/// capture files may have lost some of its output.
 bool RunStep(const olchain::Step& step, const std::string& program, int number, int count,
              int world_files, const fs::path& folder, bool no_pause, const Console& console,
-             olchain::OutputCounts* counts) {
+             olchain::StepRun* run) {
   console.Say(StepTitle(number, count) + ": " + step.program + " " + step.does + "\n");
   std::string out_capture = (folder / kOutCapture).string();
   std::string err_capture = (folder / kErrCapture).string();
-  for (const std::string& capture : {out_capture, err_capture}) {
-    if (FILE* f = fopen(capture.c_str(), "wb")) fclose(f);
-  }
+  olchain::OutputCounts* counts = &run->counts;
   olchain::OutputEcho echo(console.log, [&](const std::string& line) {
     std::string world_file = olchain::CountOutputLine(line, counts);
     if (step.world_files && !world_file.empty()) {
@@ -122,20 +139,34 @@ bool RunStep(const olchain::Step& step, const std::string& program, int number, 
                   std::to_string(world_files) + ": " + world_file + "\n");
     }
   });
-  if (!echo.Start(out_capture, err_capture)) {
-    console.Say("olchain: can't watch the output of " + std::string(step.program) + " in " +
-                (folder / "files").string() + "\n");
-    return false;
+  run->counted = CaptureTakes(out_capture, false) && CaptureTakes(err_capture, false) &&
+                 echo.Start(out_capture, err_capture);
+  if (!run->counted) {
+    console.Say("olchain: can't keep the output of " + std::string(step.program) + " in " + kOutCapture +
+                " and " + kErrCapture + " (is the disk full?): it goes to the console directly, is not "
+                "counted and is not in the log\n");
   }
   platform::ProcessLaunch launch;
   launch.argv = {program};
   launch.cwd = folder.string();
-  launch.stdout_path = out_capture;
-  launch.stderr_path = err_capture;
+  if (run->counted) {
+    launch.stdout_path = out_capture;
+    launch.stderr_path = err_capture;
+  }
   // Every "pause" goes on at once at the end of the input.
   if (no_pause) launch.stdin_path = platform::NullDevice();
   int exit_code = platform::RunProcess(launch);
-  echo.Finish();
+  bool kept = true;
+  if (run->counted) {
+    echo.Finish();
+    // Room left after the run: a capture that could not take all the
+    // program printed leaves none.
+    kept = CaptureTakes(out_capture, true) && CaptureTakes(err_capture, true);
+    if (!kept) {
+      console.Say("olchain: " + std::string(kOutCapture) + " or " + kErrCapture + " could not take all that " +
+                  step.program + " printed (is the disk full?): some of it may be missing above\n");
+    }
+  }
   std::error_code ec;
   fs::remove(out_capture, ec);
   fs::remove(err_capture, ec);
@@ -145,7 +176,7 @@ bool RunStep(const olchain::Step& step, const std::string& program, int number, 
                 (exit_code > 0 ? " (exit code " + std::to_string(exit_code) + ")" : "") + "\n");
     return false;
   }
-  return true;
+  return kept;
 }
 
 /// Removes the world files of the world list from the folders that steps 3
@@ -173,6 +204,15 @@ bool CheckFolder(const std::string& given, const fs::path& folder) {
     fprintf(stderr,
             "olchain: add what is missing (see \"The working folder\" in README.md) and run "
             "olchain again\n");
+    return false;
+  }
+  std::vector<std::string> same = olchain::SameWorldFolders(folder);
+  if (!same.empty()) {
+    for (const std::string& pair : same)
+      fprintf(stderr, "olchain: in %s, %s are the same folder\n", given.c_str(), pair.c_str());
+    fprintf(stderr,
+            "olchain: the chain would write over the world files it reads; make world_original, "
+            "world_norm_gle and world_neu three folders of their own\n");
     return false;
   }
   std::error_code ec;
@@ -287,13 +327,16 @@ int main(int argc, char** argv) {
     summary.printed.push_back({step.program, olchain::OutputCounts()});
     olchain::StepRun& run = summary.printed.back();
     bool ended = RunStep(step, programs[i], static_cast<int>(i) + 1, static_cast<int>(steps.size()),
-                         world_files, folder, options.no_pause, console, &run.counts);
+                         world_files, folder, options.no_pause, console, &run);
     std::string not_written = NotWritten(step, folder, run_start);
     if (!not_written.empty())
       console.Say("olchain: " + std::string(step.program) + " did not write " + not_written + "\n");
+    if (!run.counted)
+      console.Say("olchain: what " + std::string(step.program) + " printed could not be checked\n");
     if (run.counts.write_failures > 0)
       console.Say("olchain: " + std::string(step.program) + " could not create or write an output\n");
-    run.finished = ended && not_written.empty() && run.counts.write_failures == 0;
+    // Output that went to the console uncounted may have said anything.
+    run.finished = ended && run.counted && not_written.empty() && run.counts.write_failures == 0;
     if (!run.finished) {
       console.Say("olchain: the chain stops here; see the messages above\n");
       stopped = true;

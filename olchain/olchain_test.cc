@@ -453,6 +453,80 @@ TEST(Olchain, ALaterRunLeavesNoWorldFileOfAnEarlierOne) {
                                    "  wire objects added by Curvewire:   2\n"}));
 }
 
+TEST(Olchain, ACaptureItCantWriteNeverHidesTheOutput) {
+  SampleRoute route;
+  // No listing: Tilescan says it can't open it. The capture of standard
+  // output can't be written (a folder stands in its place).
+  fs::remove(route.Path("dateiliste.bat"));
+  route.MakeDir("files/olchain_stdout.tmp");
+  e2e::RunResult r = e2e::Run(route, "olchain");
+  EXPECT_EQ(1, r.exit_code);
+  // What the program printed reaches the console directly.
+  EXPECT_NE(std::string::npos, r.err.find("Cant't open dateiliste.txt\n")) << r.err;
+  EXPECT_TRUE(HoldsInOrder(
+      r.out, {"olchain: step 1 of 5: Tilescan",
+              "olchain: can't keep the output of Tilescan in files/olchain_stdout.tmp and files/olchain_stderr.tmp "
+              "(is the disk full?): it goes to the console directly, is not counted and is not in the log\n",
+              "olchain: what Tilescan printed could not be checked\n"
+              "olchain: the chain stops here; see the messages above\n",
+              "  world files in the world list:     not finished by this run\n",
+              "  ERROR lines printed:               0; not counted: Tilescan (shown directly)\n"}));
+  EXPECT_EQ(std::string::npos, r.out.find("step 2 of 5"));
+  EXPECT_EQ(std::string::npos, route.Read("files/olchain.log").find("Cant't open dateiliste.txt"));
+  EXPECT_FALSE(route.Exists("files/olchain_stderr.tmp"));
+}
+
+TEST(Olchain, StopsWhenAStepCantCreateOrWriteAnOutput) {
+  // Each time a folder stands where a step writes a file.
+  struct Case {
+    const char* folder;
+    const char* program;
+    const char* message;
+    int step;
+  } cases[] = {
+      {"world_norm_gle/w-000100+000201.w", "Mastplacer",
+       "ERROR Mast Placer: can't create world_norm_gle\\\\w-000100+000201.w\n", 3},
+      {"world_neu/w-000100+000201.w", "Curvewire", "ERROR Curvewire: can't create world_neu\\\\w-000100+000201.w\n", 4},
+      {"files/ol.txt", "Wiremerge", "ERROR Wiremerge: can't create files//ol.txt\n", 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.folder);
+    SampleRoute route;
+    route.MakeDir(c.folder);
+    e2e::RunResult r = e2e::Run(route, "olchain");
+    EXPECT_EQ(1, r.exit_code);
+    EXPECT_NE(std::string::npos, r.err.find(c.message)) << r.err;
+    EXPECT_TRUE(HoldsInOrder(r.out, {"olchain: step " + std::to_string(c.step) + " of 5: " + c.program,
+                                     "olchain: " + std::string(c.program) + " could not create or write an output\n"
+                                     "olchain: the chain stops here; see the messages above\n"
+                                     "olchain: summary\n"}));
+    EXPECT_EQ(std::string::npos, r.out.find("olchain: step " + std::to_string(c.step + 1) + " of 5"));
+    EXPECT_EQ(std::string::npos, r.out.find("the preview of the wires"));
+    EXPECT_NE(std::string::npos, r.out.find("  files/ol.txt:                      not written by this run\n"));
+    // The inputs stay as they were.
+    EXPECT_EQ(SampleRoute::Source("world_original/w-000100+000201.w"), route.Read("world_original/w-000100+000201.w"));
+    EXPECT_TRUE(fs::is_directory(route.Path(c.folder)));
+  }
+}
+
+TEST(Olchain, CountsAFileAsConvertedOnlyWhenItsConverterDidNotFail) {
+  SampleRoute route;
+  // A second byte order mark stays in the text that Mastplacer writes, so
+  // Widener refuses that file as already converted.
+  const std::string name = "w-000100+000201.w";
+  route.Write("world_original/" + name, "\xFF\xFE" + SampleRoute::Source("world_original/" + name));
+  e2e::RunResult r = e2e::Run(route, "olchain");
+  EXPECT_EQ(0, r.exit_code);
+  EXPECT_NE(std::string::npos, r.out.find("is already a Unicode text file!widener FAILED")) << r.out;
+  // Its two wire objects in world_norm_gle are not counted: the file is not
+  // finished. Curvewire's one is: its file was converted.
+  EXPECT_TRUE(HoldsInOrder(r.out, {"  written to world_norm_gle:         5 (1 not converted to UTF-16LE)\n"
+                                   "  written to world_neu:              5 (all converted to UTF-16LE)\n"
+                                   "  wire objects added by Mastplacer:  7\n"
+                                   "  wire objects added by Curvewire:   4\n",
+                                   "  other failure lines:               1 (Mastplacer 1)\n"}));
+}
+
 // --- olchain init ---
 
 /// One object of a world file as the host simulator writes it.
