@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -52,6 +53,9 @@ struct Start {
   std::string cwd;
   int in = -1, out = -1, err = -1;  ///< -1: the null device
   std::map<std::string, std::string> env;  ///< set in the program's environment
+  /// When not 0, the largest file the program and its children may write;
+  /// beyond it a write fails (the signal of that limit is ignored).
+  rlim_t file_size_limit = 0;
 };
 
 /// Starts a program in a process group of its own; its process id.
@@ -75,6 +79,11 @@ pid_t Spawn(const Start& start) {
     dup2(start.out >= 0 ? start.out : null, 1);
     dup2(start.err >= 0 ? start.err : null, 2);
     if (chdir(start.cwd.c_str()) != 0) _exit(126);
+    if (start.file_size_limit) {
+      signal(SIGXFSZ, SIG_IGN);
+      struct rlimit limit = {start.file_size_limit, start.file_size_limit};
+      setrlimit(RLIMIT_FSIZE, &limit);
+    }
     execve(argv[0], argv.data(), envp.data());
     _exit(127);
   }
@@ -174,6 +183,125 @@ TEST(OlchainPosix, AProgramItCantFindStopsIt) {
                 route.Path("alone") + ") nor on PATH\n";
   EXPECT_EQ(expected, route.Read("alone/err"));
   EXPECT_FALSE(route.Exists("files/olchain.log"));
+}
+
+TEST(OlchainPosix, RefusesOutputFoldersThatAreTheSameFolder) {
+  struct Case {
+    const char* link;
+    const char* to;
+    const char* same;
+  } cases[] = {
+      {"world_norm_gle", "world_original", "world_norm_gle and world_original"},
+      {"world_neu", "./world_original/", "world_neu and world_original"},
+      {"world_neu", "world_norm_gle", "world_neu and world_norm_gle"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.link);
+    SampleRoute route;
+    fs::remove_all(route.Path(c.link));
+    fs::create_directory_symlink(c.to, route.Path(c.link));
+    e2e::RunResult r = e2e::Run(route, "olchain");
+    EXPECT_EQ(1, r.exit_code);
+    EXPECT_EQ("", r.out);
+    EXPECT_EQ("olchain: in ., " + std::string(c.same) + " are the same folder\n"
+              "olchain: the chain would write over the world files it reads; make world_original, world_norm_gle "
+              "and world_neu three folders of their own\n",
+              r.err);
+    EXPECT_FALSE(route.Exists("files/olchain.log"));
+    EXPECT_EQ((std::vector<std::string>{"w-000099+000200.w", "w-000100+000200.w", "w-000100+000201.w",
+                                        "w-000101+000200.w", "w-000101+000201.w"}),
+              route.List("world_original"));
+  }
+}
+
+TEST(OlchainPosix, AFullDiskNeverHidesTheOutput) {
+  // No file may grow beyond the limit, as on a disk that fills up.
+  struct Case {
+    rlim_t limit;
+    const char* said;
+    const char* last_step;
+  } cases[] = {
+      // The capture files can't take a program's output at all.
+      {32 * 1024, "olchain: can't keep the output of Tilescan in files/olchain_stdout.tmp", "step 1 of 5"},
+      // They take it, but have no room left after Trackprobe's.
+      {64 * 1024 + 100, "olchain: files/olchain_stdout.tmp or files/olchain_stderr.tmp could not take all that "
+                        "Trackprobe printed (is the disk full?): some of it may be missing above\n",
+       "step 2 of 5"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.said);
+    SampleRoute route;
+    const std::string shown_path = route.root() + ".out";
+    int out = open(shown_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    Start start{e2e::ProgramPath("olchain"), {}, route.root(), -1, out, -1, {}, c.limit};
+    int code = WaitFor(Spawn(start), 120);
+    close(out);
+    std::ifstream in(shown_path, std::ios::binary);
+    std::string shown((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    fs::remove(shown_path);
+    EXPECT_EQ(1, code);
+    EXPECT_NE(std::string::npos, shown.find(c.said)) << shown;
+    EXPECT_NE(std::string::npos, shown.find(c.last_step));
+    EXPECT_NE(std::string::npos, shown.find("olchain: the chain stops here")) << shown;
+    EXPECT_EQ(std::string::npos, shown.find("step 3 of 5"));
+  }
+}
+
+/// Every file below `folder` but the log, by its path from there.
+std::map<std::string, std::string> Outputs(const e2e::WorkDir& route) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : fs::recursive_directory_iterator(route.root())) {
+    std::string relative = fs::relative(entry.path(), route.root()).generic_string();
+    if (entry.is_regular_file() && relative != "files/olchain.log") files[relative] = route.Read(relative);
+  }
+  return files;
+}
+
+TEST(OlchainPosix, ARunKilledAnywhereLeavesNothingThatTheNextRunKeeps) {
+  SampleRoute route;
+  ASSERT_EQ(0, e2e::Run(route, "olchain").exit_code);
+  const std::map<std::string, std::string> clean = Outputs(route);
+  // Killed, with the program it runs, as soon as it has printed these.
+  const char* points[] = {
+      "olchain: step 1 of 5",
+      "olchain: step 2 of 5",
+      "olchain: step 3 of 5: ",
+      "olchain: step 3 of 5, world file 3 of 5",
+      "olchain: step 4 of 5, world file 2 of 5",
+      "olchain: step 5 of 5",
+      "olchain: summary",
+  };
+  for (const char* point : points) {
+    SCOPED_TRACE(point);
+    int output[2];
+    ASSERT_EQ(0, pipe(output));
+    Start start{e2e::ProgramPath("olchain"), {}, route.root(), -1, output[1], -1, {}};
+    pid_t pid = Spawn(start);
+    close(output[1]);
+    std::string shown;
+    char buffer[4096];
+    while (shown.find(point) == std::string::npos) {
+      ssize_t n = read(output[0], buffer, sizeof buffer);
+      if (n <= 0) break;
+      shown.append(buffer, static_cast<size_t>(n));
+    }
+    kill(-pid, SIGKILL);
+    close(output[0]);
+    WaitFor(pid, 60);
+    ASSERT_NE(std::string::npos, shown.find(point)) << shown;
+
+    e2e::RunResult again = e2e::Run(route, "olchain");
+    EXPECT_EQ(0, again.exit_code);
+    std::map<std::string, std::string> outputs = Outputs(route);
+    std::vector<std::string> differ;
+    for (const auto& [path, bytes] : outputs) {
+      auto found = clean.find(path);
+      if (found == clean.end() || found->second != bytes) differ.push_back(path);
+    }
+    for (const auto& [path, bytes] : clean)
+      if (!outputs.count(path)) differ.push_back(path + " (missing)");
+    EXPECT_TRUE(differ.empty()) << ::testing::PrintToString(differ);
+  }
 }
 
 }  // namespace
