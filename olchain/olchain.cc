@@ -105,9 +105,10 @@ std::string StepTitle(int number, int count) {
   return "olchain: step " + std::to_string(number) + " of " + std::to_string(count);
 }
 
-/// Checks that the capture file `path` takes `room` more bytes, as a
-/// program's output needs room on the disk; emptied unless `append`. On a
-/// full disk a program's messages would be lost without a word.
+/// Checks that the capture file `path` takes kCaptureRoom more bytes, as a
+/// program's output needs room on the disk; leaves it empty unless
+/// `append`. On a full disk a program's messages would be lost without a
+/// word.
 bool CaptureTakes(const std::string& path, bool append) {
   static const std::string kProbe(kCaptureRoom, '\0');
   FILE* f = fopen(path.c_str(), append ? "ab" : "wb");
