@@ -115,6 +115,12 @@ std::string PerProgram(const Summary& summary, int OutputCounts::*field) {
   return std::to_string(total) + " (" + parts + ")";
 }
 
+/// The row of an output file: `value` when this run wrote it, else why not.
+std::string OutputValue(bool written, bool unfinished, const std::string& value) {
+  if (written) return value;
+  return unfinished ? "not finished by this run" : "not written by this run";
+}
+
 /// Lines under a row: the first `limit` of `items`, then how many more.
 void ListUnder(const std::vector<std::string>& items, size_t limit, std::string* out) {
   for (size_t i = 0; i < items.size() && i < limit; ++i) *out += "    " + items[i] + "\n";
@@ -267,12 +273,10 @@ void ReadSummary(const fs::path& folder, fs::file_time_type run_start, Summary* 
 }
 
 std::string FormatSummary(const Summary& summary) {
-  const std::string kNotWritten = "not written by this run";
-  const std::string kNotFinished = "not finished by this run";
   std::string out = "olchain: summary\n";
   Row("world files in the world list:",
-      summary.world_list_written ? std::to_string(summary.world_files_listed)
-      : summary.world_list_unfinished ? kNotFinished : kNotWritten,
+      OutputValue(summary.world_list_written, summary.world_list_unfinished,
+                  std::to_string(summary.world_files_listed)),
       &out);
   Row("written to world_norm_gle:", WrittenValue(summary.norm_gle), &out);
   Row("written to world_neu:", WrittenValue(summary.neu), &out);
@@ -285,9 +289,9 @@ std::string FormatSummary(const Summary& summary) {
       std::to_string(summary.norm_gle.objects_added), &out);
   Row("wire objects added by Curvewire:", std::to_string(summary.neu.objects_added), &out);
   Row("files/ol.txt:",
-      summary.ol_written ? Counted(summary.ol.records, "wire record") + ", " +
-                               Counted(summary.ol.segment_lines, "segment line")
-      : summary.ol_unfinished ? kNotFinished : kNotWritten,
+      OutputValue(summary.ol_written, summary.ol_unfinished,
+                  Counted(summary.ol.records, "wire record") + ", " +
+                      Counted(summary.ol.segment_lines, "segment line")),
       &out);
   std::string uncounted;
   for (const StepRun& step : summary.printed) {
@@ -308,8 +312,8 @@ std::string FormatSummary(const Summary& summary) {
     errors.resize(std::min(errors.size(), kErrorLinesListed));
     ListUnder(errors, kErrorLinesListed, &out);
     if (total > static_cast<int>(errors.size()))
-      out += "    and " + std::to_string(total - static_cast<int>(errors.size())) + " more (see " +
-             "files/olchain.log)\n";
+      out += "    and " + std::to_string(total - static_cast<int>(errors.size())) +
+             " more (see files/olchain.log)\n";
   }
   std::string failures = PerProgram(summary, &OutputCounts::failure_lines);
   if (failures != "0") Row("other failure lines:", failures, &out);
