@@ -24,3 +24,7 @@ set(CMAKE_CXX_FLAGS_INIT "-msse2 -mfpmath=sse")
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 
 set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/wine-run)
+
+# The build machine's own compiler, for the Linux programs that the
+# Windows chain is compared with.
+set(OLCHAIN_NATIVE_CXX_COMPILER c++ CACHE STRING "C++ compiler of the build machine")

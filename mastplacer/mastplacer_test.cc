@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "mastplacer/supplementer_e2e.h"
+#include "testsupport/supplementer_e2e.h"
 #include "testsupport/e2e.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "mastplacer/supplementer_e2e.h"
+#include "testsupport/supplementer_e2e.h"
 #include "testsupport/e2e.h"
 
 namespace {

@@ -1,5 +1,6 @@
 #include "olchain/chain.h"
 
+#include <algorithm>
 #include <cstring>
 #include <system_error>
 
@@ -42,40 +43,48 @@ bool Contains(const std::string& text, const char* part) {
   return text.find(part) != std::string::npos;
 }
 
-/// The lines of `bytes`, CR and NUL bytes dropped; text after the last LF
-/// is no line.
-std::vector<std::string> Lines(const std::string& bytes, size_t skip) {
-  std::vector<std::string> lines;
-  std::string line;
-  for (size_t i = skip; i < bytes.size(); ++i) {
-    char c = bytes[i];
-    if (c == '\0' || c == '\r') continue;
-    if (c == '\n') {
-      lines.push_back(line);
-      line.clear();
-    } else {
-      line += c;
-    }
-  }
-  return lines;
-}
-
 /// The UiD line test of the world file tools.
 bool IsUidLine(const std::string& line) {
   return line.size() > 4 && (line[2] == 'U' || line[2] == 'u') && line[3] == 'i' &&
          (line[4] == 'D' || line[4] == 'd');
 }
 
-/// Adds the world file `out` to `tally` if it was written in this run;
-/// `in` is the same world file as the step read it.
-void CountWorldFile(const fs::path& out, const fs::path& in, fs::file_time_type run_start,
-                    WorldFilesWritten* tally) {
-  if (!WrittenSince(out, run_start)) return;
-  std::string bytes = ReadWholeFile(out);
-  ++tally->written;
-  if (StartsWith(bytes, "\xFF\xFE")) ++tally->converted;
-  tally->objects_added += CountUidLines(bytes) - CountUidLines(ReadWholeFile(in));
+bool Holds(const std::vector<std::string>& names, const std::string& name) {
+  for (const std::string& n : names)
+    if (n == name) return true;
+  return false;
 }
+
+/// Adds the world file `out` to `tally` if it was written in this run;
+/// `in` is the same world file as the step read it, `not_converted` the
+/// files whose conversion failed in the step. False when it was not
+/// written.
+bool CountWorldFile(const fs::path& out, const fs::path& in, fs::file_time_type run_start,
+                    const std::vector<std::string>& not_converted, WorldFilesWritten* tally) {
+  if (!WrittenSince(out, run_start)) return false;
+  ++tally->written;
+  std::string bytes = ReadWholeFile(out);
+  // A file that its converter did not turn into UTF-16LE may be cut short
+  // or still hold a mark of its own: it is not finished and not counted.
+  if (!StartsWith(bytes, "\xFF\xFE") || Holds(not_converted, out.filename().string())) return true;
+  ++tally->converted;
+  tally->objects_added += CountUidLines(bytes) - CountUidLines(ReadWholeFile(in));
+  return true;
+}
+
+/// Whether step `index` finished; a step that is not in `printed` counts
+/// by its files alone.
+bool Finished(const Summary& summary, size_t index) {
+  return index >= summary.printed.size() || summary.printed[index].finished;
+}
+
+const std::vector<std::string>& NotConverted(const Summary& summary, size_t index) {
+  static const std::vector<std::string> kNone;
+  return index < summary.printed.size() ? summary.printed[index].counts.not_converted : kNone;
+}
+
+/// The steps, by their index in the chain, whose outputs the summary reads.
+const size_t kListStep = 0, kPlacerStep = 2, kCurvewireStep = 3, kMergeStep = 4;
 
 void Row(const std::string& label, const std::string& value, std::string* out) {
   std::string padded = label;
@@ -95,15 +104,27 @@ std::string WrittenValue(const WorldFilesWritten& tally) {
 std::string PerProgram(const Summary& summary, int OutputCounts::*field) {
   int total = 0;
   std::string parts;
-  for (const auto& [program, counts] : summary.printed) {
-    int n = counts.*field;
+  for (const StepRun& step : summary.printed) {
+    int n = step.counts.*field;
     if (n == 0) continue;
     total += n;
     if (!parts.empty()) parts += ", ";
-    parts += program + " " + std::to_string(n);
+    parts += step.program + " " + std::to_string(n);
   }
   if (total == 0) return "0";
   return std::to_string(total) + " (" + parts + ")";
+}
+
+/// The row of an output file: `value` when this run wrote it, else why not.
+std::string OutputValue(bool written, bool unfinished, const std::string& value) {
+  if (written) return value;
+  return unfinished ? "not finished by this run" : "not written by this run";
+}
+
+/// Lines under a row: the first `limit` of `items`, then how many more.
+void ListUnder(const std::vector<std::string>& items, size_t limit, std::string* out) {
+  for (size_t i = 0; i < items.size() && i < limit; ++i) *out += "    " + items[i] + "\n";
+  if (items.size() > limit) *out += "    and " + std::to_string(items.size() - limit) + " more\n";
 }
 
 }  // namespace
@@ -138,9 +159,23 @@ std::vector<std::string> CheckWorkingFolder(const fs::path& folder) {
   return missing;
 }
 
+std::vector<std::string> SameWorldFolders(const fs::path& folder) {
+  static const char* const kPairs[][2] = {{"world_norm_gle", "world_original"},
+                                          {"world_neu", "world_original"},
+                                          {"world_neu", "world_norm_gle"}};
+  std::vector<std::string> same;
+  for (const auto& pair : kPairs) {
+    if (platform::SameFile((folder / pair[0]).string(), (folder / pair[1]).string()))
+      same.push_back(std::string(pair[0]) + " and " + pair[1]);
+  }
+  return same;
+}
+
 std::string CountOutputLine(const std::string& whole_line, OutputCounts* counts) {
   static const char kLoaded[] = "Worlddatei ";
   static const char kLoadedEnd[] = " erfolgreich eingelesen";
+  // How the command processor reports a redirection that filled the disk.
+  static const char kDiskFull[] = "There is not enough space on the disk.";
   // Some command processors end the "pause" prompt without a line end, so
   // the next message follows it on the same line.
   static const char* const kPausePrompts[] = {"Press any key to continue . . . ",
@@ -151,13 +186,23 @@ std::string CountOutputLine(const std::string& whole_line, OutputCounts* counts)
   }
   if (StartsWith(line, "ERROR")) {
     ++counts->error_lines;
-  } else if (Contains(line, "Cant't open") || Contains(line, "widener FAILED")) {
+    if (counts->first_errors.size() < kErrorLinesListed) counts->first_errors.push_back(line);
+    if (Contains(line, ": can't create ") || Contains(line, ": can't write ")) ++counts->write_failures;
+  } else if (Contains(line, "widener FAILED")) {
     ++counts->failure_lines;
+    if (!counts->world_file.empty() && !Holds(counts->not_converted, counts->world_file))
+      counts->not_converted.push_back(counts->world_file);
+  } else if (Contains(line, "Cant't open")) {
+    ++counts->failure_lines;
+  } else if (StartsWith(line, kDiskFull)) {
+    ++counts->failure_lines;
+    ++counts->write_failures;
   } else if (StartsWith(line, kLoaded) && Contains(line, kLoadedEnd)) {
     ++counts->world_files_loaded;
     std::string path = line.substr(sizeof kLoaded - 1, line.find(kLoadedEnd) - (sizeof kLoaded - 1));
     size_t folder_end = path.find_last_of("\\/");
-    return folder_end == std::string::npos ? path : path.substr(folder_end + 1);
+    counts->world_file = folder_end == std::string::npos ? path : path.substr(folder_end + 1);
+    return counts->world_file;
   }
   return "";
 }
@@ -184,14 +229,14 @@ std::vector<std::string> WorldListNames(const std::string& bytes) {
 
 int CountUidLines(const std::string& bytes) {
   int count = 0;
-  for (const std::string& line : Lines(bytes, 2))
+  for (const std::string& line : TextLines(bytes, 2))
     if (IsUidLine(line)) ++count;
   return count;
 }
 
 WireCounts CountWireLines(const std::string& bytes, size_t head_lines) {
   WireCounts counts;
-  std::vector<std::string> lines = Lines(bytes, 0);
+  std::vector<std::string> lines = TextLines(bytes, 0);
   for (size_t i = head_lines; i < lines.size(); ++i) {
     const std::string& line = lines[i];
     if (StartsWith(line, "Filename")) ++counts.records;
@@ -201,37 +246,112 @@ WireCounts CountWireLines(const std::string& bytes, size_t head_lines) {
 }
 
 void ReadSummary(const fs::path& folder, fs::file_time_type run_start, Summary* summary) {
-  std::vector<std::string> names = WorldListNames(ReadWholeFile(folder / kWorldListPath));
+  fs::path list = folder / kWorldListPath;
+  summary->world_list_written = WrittenSince(list, run_start);
+  summary->world_list_unfinished = summary->world_list_written && !Finished(*summary, kListStep);
+  if (summary->world_list_unfinished) summary->world_list_written = false;
+  std::vector<std::string> names;
+  if (summary->world_list_written) names = WorldListNames(ReadWholeFile(list));
   summary->world_files_listed = static_cast<int>(names.size());
   for (const std::string& name : names) {
+    fs::path neu = folder / "world_neu" / name;
+    if (!IsBareFileName(name)) {
+      summary->not_written.push_back(name);
+      continue;
+    }
     fs::path original = folder / "world_original" / name;
     fs::path norm_gle = folder / "world_norm_gle" / name;
-    fs::path neu = folder / "world_neu" / name;
-    CountWorldFile(norm_gle, original, run_start, &summary->norm_gle);
-    CountWorldFile(neu, norm_gle, run_start, &summary->neu);
+    CountWorldFile(norm_gle, original, run_start, NotConverted(*summary, kPlacerStep), &summary->norm_gle);
+    if (!CountWorldFile(neu, norm_gle, run_start, NotConverted(*summary, kCurvewireStep), &summary->neu))
+      summary->not_written.push_back(name);
   }
   fs::path ol = folder / kOverheadLinePath;
   summary->ol_written = WrittenSince(ol, run_start);
+  summary->ol_unfinished = summary->ol_written && !Finished(*summary, kMergeStep);
+  if (summary->ol_unfinished) summary->ol_written = false;
   if (summary->ol_written) summary->ol = CountWireLines(ReadWholeFile(ol), kOverheadLineHeadLines);
 }
 
 std::string FormatSummary(const Summary& summary) {
   std::string out = "olchain: summary\n";
-  Row("world files in the world list:", std::to_string(summary.world_files_listed), &out);
+  Row("world files in the world list:",
+      OutputValue(summary.world_list_written, summary.world_list_unfinished,
+                  std::to_string(summary.world_files_listed)),
+      &out);
   Row("written to world_norm_gle:", WrittenValue(summary.norm_gle), &out);
   Row("written to world_neu:", WrittenValue(summary.neu), &out);
+  if (!summary.not_written.empty()) {
+    Row("not written to world_neu:",
+        Counted(static_cast<int>(summary.not_written.size()), "world file") + " of the list", &out);
+    ListUnder(summary.not_written, kNamesListed, &out);
+  }
   Row(std::string("wire objects added by ") + summary.placer + ":",
       std::to_string(summary.norm_gle.objects_added), &out);
   Row("wire objects added by Curvewire:", std::to_string(summary.neu.objects_added), &out);
   Row("files/ol.txt:",
-      summary.ol_written ? Counted(summary.ol.records, "wire record") + ", " +
-                               Counted(summary.ol.segment_lines, "segment line")
-                         : "not written by this run",
+      OutputValue(summary.ol_written, summary.ol_unfinished,
+                  Counted(summary.ol.records, "wire record") + ", " +
+                      Counted(summary.ol.segment_lines, "segment line")),
       &out);
-  Row("ERROR lines printed:", PerProgram(summary, &OutputCounts::error_lines), &out);
+  std::string uncounted;
+  for (const StepRun& step : summary.printed) {
+    if (!step.counted) uncounted += (uncounted.empty() ? "" : ", ") + step.program;
+  }
+  Row("ERROR lines printed:",
+      PerProgram(summary, &OutputCounts::error_lines) +
+          (uncounted.empty() ? "" : "; not counted: " + uncounted + " (shown directly)"),
+      &out);
+  if (summary.list_errors) {
+    std::vector<std::string> errors;
+    int total = 0;
+    for (const StepRun& step : summary.printed) {
+      total += step.counts.error_lines;
+      for (const std::string& line : step.counts.first_errors) errors.push_back(step.program + ": " + line);
+    }
+    // Every program keeps its first lines; the list shows the first of all.
+    errors.resize(std::min(errors.size(), kErrorLinesListed));
+    ListUnder(errors, kErrorLinesListed, &out);
+    if (total > static_cast<int>(errors.size()))
+      out += "    and " + std::to_string(total - static_cast<int>(errors.size())) +
+             " more (see files/olchain.log)\n";
+  }
   std::string failures = PerProgram(summary, &OutputCounts::failure_lines);
   if (failures != "0") Row("other failure lines:", failures, &out);
   return out;
+}
+
+bool IsBareFileName(const std::string& name) {
+  return !name.empty() && name != "." && name != ".." && name.find_first_of("/\\:") == std::string::npos;
+}
+
+std::vector<std::string> RemoveWorldFiles(const fs::path& folder, const std::vector<std::string>& names) {
+  std::vector<std::string> kept;
+  for (const std::string& name : names) {
+    if (!IsBareFileName(name)) continue;
+    fs::path path = folder / name;
+    std::error_code ec;
+    fs::file_status status = fs::symlink_status(path, ec);
+    // A folder of that name is no world file; a link goes, not what it names.
+    if (ec || !(fs::is_regular_file(status) || fs::is_symlink(status))) continue;
+    if (!fs::remove(path, ec) || ec) kept.push_back(name);
+  }
+  return kept;
+}
+
+std::vector<std::string> TextLines(const std::string& bytes, size_t skip) {
+  std::vector<std::string> lines;
+  std::string line;
+  for (size_t i = skip; i < bytes.size(); ++i) {
+    char c = bytes[i];
+    if (c == '\0' || c == '\r') continue;
+    if (c == '\n') {
+      lines.push_back(line);
+      line.clear();
+    } else {
+      line += c;
+    }
+  }
+  return lines;
 }
 
 std::string Counted(int n, const std::string& thing) {

@@ -34,6 +34,17 @@ std::vector<Step> ChainSteps(bool mastshift);
 /// folder itself".
 std::vector<std::string> CheckWorkingFolder(const std::filesystem::path& folder);
 
+/// ERROR lines that a summary lists when nobody is at the keyboard.
+const size_t kErrorLinesListed = 20;
+/// World file names that a summary lists as not written.
+const size_t kNamesListed = 20;
+
+/// The world file folders of `folder` that are one and the same folder on
+/// disk (a link, say), whatever their names: one entry "A and B" per pair
+/// of an output folder with world_original or with the other output
+/// folder. The chain would write over what it reads; empty when none are.
+std::vector<std::string> SameWorldFolders(const std::filesystem::path& folder);
+
 /// Tallies of the lines that one program printed.
 struct OutputCounts {
   /// Lines that begin with "ERROR".
@@ -42,6 +53,17 @@ struct OutputCounts {
   int failure_lines = 0;
   /// Lines that report a world file loaded ("Worlddatei ... eingelesen").
   int world_files_loaded = 0;
+  /// Lines that report an output that can't be created or written
+  /// ("ERROR ...: can't create ...", "ERROR ...: can't write ...", a full
+  /// disk reported by the command processor).
+  int write_failures = 0;
+  /// The first kErrorLinesListed ERROR lines, each without a "pause"
+  /// prompt before it.
+  std::vector<std::string> first_errors;
+  /// The world file loaded last, and the world files whose conversion
+  /// failed ("widener FAILED" after it was loaded).
+  std::string world_file;
+  std::vector<std::string> not_converted;
 };
 
 /// Counts one complete line of a program's output (its line end removed).
@@ -52,6 +74,10 @@ std::string CountOutputLine(const std::string& line, OutputCounts* counts);
 /// The world file names of a world list as its readers take them: each
 /// from the first lowercase w of a line up to the CR that ends it.
 std::vector<std::string> WorldListNames(const std::string& bytes);
+
+/// The lines of `bytes` from byte `skip` on, as the programs read text: NUL
+/// and CR bytes dropped, LF ends a line; text after the last LF is no line.
+std::vector<std::string> TextLines(const std::string& bytes, size_t skip);
 
 /// The UiD lines of a world file as the tools read it (its first two bytes
 /// dropped, NUL and CR dropped, LF ends a line): one per object.
@@ -73,32 +99,69 @@ std::string Counted(int n, const std::string& thing);
 /// World files that a step wrote in this run.
 struct WorldFilesWritten {
   int written = 0;
-  /// Of those, the ones that begin with the UTF-16LE byte order mark.
+  /// Of those, the ones that its converter turned into UTF-16LE: they begin
+  /// with the byte order mark and their conversion did not fail. Only these
+  /// are finished.
   int converted = 0;
-  /// UiD lines they hold beyond the same files of the step's input folder:
-  /// the wire objects the step added.
+  /// UiD lines the finished ones hold beyond the same files of the step's
+  /// input folder: the wire objects the step added.
   int objects_added = 0;
+};
+
+/// One step as it ran: its program, what it printed, and whether it
+/// finished (ended normally, wrote its outputs and reported no write
+/// failure).
+struct StepRun {
+  std::string program;
+  OutputCounts counts;
+  bool finished = true;
+  /// False when its output could not be captured and went to the console
+  /// directly, uncounted.
+  bool counted = true;
 };
 
 /// What a run left in the working folder and what its programs printed.
 struct Summary {
+  /// False when "files//w_liste.txt" was not written in this run, or by a
+  /// step that did not finish (then `world_list_unfinished`).
+  bool world_list_written = false;
+  bool world_list_unfinished = false;
   int world_files_listed = 0;
   /// Mastplacer (or Mastshift) into world_norm_gle, Curvewire into
   /// world_neu.
   const char* placer = "Mastplacer";
   WorldFilesWritten norm_gle;
   WorldFilesWritten neu;
-  /// False when "files//ol.txt" was not written in this run.
+  /// The names of the world list that no step wrote to world_neu in this
+  /// run.
+  std::vector<std::string> not_written;
+  /// False when "files//ol.txt" was not written in this run, or by a step
+  /// that did not finish (then `ol_unfinished`).
   bool ol_written = false;
+  bool ol_unfinished = false;
   WireCounts ol;
-  /// Per step, in the order of the steps: the program and its tallies.
-  std::vector<std::pair<std::string, OutputCounts>> printed;
+  /// The steps that ran, in their order.
+  std::vector<StepRun> printed;
+  /// Lists the first ERROR lines with their programs.
+  bool list_errors = false;
 };
 
 /// Reads the summary figures from the outputs in `folder` that were
-/// written at or after `run_start` (files from an earlier run don't count).
+/// written at or after `run_start` (files from an earlier run don't count)
+/// by steps that finished them: the outputs of a step in
+/// `summary->printed` that did not finish are not counted, nor a world
+/// file whose conversion failed.
 void ReadSummary(const std::filesystem::path& folder,
                  std::filesystem::file_time_type run_start, Summary* summary);
+
+/// True for a name that names a file in the folder it is joined to: not
+/// empty, no folder separator or drive, not "." or "..".
+bool IsBareFileName(const std::string& name);
+
+/// Removes from `folder` the regular files named in `names` that are bare
+/// file names; returns the ones that exist but could not be removed.
+std::vector<std::string> RemoveWorldFiles(const std::filesystem::path& folder,
+                                          const std::vector<std::string>& names);
 
 /// The summary as it is printed at the end of a run.
 std::string FormatSummary(const Summary& summary);

@@ -151,7 +151,11 @@ TEST(ReadSummary, CountsOnlyWhatThisRunWrote) {
   EXPECT_EQ(3, summary.norm_gle.objects_added);
   EXPECT_EQ(2, summary.neu.written);
   EXPECT_EQ(1, summary.neu.converted);
-  EXPECT_EQ(1, summary.neu.objects_added);
+  // The file that was not converted is not finished: its object is not
+  // counted.
+  EXPECT_EQ(0, summary.neu.objects_added);
+  EXPECT_TRUE(summary.world_list_written);
+  EXPECT_EQ(std::vector<std::string>{"w-000001+000003.w"}, summary.not_written);
   EXPECT_TRUE(summary.ol_written);
   EXPECT_EQ(1, summary.ol.records);
   EXPECT_EQ(1, summary.ol.segment_lines);
@@ -160,7 +164,10 @@ TEST(ReadSummary, CountsOnlyWhatThisRunWrote) {
   olchain::Summary later;
   olchain::ReadSummary(route.root(), fs::last_write_time(route.Path("files/ol.txt")) + std::chrono::hours(1),
                        &later);
-  EXPECT_EQ(3, later.world_files_listed);
+  // A world list of an earlier run names nothing of this one.
+  EXPECT_FALSE(later.world_list_written);
+  EXPECT_EQ(0, later.world_files_listed);
+  EXPECT_TRUE(later.not_written.empty());
   EXPECT_EQ(0, later.norm_gle.written);
   EXPECT_EQ(0, later.neu.written);
   EXPECT_FALSE(later.ol_written);
@@ -168,6 +175,7 @@ TEST(ReadSummary, CountsOnlyWhatThisRunWrote) {
 
 TEST(FormatSummary, ShowsEveryFigure) {
   olchain::Summary summary;
+  summary.world_list_written = true;
   summary.world_files_listed = 5;
   summary.norm_gle = {5, 5, 9};
   summary.neu = {4, 3, 2};
@@ -192,7 +200,7 @@ TEST(FormatSummary, ShowsEveryFigure) {
   olchain::Summary nothing;
   nothing.placer = "Mastshift";
   EXPECT_EQ("olchain: summary\n"
-            "  world files in the world list:     0\n"
+            "  world files in the world list:     not written by this run\n"
             "  written to world_norm_gle:         0\n"
             "  written to world_neu:              0\n"
             "  wire objects added by Mastshift:   0\n"
@@ -200,6 +208,143 @@ TEST(FormatSummary, ShowsEveryFigure) {
             "  files/ol.txt:                      not written by this run\n"
             "  ERROR lines printed:               0\n",
             olchain::FormatSummary(nothing));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CountOutputLine, TellsWriteFailuresConversionFailuresAndKeepsTheFirstErrorLines) {
+  olchain::OutputCounts counts;
+  const char* lines[] = {
+      "Worlddatei world_original\\\\w-000001+000001.w erfolgreich eingelesen, 7 lines",
+      "world_norm_gle\\\\w-000001+000001.w is already a Unicode text file!widener FAILED",
+      "widener FAILED",  // the same file once more: named once
+      "Worlddatei world_original\\\\w-000001+000002.w erfolgreich eingelesen, 7 lines",
+      "Press any key to continue . . . ERROR Mast Placer: can't write world_norm_gle\\\\w-000001+000002.w",
+      "ERROR Curvewire: can't create files//ol_dyntrack.txt",
+      "There is not enough space on the disk.",
+      "ERROR Trackprobe: cant write nothing",  // no write failure: the words differ
+      "can't write without ERROR",
+  };
+  for (const char* line : lines) olchain::CountOutputLine(line, &counts);
+  EXPECT_EQ(3, counts.error_lines);
+  EXPECT_EQ(3, counts.write_failures);
+  EXPECT_EQ(3, counts.failure_lines);
+  EXPECT_EQ(std::vector<std::string>{"w-000001+000001.w"}, counts.not_converted);
+  EXPECT_EQ((std::vector<std::string>{"ERROR Mast Placer: can't write world_norm_gle\\\\w-000001+000002.w",
+                                      "ERROR Curvewire: can't create files//ol_dyntrack.txt",
+                                      "ERROR Trackprobe: cant write nothing"}),
+            counts.first_errors);
+
+  // Only the first ERROR lines are kept; all are counted.
+  olchain::OutputCounts many;
+  for (int i = 0; i < 25; ++i) olchain::CountOutputLine("ERROR x " + std::to_string(i), &many);
+  EXPECT_EQ(25, many.error_lines);
+  ASSERT_EQ(olchain::kErrorLinesListed, many.first_errors.size());
+  EXPECT_EQ("ERROR x 19", many.first_errors.back());
+}
+
+TEST(FormatSummary, NamesTheWorldFilesNotWrittenAndListsTheErrorLines) {
+  olchain::Summary summary;
+  summary.world_list_written = true;
+  summary.world_files_listed = 23;
+  summary.neu = {1, 1, 0};
+  for (int i = 0; i < 22; ++i) summary.not_written.push_back("w-" + std::to_string(100 + i) + ".w");
+  olchain::OutputCounts trackprobe, curvewire;
+  for (int i = 0; i < 15; ++i) olchain::CountOutputLine("ERROR Trackprobe: t" + std::to_string(i), &trackprobe);
+  for (int i = 0; i < 8; ++i) olchain::CountOutputLine("ERROR Curvewire: c" + std::to_string(i), &curvewire);
+  summary.printed = {{"Trackprobe", trackprobe}, {"Curvewire", curvewire}};
+  std::string not_written;
+  for (int i = 0; i < 20; ++i) not_written += "    w-" + std::to_string(100 + i) + ".w\n";
+  std::string errors;
+  for (int i = 0; i < 15; ++i) errors += "    Trackprobe: ERROR Trackprobe: t" + std::to_string(i) + "\n";
+  for (int i = 0; i < 5; ++i) errors += "    Curvewire: ERROR Curvewire: c" + std::to_string(i) + "\n";
+  const std::string head =
+      "olchain: summary\n"
+      "  world files in the world list:     23\n"
+      "  written to world_norm_gle:         0\n"
+      "  written to world_neu:              1 (all converted to UTF-16LE)\n"
+      "  not written to world_neu:          22 world files of the list\n" +
+      not_written +
+      "    and 2 more\n"
+      "  wire objects added by Mastplacer:  0\n"
+      "  wire objects added by Curvewire:   0\n"
+      "  files/ol.txt:                      not written by this run\n"
+      "  ERROR lines printed:               23 (Trackprobe 15, Curvewire 8)\n";
+  EXPECT_EQ(head, olchain::FormatSummary(summary));
+  summary.list_errors = true;
+  EXPECT_EQ(head + errors + "    and 3 more (see files/olchain.log)\n", olchain::FormatSummary(summary));
+}
+
+TEST(RemoveWorldFiles, RemovesTheNamedFilesAndNothingElse) {
+  Route route;
+  route.Write("world_neu/w-1.w", "old");
+  route.Write("world_neu/w-2.w", "old");
+  route.Write("world_neu/other.w", "kept");
+  route.MakeDir("world_neu/w-3.w");  // a folder of that name stays
+  route.Write("world_original/w-4.w", "original");
+  route.Write("w-5.w", "outside");
+  std::vector<std::string> names = {"w-1.w", "w-2.w", "w-3.w", "w-missing.w", "../world_original/w-4.w",
+                                    "..\\w-5.w", "..", ".", ""};
+  EXPECT_TRUE(olchain::RemoveWorldFiles(route.Path("world_neu"), names).empty());
+  EXPECT_EQ((std::vector<std::string>{"other.w", "w-3.w"}), route.List("world_neu"));
+  EXPECT_EQ("original", route.Read("world_original/w-4.w"));
+  EXPECT_EQ("outside", route.Read("w-5.w"));
+}
+
+TEST(IsBareFileName, RefusesFoldersAndDrives) {
+  for (const char* name : {"w-000001+000001.w", "w.w", "a b.w"}) EXPECT_TRUE(olchain::IsBareFileName(name)) << name;
+  for (const char* name : {"", ".", "..", "a/b.w", "a\\b.w", "c:w.w", "\\\\w.w"})
+    EXPECT_FALSE(olchain::IsBareFileName(name)) << name;
+}
+
+TEST(ReadSummary, CountsNoFileThatItsStepDidNotFinish) {
+  Route route;
+  const std::string three = "World (\r\n\t\tUiD ( 1 )\r\n\t\tUiD ( 2 )\r\n\t\tUiD ( 3 )\r\n)";
+  route.Write("files/w_liste.txt", "WorldDateien Liste\r\nw-a.w\r\nw-b.w\r\nw-c.w\r\n");
+  for (const char* name : {"w-a.w", "w-b.w", "w-c.w"}) route.Write(std::string("world_original/") + name, e2e::Utf16(three));
+  fs::file_time_type run_start = fs::last_write_time(route.Path("files/w_liste.txt")) - std::chrono::minutes(1);
+  // Cut short while it was written: 8-bit, fewer objects than its input.
+  route.Write("world_norm_gle/w-a.w", "World (\r\n\t\tUiD ( 1 )\r\n");
+  // Converted, but its converter failed for it (a second mark).
+  route.Write("world_norm_gle/w-b.w", "\xFF\xFE" + three);
+  route.Write("world_norm_gle/w-c.w", e2e::Utf16("World (\r\n\t\tUiD ( 1 )\r\n\t\tUiD ( 2 )\r\n\t\tUiD ( 3 )\r\n\t\tUiD ( 4 )\r\n)"));
+  route.Write("files/ol.txt", "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9\r\nFilename     qx_ol07_a\r\r\n");
+
+  olchain::Summary summary;
+  olchain::OutputCounts placer;
+  olchain::CountOutputLine("Worlddatei world_original\\\\w-b.w erfolgreich eingelesen, 5 lines", &placer);
+  olchain::CountOutputLine("world_norm_gle\\\\w-b.w is already a Unicode text file!widener FAILED", &placer);
+  olchain::StepRun merge{"Wiremerge", {}};
+  merge.finished = false;
+  summary.printed = {{"Tilescan", {}}, {"Trackprobe", {}}, {"Mastplacer", placer}, {"Curvewire", {}}, merge};
+  olchain::ReadSummary(route.root(), run_start, &summary);
+  EXPECT_TRUE(summary.world_list_written);
+  EXPECT_EQ(3, summary.norm_gle.written);
+  EXPECT_EQ(1, summary.norm_gle.converted);
+  EXPECT_EQ(1, summary.norm_gle.objects_added);
+  EXPECT_FALSE(summary.ol_written);
+  EXPECT_TRUE(summary.ol_unfinished);
+  EXPECT_EQ(0, summary.ol.records);
+  std::string text = olchain::FormatSummary(summary);
+  EXPECT_NE(std::string::npos, text.find("  written to world_norm_gle:         3 (2 not converted to UTF-16LE)\n")) << text;
+  EXPECT_NE(std::string::npos, text.find("  files/ol.txt:                      not finished by this run\n")) << text;
+
+  // A world list written by a step that did not finish names nothing.
+  summary = olchain::Summary();
+  olchain::StepRun list{"Tilescan", {}};
+  list.finished = false;
+  list.counted = false;
+  summary.printed = {list};
+  olchain::ReadSummary(route.root(), run_start, &summary);
+  EXPECT_FALSE(summary.world_list_written);
+  EXPECT_TRUE(summary.world_list_unfinished);
+  EXPECT_EQ(0, summary.norm_gle.written);
+  text = olchain::FormatSummary(summary);
+  EXPECT_NE(std::string::npos, text.find("  world files in the world list:     not finished by this run\n")) << text;
+  EXPECT_NE(std::string::npos, text.find("  ERROR lines printed:               0; not counted: Tilescan (shown directly)\n"))
+      << text;
 }
 
 }  // namespace

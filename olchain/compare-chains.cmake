@@ -12,7 +12,7 @@ cmake_minimum_required(VERSION 3.25)
 set(not_compared "files/olchain.log" "files/ol_preview.html")
 
 if(NOT EXISTS "${NATIVE_BIN}/olchain")
-  message(FATAL_ERROR "No Linux programs in ${NATIVE_BIN}: run cmake --workflow --preset test first.")
+  message(FATAL_ERROR "No Linux programs in ${NATIVE_BIN}: build the target native_programs.")
 endif()
 file(REMOVE_RECURSE "${WORK}")
 file(WRITE "${WORK}/no-input" "")

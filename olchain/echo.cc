@@ -92,7 +92,9 @@ void OutputEcho::ShowLine(Stream* s, size_t end) {
 
 void OutputEcho::Show(Stream* s, const char* data, size_t size) {
   if (size == 0) return;
-  fwrite(data, 1, size, s->console);
+  // The console gets the programs' text in its own encoding, the log the
+  // bytes as they were printed.
+  platform::WriteConsoleText(s->console, data, size, true);
   fflush(s->console);
   if (log_) log_->Write(data, size);
 }

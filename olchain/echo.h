@@ -4,7 +4,8 @@
 // into the run's log, and hands each complete line on, so that its
 // messages can be counted while a "pause" prompt still shows. A line end
 // reaches the console as this platform's own (a CR LF of a Windows
-// program is not doubled) and the log as CR LF.
+// program is not doubled) and the log as CR LF; the console shows the
+// programs' Windows-1252 text in its own encoding, the log keeps the bytes.
 #ifndef OLCHAIN_OLCHAIN_ECHO_H_
 #define OLCHAIN_OLCHAIN_ECHO_H_
 

@@ -1,6 +1,9 @@
 // olchain: runs the whole chain in a route's working folder: Tilescan,
 // Trackprobe, Mastplacer (or Mastshift), Curvewire and Wiremerge, each as
 // the program it is, then prints a summary read from their outputs.
+// "olchain init" makes a working folder from a route.
+// Exit status: 0 when the chain ran to its end, 1 when it could not start
+// or stopped, 2 for a usage error.
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -9,6 +12,7 @@
 
 #include "olchain/chain.h"
 #include "olchain/echo.h"
+#include "olchain/init.h"
 #include "platform/platform.h"
 
 namespace fs = std::filesystem;
@@ -16,15 +20,24 @@ namespace fs = std::filesystem;
 namespace {
 
 const char kUsage[] =
-    "usage: olchain [--mastshift] [FOLDER]\n"
+    "usage: olchain [--mastshift | --no-pause] [FOLDER]\n"
+    "       olchain init FOLDER --world ROUTE_WORLD_FOLDER --tsection TSECTION_FILE [--base BASE_DATA_FILE] [--force]\n"
     "Runs Tilescan, Trackprobe, Mastplacer, Curvewire and Wiremerge in FOLDER,\n"
     "a route's working folder (default: the current folder).\n"
-    "  --mastshift  use Mastshift in place of Mastplacer\n";
+    "  --mastshift  use Mastshift in place of Mastplacer\n"
+    "  --no-pause   never wait for a key; the summary lists the ERROR lines\n"
+    "  --version    print the version\n"
+    "\"olchain init\" makes the working folder FOLDER from a route.\n";
+/// Exit status.
+const int kDone = 0, kStopped = 1, kUsageError = 2;
 /// The console output of the whole run, kept for the route builder.
 const char kLogPath[] = "files/olchain.log";
 /// Where a running program's streams go while the echo shows them.
 const char kOutCapture[] = "files/olchain_stdout.tmp";
 const char kErrCapture[] = "files/olchain_stderr.tmp";
+/// Room on the disk that each capture file must have before and after a
+/// step.
+const size_t kCaptureRoom = 64 * 1024;
 const char kWorldListPath[] = "files/w_liste.txt";
 /// Started by the batch files of Mastplacer, Mastshift and Curvewire.
 const char kConverter[] = "Widener";
@@ -35,7 +48,9 @@ const char kPreviewPath[] = "files/ol_preview.html";
 
 struct Options {
   bool mastshift = false;
+  bool no_pause = false;
   bool help = false;
+  bool version = false;
   std::string folder = ".";
 };
 
@@ -45,8 +60,12 @@ bool ParseArguments(int argc, char** argv, Options* options) {
     std::string arg = argv[i];
     if (arg == "--mastshift") {
       options->mastshift = true;
+    } else if (arg == "--no-pause") {
+      options->no_pause = true;
     } else if (arg == "--help" || arg == "-h") {
       options->help = true;
+    } else if (arg == "--version") {
+      options->version = true;
     } else if (arg.empty() || arg[0] == '-' || folder_given) {
       return false;
     } else {
@@ -60,10 +79,15 @@ bool ParseArguments(int argc, char** argv, Options* options) {
 /// olchain's own messages: on standard output and in the log.
 struct Console {
   platform::TextWriter* log = nullptr;
-  void Say(const std::string& text) const {
-    fputs(text.c_str(), stdout);
+  void Say(const std::string& text) const { Show(text, false); }
+  /// Text that holds what the programs printed.
+  void SayPrinted(const std::string& text) const { Show(text, true); }
+
+ private:
+  void Show(const std::string& text, bool from_programs) const {
+    platform::WriteConsoleText(stdout, text.data(), text.size(), from_programs);
     fflush(stdout);
-    if (log) log->Write(text.c_str());
+    if (log) log->Write(text.data(), text.size());
   }
 };
 
@@ -81,18 +105,33 @@ std::string StepTitle(int number, int count) {
   return "olchain: step " + std::to_string(number) + " of " + std::to_string(count);
 }
 
-/// Runs one step in `folder` with the standard input passed through and
-/// its output shown as it comes and counted. False when the program could
-/// not be started or did not end normally.
+/// Checks that the capture file `path` takes kCaptureRoom more bytes, as a
+/// program's output needs room on the disk; leaves it empty unless
+/// `append`. On a full disk a program's messages would be lost without a
+/// word.
+bool CaptureTakes(const std::string& path, bool append) {
+  static const std::string kProbe(kCaptureRoom, '\0');
+  FILE* f = fopen(path.c_str(), append ? "ab" : "wb");
+  if (!f) return false;
+  bool written = fwrite(kProbe.data(), 1, kProbe.size(), f) == kProbe.size();
+  written = fclose(f) == 0 && written;
+  if (append) return written;
+  f = fopen(path.c_str(), "wb");
+  return f && fclose(f) == 0 && written;
+}
+
+/// Runs one step in `folder`, its output shown as it comes and counted.
+/// When its output can't be kept in the capture files, it goes to the
+/// console directly, uncounted (`run->counted` false). False when the
+/// program could not be started or did not end normally, or when the
+/// capture files may have lost some of its output.
 bool RunStep(const olchain::Step& step, const std::string& program, int number, int count,
-             int world_files, const fs::path& folder, const Console& console,
-             olchain::OutputCounts* counts) {
+             int world_files, const fs::path& folder, bool no_pause, const Console& console,
+             olchain::StepRun* run) {
   console.Say(StepTitle(number, count) + ": " + step.program + " " + step.does + "\n");
   std::string out_capture = (folder / kOutCapture).string();
   std::string err_capture = (folder / kErrCapture).string();
-  for (const std::string& capture : {out_capture, err_capture}) {
-    if (FILE* f = fopen(capture.c_str(), "wb")) fclose(f);
-  }
+  olchain::OutputCounts* counts = &run->counts;
   olchain::OutputEcho echo(console.log, [&](const std::string& line) {
     std::string world_file = olchain::CountOutputLine(line, counts);
     if (step.world_files && !world_file.empty()) {
@@ -101,18 +140,34 @@ bool RunStep(const olchain::Step& step, const std::string& program, int number, 
                   std::to_string(world_files) + ": " + world_file + "\n");
     }
   });
-  if (!echo.Start(out_capture, err_capture)) {
-    console.Say("olchain: can't watch the output of " + std::string(step.program) + " in " +
-                (folder / "files").string() + "\n");
-    return false;
+  run->counted = CaptureTakes(out_capture, false) && CaptureTakes(err_capture, false) &&
+                 echo.Start(out_capture, err_capture);
+  if (!run->counted) {
+    console.Say("olchain: can't keep the output of " + std::string(step.program) + " in " + kOutCapture +
+                " and " + kErrCapture + " (is the disk full?): it goes to the console directly, is not "
+                "counted and is not in the log\n");
   }
   platform::ProcessLaunch launch;
   launch.argv = {program};
   launch.cwd = folder.string();
-  launch.stdout_path = out_capture;
-  launch.stderr_path = err_capture;
+  if (run->counted) {
+    launch.stdout_path = out_capture;
+    launch.stderr_path = err_capture;
+  }
+  // Every "pause" goes on at once at the end of the input.
+  if (no_pause) launch.stdin_path = platform::NullDevice();
   int exit_code = platform::RunProcess(launch);
-  echo.Finish();
+  bool kept = true;
+  if (run->counted) {
+    echo.Finish();
+    // Room left after the run: a capture that could not take all the
+    // program printed leaves none.
+    kept = CaptureTakes(out_capture, true) && CaptureTakes(err_capture, true);
+    if (!kept) {
+      console.Say("olchain: " + std::string(kOutCapture) + " or " + kErrCapture + " could not take all that " +
+                  step.program + " printed (is the disk full?): some of it may be missing above\n");
+    }
+  }
   std::error_code ec;
   fs::remove(out_capture, ec);
   fs::remove(err_capture, ec);
@@ -122,7 +177,19 @@ bool RunStep(const olchain::Step& step, const std::string& program, int number, 
                 (exit_code > 0 ? " (exit code " + std::to_string(exit_code) + ")" : "") + "\n");
     return false;
   }
-  return true;
+  return kept;
+}
+
+/// Removes the world files of the world list from the folders that steps 3
+/// and 4 write, so that a file this run does not write leaves no copy of an
+/// earlier run behind; says which can't be removed.
+void RemoveEarlierWorldFiles(const fs::path& folder, const Console& console) {
+  std::vector<std::string> names =
+      olchain::WorldListNames(olchain::ReadWholeFile(folder / kWorldListPath));
+  for (const char* output : {"world_norm_gle", "world_neu"}) {
+    for (const std::string& name : olchain::RemoveWorldFiles(folder / output, names))
+      console.SayPrinted("olchain: can't remove " + std::string(output) + "/" + name + " of an earlier run\n");
+  }
 }
 
 /// Checks that `folder` is a working folder and says what it lacks.
@@ -138,6 +205,15 @@ bool CheckFolder(const std::string& given, const fs::path& folder) {
     fprintf(stderr,
             "olchain: add what is missing (see \"The working folder\" in README.md) and run "
             "olchain again\n");
+    return false;
+  }
+  std::vector<std::string> same = olchain::SameWorldFolders(folder);
+  if (!same.empty()) {
+    for (const std::string& pair : same)
+      fprintf(stderr, "olchain: in %s, %s are the same folder\n", given.c_str(), pair.c_str());
+    fprintf(stderr,
+            "olchain: the chain would write over the world files it reads; make world_original, "
+            "world_norm_gle and world_neu three folders of their own\n");
     return false;
   }
   std::error_code ec;
@@ -185,8 +261,8 @@ void WritePreview(const fs::path& folder, fs::file_time_type run_start, const Co
   }
   platform::ProcessLaunch launch;
   launch.argv = {previewer, folder.string()};
-  platform::RunProcess(launch);
-  if (olchain::WrittenSince(folder / kPreviewPath, run_start))
+  int exit_code = platform::RunProcess(launch);
+  if (exit_code == 0 && olchain::WrittenSince(folder / kPreviewPath, run_start))
     console.Say(std::string("olchain: the preview of the wires is in ") + kPreviewPath + "\n");
   else
     console.Say(std::string("olchain: ") + kPreviewer + " wrote no preview; see its messages above\n");
@@ -195,23 +271,35 @@ void WritePreview(const fs::path& folder, fs::file_time_type run_start, const Co
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc >= 2 && std::string(argv[1]) == "init")
+    return olchain::RunInit(std::vector<std::string>(argv + 2, argv + argc));
   Options options;
   if (!ParseArguments(argc, argv, &options)) {
     fputs(kUsage, stderr);
-    return 0;
+    return kUsageError;
   }
   if (options.help) {
     fputs(kUsage, stdout);
-    return 0;
+    return kDone;
+  }
+  if (options.version) {
+    printf("olchain %s\n", OLCHAIN_VERSION);
+    return kDone;
+  }
+  if (options.mastshift && options.no_pause) {
+    fputs("olchain: --mastshift and --no-pause don't go together: Mastshift reads its name offset "
+          "from the keyboard\n",
+          stderr);
+    return kUsageError;
   }
   std::error_code ec;
   fs::path folder = fs::absolute(options.folder, ec).lexically_normal();
   if (folder.has_relative_path() && !folder.has_filename()) folder = folder.parent_path();
-  if (!CheckFolder(options.folder, folder)) return 0;
+  if (!CheckFolder(options.folder, folder)) return kStopped;
 
   std::vector<olchain::Step> steps = olchain::ChainSteps(options.mastshift);
   std::vector<std::string> programs;
-  if (!LocatePrograms(steps, &programs)) return 0;
+  if (!LocatePrograms(steps, &programs)) return kStopped;
   // The batch lines "Widener.exe ..." find the converter beside olchain.
   platform::PrependSearchPath(platform::ProgramDir());
 
@@ -221,7 +309,7 @@ int main(int argc, char** argv) {
   fs::path log_path = folder / kLogPath;
   if (!log.Open(log_path.string().c_str())) {
     fprintf(stderr, "olchain: can't create %s\n", log_path.string().c_str());
-    return 0;
+    return kStopped;
   }
   Console console;
   console.log = &log;
@@ -230,18 +318,29 @@ int main(int argc, char** argv) {
 
   olchain::Summary summary;
   summary.placer = steps[2].program;
+  summary.list_errors = options.no_pause;
   int world_files = 0;
+  bool stopped = false;
   for (size_t i = 0; i < steps.size(); ++i) {
     const olchain::Step& step = steps[i];
+    if (step.world_files && !steps[i - 1].world_files) RemoveEarlierWorldFiles(folder, console);
     if (step.hint) console.Say(std::string("olchain: ") + step.program + " " + step.hint + "\n");
-    summary.printed.emplace_back(step.program, olchain::OutputCounts());
+    summary.printed.push_back({step.program, olchain::OutputCounts()});
+    olchain::StepRun& run = summary.printed.back();
     bool ended = RunStep(step, programs[i], static_cast<int>(i) + 1, static_cast<int>(steps.size()),
-                         world_files, folder, console, &summary.printed.back().second);
+                         world_files, folder, options.no_pause, console, &run);
     std::string not_written = NotWritten(step, folder, run_start);
     if (!not_written.empty())
       console.Say("olchain: " + std::string(step.program) + " did not write " + not_written + "\n");
-    if (!ended || !not_written.empty()) {
+    if (!run.counted)
+      console.Say("olchain: what " + std::string(step.program) + " printed could not be checked\n");
+    if (run.counts.write_failures > 0)
+      console.Say("olchain: " + std::string(step.program) + " could not create or write an output\n");
+    // Output that went to the console uncounted may have said anything.
+    run.finished = ended && run.counted && not_written.empty() && run.counts.write_failures == 0;
+    if (!run.finished) {
       console.Say("olchain: the chain stops here; see the messages above\n");
+      stopped = true;
       break;
     }
     if (i == 0) {
@@ -253,9 +352,9 @@ int main(int argc, char** argv) {
   }
 
   olchain::ReadSummary(folder, run_start, &summary);
-  console.Say(olchain::FormatSummary(summary));
+  console.SayPrinted(olchain::FormatSummary(summary));
   WritePreview(folder, run_start, console);
   console.Say(std::string("olchain: the whole console output is in ") + kLogPath + "\n");
   if (!log.Close()) fprintf(stderr, "olchain: can't write %s\n", log_path.string().c_str());
-  return 0;
+  return stopped ? kStopped : kDone;
 }

@@ -48,10 +48,14 @@ std::string InOverheadLineData(const std::string& text) {
 }
 
 std::string Usage() {
-  return "usage: olchain [--mastshift] [FOLDER]\n"
+  return "usage: olchain [--mastshift | --no-pause] [FOLDER]\n"
+         "       olchain init FOLDER --world ROUTE_WORLD_FOLDER --tsection TSECTION_FILE [--base BASE_DATA_FILE] [--force]\n"
          "Runs Tilescan, Trackprobe, Mastplacer, Curvewire and Wiremerge in FOLDER,\n"
          "a route's working folder (default: the current folder).\n"
-         "  --mastshift  use Mastshift in place of Mastplacer\n";
+         "  --mastshift  use Mastshift in place of Mastplacer\n"
+         "  --no-pause   never wait for a key; the summary lists the ERROR lines\n"
+         "  --version    print the version\n"
+         "\"olchain init\" makes the working folder FOLDER from a route.\n";
 }
 
 TEST(Olchain, RefusesAFolderThatIsNotAWorkingFolder) {
@@ -60,7 +64,7 @@ TEST(Olchain, RefusesAFolderThatIsNotAWorkingFolder) {
   dir.MakeDir("world_neu");
   dir.Write("gleisliste.txt", "gerade.s\r\n");
   e2e::RunResult r = e2e::Run(dir, "olchain");
-  EXPECT_EQ(0, r.exit_code);
+  EXPECT_EQ(1, r.exit_code);
   EXPECT_EQ("", r.out);
   EXPECT_EQ("olchain: . is not a working folder of the chain; it lacks:\n"
             "  folder world_original (the route's world files)\n"
@@ -78,16 +82,21 @@ TEST(Olchain, ArgumentsItCantUse) {
   e2e::WorkDir dir;
   struct Case {
     std::vector<std::string> args;
+    int exit_code;
     std::string out, err;
   } cases[] = {
-      {{"no-such-route"}, "", "olchain: the folder no-such-route does not exist\n"},
-      {{"--mastshfit"}, "", Usage()},
-      {{"a", "b"}, "", Usage()},
-      {{"--help"}, Usage(), ""},
+      {{"no-such-route"}, 1, "", "olchain: the folder no-such-route does not exist\n"},
+      {{"--mastshfit"}, 2, "", Usage()},
+      {{"a", "b"}, 2, "", Usage()},
+      {{"--help"}, 0, Usage(), ""},
+      {{"--version"}, 0, std::string("olchain ") + OLCHAIN_VERSION + "\n", ""},
+      {{"--mastshift", "--no-pause"}, 2, "",
+       "olchain: --mastshift and --no-pause don't go together: Mastshift reads its name offset from the "
+       "keyboard\n"},
   };
   for (const Case& c : cases) {
     e2e::RunResult r = e2e::Run(dir, "olchain", c.args);
-    EXPECT_EQ(0, r.exit_code);
+    EXPECT_EQ(c.exit_code, r.exit_code) << c.args[0];
     EXPECT_EQ(c.out, r.out) << c.args[0];
     EXPECT_EQ(c.err, r.err) << c.args[0];
   }
@@ -354,6 +363,7 @@ TEST(Olchain, StopsWhenAStepLeavesItsOutputUnwritten) {
   fs::last_write_time(route.Path("files/auto_ol.txt"),
                       fs::last_write_time(route.Path("files/auto_ol.txt")) - std::chrono::hours(1));
   e2e::RunResult r = e2e::Run(route, "olchain");
+  EXPECT_EQ(1, r.exit_code);
   EXPECT_TRUE(HoldsInOrder(r.out + r.err, {"olchain: step 2 of 5: Trackprobe", "ERROR Trackprobe: "}));
   const std::string end =
       "olchain: Trackprobe did not write files/auto_ol.txt\n"
@@ -362,6 +372,12 @@ TEST(Olchain, StopsWhenAStepLeavesItsOutputUnwritten) {
       "  world files in the world list:     5\n"
       "  written to world_norm_gle:         0\n"
       "  written to world_neu:              0\n"
+      "  not written to world_neu:          5 world files of the list\n"
+      "    w-000099+000200.w\n"
+      "    w-000100+000200.w\n"
+      "    w-000100+000201.w\n"
+      "    w-000101+000200.w\n"
+      "    w-000101+000201.w\n"
       "  wire objects added by Mastplacer:  0\n"
       "  wire objects added by Curvewire:   0\n"
       "  files/ol.txt:                      not written by this run\n"
@@ -386,6 +402,279 @@ TEST(Olchain, MastshiftTakesItsOffsetFromTheStandardInput) {
   ASSERT_GE(r.out.size(), summary.size());
   EXPECT_EQ(summary, r.out.substr(r.out.size() - summary.size()));
   ExpectWorldFiles(route);
+}
+
+TEST(Olchain, NoPauseListsTheErrorLinesInTheSummary) {
+  SampleRoute route;
+  e2e::RunResult r = e2e::Run(route, "olchain", {"--no-pause", route.root()});
+  EXPECT_EQ(0, r.exit_code);
+  EXPECT_EQ("", r.err);
+  // The pause still prints its prompt and goes on at once.
+  EXPECT_TRUE(HoldsInOrder(r.out, {"ERROR Trackprobe: section 99 nicht gefunden\n" + e2e::PausePrompt(),
+                                   "olchain: step 5 of 5: Wiremerge"}));
+  const std::string end =
+      "  ERROR lines printed:               1 (Trackprobe 1)\n"
+      "    Trackprobe: ERROR Trackprobe: section 99 nicht gefunden\n"
+      "olchain: the preview of the wires is in files/ol_preview.html\n"
+      "olchain: the whole console output is in files/olchain.log\n";
+  ASSERT_GE(r.out.size(), end.size());
+  EXPECT_EQ(end, r.out.substr(r.out.size() - end.size()));
+  ExpectWorldFiles(route);
+}
+
+TEST(Olchain, ALaterRunLeavesNoWorldFileOfAnEarlierOne) {
+  SampleRoute route;
+  ASSERT_EQ(0, e2e::Run(route, "olchain").exit_code);
+  ASSERT_TRUE(route.Exists("world_neu/w-000101+000200.w"));
+  // Still listed, but Mastplacer can't read it now: neither Curvewire nor
+  // the route builder may take the first run's copies for this run's.
+  const std::string refused = "w-000101+000200.w";
+  fs::remove(route.Path("world_original/" + refused));
+  route.MakeDir("world_original/" + refused);
+  route.Write("world_norm_gle/w-other.w", "not of the list");
+  route.Write("world_neu/w-other.w", "not of the list");
+  e2e::RunResult r = e2e::Run(route, "olchain");
+  EXPECT_EQ(0, r.exit_code);
+  EXPECT_FALSE(route.Exists("world_norm_gle/" + refused));
+  EXPECT_FALSE(route.Exists("world_neu/" + refused));
+  EXPECT_EQ((std::vector<std::string>{"readme.txt", "w-000099+000200.w", "w-000100+000200.w",
+                                      "w-000100+000201.w", "w-000101+000201.w", "w-other.w"}),
+            route.List("world_neu"));
+  EXPECT_EQ("not of the list", route.Read("world_norm_gle/w-other.w"));
+  EXPECT_EQ("not of the list", route.Read("world_neu/w-other.w"));
+  EXPECT_NE(std::string::npos, r.err.find("ERROR Mast Placer: Cant't open world_original\\\\" + refused)) << r.err;
+  EXPECT_TRUE(HoldsInOrder(r.out, {"olchain: summary\n"
+                                   "  world files in the world list:     5\n"
+                                   "  written to world_norm_gle:         4 (all converted to UTF-16LE)\n"
+                                   "  written to world_neu:              4 (all converted to UTF-16LE)\n"
+                                   "  not written to world_neu:          1 world file of the list\n"
+                                   "    w-000101+000200.w\n"
+                                   "  wire objects added by Mastplacer:  9\n"
+                                   "  wire objects added by Curvewire:   2\n"}));
+}
+
+TEST(Olchain, ACaptureItCantWriteNeverHidesTheOutput) {
+  SampleRoute route;
+  // No listing: Tilescan says it can't open it. The capture of standard
+  // output can't be written (a folder stands in its place).
+  fs::remove(route.Path("dateiliste.bat"));
+  route.MakeDir("files/olchain_stdout.tmp");
+  e2e::RunResult r = e2e::Run(route, "olchain");
+  EXPECT_EQ(1, r.exit_code);
+  // What the program printed reaches the console directly.
+  EXPECT_NE(std::string::npos, r.err.find("Cant't open dateiliste.txt\n")) << r.err;
+  EXPECT_TRUE(HoldsInOrder(
+      r.out, {"olchain: step 1 of 5: Tilescan",
+              "olchain: can't keep the output of Tilescan in files/olchain_stdout.tmp and files/olchain_stderr.tmp "
+              "(is the disk full?): it goes to the console directly, is not counted and is not in the log\n",
+              "olchain: what Tilescan printed could not be checked\n"
+              "olchain: the chain stops here; see the messages above\n",
+              "  world files in the world list:     not finished by this run\n",
+              "  ERROR lines printed:               0; not counted: Tilescan (shown directly)\n"}));
+  EXPECT_EQ(std::string::npos, r.out.find("step 2 of 5"));
+  EXPECT_EQ(std::string::npos, route.Read("files/olchain.log").find("Cant't open dateiliste.txt"));
+  EXPECT_FALSE(route.Exists("files/olchain_stderr.tmp"));
+}
+
+TEST(Olchain, StopsWhenAStepCantCreateOrWriteAnOutput) {
+  // Each time a folder stands where a step writes a file.
+  struct Case {
+    const char* folder;
+    const char* program;
+    const char* message;
+    int step;
+  } cases[] = {
+      {"world_norm_gle/w-000100+000201.w", "Mastplacer",
+       "ERROR Mast Placer: can't create world_norm_gle\\\\w-000100+000201.w\n", 3},
+      {"world_neu/w-000100+000201.w", "Curvewire", "ERROR Curvewire: can't create world_neu\\\\w-000100+000201.w\n", 4},
+      {"files/ol.txt", "Wiremerge", "ERROR Wiremerge: can't create files//ol.txt\n", 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.folder);
+    SampleRoute route;
+    route.MakeDir(c.folder);
+    e2e::RunResult r = e2e::Run(route, "olchain");
+    EXPECT_EQ(1, r.exit_code);
+    EXPECT_NE(std::string::npos, r.err.find(c.message)) << r.err;
+    EXPECT_TRUE(HoldsInOrder(r.out, {"olchain: step " + std::to_string(c.step) + " of 5: " + c.program,
+                                     "olchain: " + std::string(c.program) + " could not create or write an output\n"
+                                     "olchain: the chain stops here; see the messages above\n"
+                                     "olchain: summary\n"}));
+    EXPECT_EQ(std::string::npos, r.out.find("olchain: step " + std::to_string(c.step + 1) + " of 5"));
+    EXPECT_EQ(std::string::npos, r.out.find("the preview of the wires"));
+    EXPECT_NE(std::string::npos, r.out.find("  files/ol.txt:                      not written by this run\n"));
+    // The inputs stay as they were.
+    EXPECT_EQ(SampleRoute::Source("world_original/w-000100+000201.w"), route.Read("world_original/w-000100+000201.w"));
+    EXPECT_TRUE(fs::is_directory(route.Path(c.folder)));
+  }
+}
+
+TEST(Olchain, CountsAFileAsConvertedOnlyWhenItsConverterDidNotFail) {
+  SampleRoute route;
+  // A second byte order mark stays in the text that Mastplacer writes, so
+  // Widener refuses that file as already converted.
+  const std::string name = "w-000100+000201.w";
+  route.Write("world_original/" + name, "\xFF\xFE" + SampleRoute::Source("world_original/" + name));
+  e2e::RunResult r = e2e::Run(route, "olchain");
+  EXPECT_EQ(0, r.exit_code);
+  EXPECT_NE(std::string::npos, r.out.find("is already a Unicode text file!widener FAILED")) << r.out;
+  // Its two wire objects in world_norm_gle are not counted: the file is not
+  // finished. Curvewire's one is: its file was converted.
+  EXPECT_TRUE(HoldsInOrder(r.out, {"  written to world_norm_gle:         5 (1 not converted to UTF-16LE)\n"
+                                   "  written to world_neu:              5 (all converted to UTF-16LE)\n"
+                                   "  wire objects added by Mastplacer:  7\n"
+                                   "  wire objects added by Curvewire:   4\n",
+                                   "  other failure lines:               1 (Mastplacer 1)\n"}));
+}
+
+// --- olchain init ---
+
+/// One object of a world file as the host simulator writes it.
+std::string Object(const std::string& kind, int uid, const std::string& shape) {
+  return "\t" + kind + " (\n\t\tUiD ( " + std::to_string(uid) + " )\n\t\tSectionIdx ( 1 )\n\t\tElevation ( 0 )\n" +
+         "\t\tFileName ( " + shape + " )\n\t\tPosition ( 1 2 3 )\n\t\tQDirection ( 0 0 0 1 )\n\t\tVDbId ( 1 )\n\t)\n";
+}
+
+/// A route's own folders, apart from any working folder: "world" with two
+/// world files (UTF-16LE and 8-bit) and a file of another kind, and a
+/// track-section file that lists four shapes.
+struct RouteFolder : e2e::WorkDir {
+  RouteFolder() {
+    Write("route/world/w-000001+000001.w",
+          e2e::WorldFile("SIMISA@@@@@@@@@@JINX0w0t______\n\nTr_Worldfile (\n" + Object("TrackObj", 1, "A1t10mStrt.s") +
+                         Object("TrackObj", 2, "\"a1t10mstrt.s\"") + Object("TrackObj", 3, "Road.s") +
+                         Object("Static", 4, "A1t10mStrt.s") + Object("TrackObj", 5, "missing.s") +
+                         Object("TrackObj", 6, "missing.s")));
+    Write("route/world/w-000001+000002.w",
+          e2e::Crlf("Tr_Worldfile (\n" + Object("TrackObj", 1, "Curve_R500.s") + Object("TrackObj", 2, "A1T10MSTRT.S") +
+                    Object("TrackObj", 3, "Curve_R500.s") + Object("trackobj", 4, "Road.s") + ")"));
+    Write("route/world/readme.txt", "not a world file");
+    Write("route/tsection.dat",
+          e2e::Crlf("TrackSection ( 1\n\tSectionSize ( 1.5 10 )\n)\n"
+                    "Shape ( 1\n\tFileName ( A1t10mStrt.s )\n\tNumPaths ( 1 )\n\tSectionIdx ( 1 0 0 0 0 1 )\n)\n"
+                    "Shape ( 2\n\tFileName ( Curve_R500.s )\n\tNumPaths ( 1 )\n\tSectionIdx ( 1 0 0 0 0 1 )\n)\n"
+                    "Shape ( 3\n\tFileName ( Road.s )\n\tNumPaths ( 1 )\n\tSectionIdx ( 1 0 0 0 0 1 )\n)\n"
+                    "Shape ( 4\n\tFileName ( unused.s )\n\tNumPaths ( 1 )\n\tSectionIdx ( 1 0 0 0 0 1 )\n)\n"));
+  }
+  std::vector<std::string> InitArgs() const {
+    return {"init", "work", "--world", Path("route/world"), "--tsection", Path("route/tsection.dat")};
+  }
+};
+
+const char kInitShapeList[] = "A1t10mStrt.s\r\nCurve_R500.s\r\nRoad.s\r\n";
+
+TEST(OlchainInit, MakesAWorkingFolderFromARoute) {
+  RouteFolder dir;
+  e2e::RunResult r = e2e::Run(dir, "olchain", dir.InitArgs());
+  EXPECT_EQ(0, r.exit_code);
+  EXPECT_EQ("", r.err);
+  EXPECT_EQ((std::vector<std::string>{"basisdaten_ol.txt", "dateiliste.bat", "files", "gleisliste.txt",
+                                      "world_neu", "world_norm_gle", "world_original"}),
+            dir.List("work"));
+  EXPECT_EQ((std::vector<std::string>{"w-000001+000001.w", "w-000001+000002.w"}), dir.List("work/world_original"));
+  for (const char* name : {"w-000001+000001.w", "w-000001+000002.w"})
+    EXPECT_EQ(dir.Read(std::string("route/world/") + name), dir.Read(std::string("work/world_original/") + name));
+  EXPECT_TRUE(dir.List("work/world_norm_gle").empty());
+  EXPECT_TRUE(dir.List("work/world_neu").empty());
+  EXPECT_EQ(dir.Read("route/tsection.dat"), dir.Read("work/files/mytsection.dat"));
+  EXPECT_EQ(SampleRoute::Source("dateiliste.bat"), dir.Read("work/dateiliste.bat"));
+  EXPECT_EQ(SampleRoute::Source("basisdaten_ol.txt"), dir.Read("work/basisdaten_ol.txt"));
+  // Track objects only (not the static one); names in either case and in
+  // quotes count alike and are named as the track-section file names
+  // them; most used first, the two of two objects by name.
+  EXPECT_EQ(kInitShapeList, dir.Read("work/gleisliste.txt"));
+  EXPECT_EQ("3\tA1t10mStrt.s\r\n2\tCurve_R500.s\r\n2\tRoad.s\r\n", dir.Read("work/files/gleisliste-counts.txt"));
+  EXPECT_TRUE(HoldsInOrder(
+      r.out, {"olchain init: made the working folder work\n",
+              "  world_original/        2 world files, copied from " + dir.Path("route/world") + "\n",
+              "  basisdaten_ol.txt      the sample route's: check its 9th, 10th and 12th numbers "
+              "(span limit, chord deviation limit, wire set number)\n",
+              "  gleisliste.txt         3 track shapes that the route's track objects place, most used first\n",
+              "olchain init: not in the track-section file, so not listed:\n  missing.s (2 objects)\n"}));
+  const std::string end =
+      "olchain init: delete from gleisliste.txt the track shapes that must not carry wire (roads, for "
+      "instance), then run:\n  olchain work\n";
+  ASSERT_GE(r.out.size(), end.size());
+  EXPECT_EQ(end, r.out.substr(r.out.size() - end.size()));
+
+  // The chain runs in the new folder as it stands; Mastplacer adds a wire
+  // object beside every object of a listed shape, the static one too.
+  e2e::RunResult chain = e2e::Run(dir, "olchain", {"--no-pause", "work"});
+  EXPECT_EQ(0, chain.exit_code) << chain.out << chain.err;
+  EXPECT_TRUE(HoldsInOrder(chain.out, {"  wire objects added by Mastplacer:  8\n",
+                                       "  files/ol.txt:                      3 wire records, 3 segment lines\n"
+                                       "  ERROR lines printed:               0\n"}));
+}
+
+TEST(OlchainInit, NeverOverwritesAFileUnlessForced) {
+  RouteFolder dir;
+  dir.Write("work/gleisliste.txt", "mine\r\n");
+  dir.Write("work/world_original/w-000001+000002.w", "mine");
+  dir.Write("work/files/other.txt", "mine");
+  e2e::RunResult r = e2e::Run(dir, "olchain", dir.InitArgs());
+  EXPECT_EQ(1, r.exit_code);
+  EXPECT_EQ("", r.out);
+  EXPECT_EQ("olchain init: work holds these files already:\n"
+            "  gleisliste.txt\n"
+            "  world_original/w-000001+000002.w\n"
+            "olchain init: nothing was changed; --force overwrites them\n",
+            r.err);
+  EXPECT_EQ((std::vector<std::string>{"files", "gleisliste.txt", "world_original"}), dir.List("work"));
+  EXPECT_EQ("mine\r\n", dir.Read("work/gleisliste.txt"));
+  EXPECT_EQ(std::vector<std::string>{"w-000001+000002.w"}, dir.List("work/world_original"));
+
+  // With --force; a given base data file is copied as it stands.
+  dir.Write("route/base.txt", "my base data\n");
+  std::vector<std::string> args = dir.InitArgs();
+  args.insert(args.end(), {"--force", "--base", dir.Path("route/base.txt")});
+  r = e2e::Run(dir, "olchain", args);
+  EXPECT_EQ(0, r.exit_code);
+  EXPECT_EQ("", r.err);
+  EXPECT_EQ(kInitShapeList, dir.Read("work/gleisliste.txt"));
+  EXPECT_EQ(dir.Read("route/world/w-000001+000002.w"), dir.Read("work/world_original/w-000001+000002.w"));
+  EXPECT_EQ("my base data\n", dir.Read("work/basisdaten_ol.txt"));
+  EXPECT_EQ("mine", dir.Read("work/files/other.txt"));
+  EXPECT_NE(std::string::npos, r.out.find("  basisdaten_ol.txt      copied from " + dir.Path("route/base.txt") + "\n"));
+}
+
+TEST(OlchainInit, ArgumentsAndRoutesItCantUse) {
+  RouteFolder dir;
+  dir.MakeDir("empty");
+  const std::string world = dir.Path("route/world"), tsection = dir.Path("route/tsection.dat");
+  const std::string usage =
+      "usage: olchain init FOLDER --world ROUTE_WORLD_FOLDER --tsection TSECTION_FILE [--base BASE_DATA_FILE] "
+      "[--force]\n"
+      "Makes FOLDER a working folder of the chain for the route whose world files are in\n"
+      "ROUTE_WORLD_FOLDER, with a copy of the track-section file TSECTION_FILE.\n"
+      "  --base   the base data file to copy (default: the sample route's)\n"
+      "  --force  overwrite files that exist already\n";
+  struct Case {
+    std::vector<std::string> args;
+    int exit_code;
+    std::string err;
+  } cases[] = {
+      {{"init"}, 2, usage},
+      {{"init", "work", "--world", world}, 2, usage},
+      {{"init", "work", "--tsection", tsection}, 2, usage},
+      {{"init", "work", "--world", world, "--tsection"}, 2, usage},
+      {{"init", "work", "other", "--world", world, "--tsection", tsection}, 2, usage},
+      {{"init", "work", "--world", world, "--tsection", tsection, "--frce"}, 2, usage},
+      {{"init", "work", "--world", dir.Path("nowhere"), "--tsection", tsection}, 1,
+       "olchain init: the route's world folder " + dir.Path("nowhere") + " does not exist\n"},
+      {{"init", "work", "--world", dir.Path("empty"), "--tsection", tsection}, 1,
+       "olchain init: " + dir.Path("empty") + " holds no world files (*.w)\n"},
+      {{"init", "work", "--world", world, "--tsection", dir.Path("none.dat")}, 1,
+       "olchain init: can't read the track-section file " + dir.Path("none.dat") + "\n"},
+      {{"init", "work", "--world", world, "--tsection", tsection, "--base", dir.Path("none.txt")}, 1,
+       "olchain init: can't read the base data file " + dir.Path("none.txt") + "\n"},
+  };
+  for (const Case& c : cases) {
+    e2e::RunResult r = e2e::Run(dir, "olchain", c.args);
+    EXPECT_EQ(c.exit_code, r.exit_code) << c.args.size();
+    EXPECT_EQ("", r.out);
+    EXPECT_EQ(c.err, r.err);
+    EXPECT_FALSE(dir.Exists("work"));
+  }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // wire record. Bad lines are listed on the page and on standard error.
 // When the folder holds the track-section file and the track shape list,
 // the true line of each record from track shapes is drawn under its wire.
+// Exit status 0 when the page was written, 1 when not, 2 for a usage error.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -16,6 +17,8 @@
 namespace {
 
 const char kUsage[] = "Usage: olview [folder]\n";
+/// Exit status: the page was written, it was not, the arguments are wrong.
+const int kWritten = 0, kNotWritten = 1, kUsageError = 2;
 const char kDataPath[] = "files//ol.txt";
 const char kDataName[] = "ol.txt";
 const char kPagePath[] = "files//ol_preview.html";
@@ -48,14 +51,18 @@ bool WritePage(const std::string& path, const std::string& page) {
 int main(int argc, char** argv) {
   if (argc > 2) {
     fprintf(stderr, "%s", kUsage);
-    return 0;
+    return kUsageError;
+  }
+  if (argc == 2 && std::string(argv[1]) == "--version") {
+    printf("olview %s\n", OLCHAIN_VERSION);
+    return kWritten;
   }
   const std::string folder = argc == 2 ? argv[1] : "";
 
   std::string bytes;
   if (!platform::ReadWholeFile(InFolder(folder, kDataPath).c_str(), &bytes)) {
     fprintf(stderr, "Cant't open %s\n", kDataName);
-    return 0;
+    return kNotWritten;
   }
   olview::OverheadLineData data = olview::ParseOverheadLineData(bytes);
 
@@ -77,6 +84,9 @@ int main(int argc, char** argv) {
 
   const std::string page_path = InFolder(folder, kPagePath);
   std::string page = olview::PreviewPage(data, {folder.empty() ? "." : folder, kDataPath}, true_lines);
-  if (!WritePage(page_path, page)) fprintf(stderr, "ERROR olview: can't write %s\n", page_path.c_str());
-  return 0;
+  if (!WritePage(page_path, page)) {
+    fprintf(stderr, "ERROR olview: can't write %s\n", page_path.c_str());
+    return kNotWritten;
+  }
+  return kWritten;
 }

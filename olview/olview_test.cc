@@ -199,14 +199,24 @@ TEST(Olview, WithoutDataWritesNoPage) {
   e2e::WorkDir route;
   route.MakeDir("files");
   e2e::RunResult r = e2e::Run(route, "olview");
-  EXPECT_EQ(0, r.exit_code);
+  EXPECT_EQ(1, r.exit_code);
   EXPECT_EQ("", r.out);
   EXPECT_EQ("Cant't open ol.txt\n", r.err);
   EXPECT_TRUE(route.List("files").empty());
 
   r = e2e::Run(route, "olview", {"a", "b"});
-  EXPECT_EQ(0, r.exit_code);
+  EXPECT_EQ(2, r.exit_code);
   EXPECT_EQ("Usage: olview [folder]\n", r.err);
+  EXPECT_TRUE(route.List("files").empty());
+}
+
+TEST(Olview, PrintsItsVersion) {
+  e2e::WorkDir route;
+  e2e::RunResult r = e2e::Run(route, "olview", {"--version"});
+  EXPECT_EQ(0, r.exit_code);
+  EXPECT_EQ(std::string("olview ") + OLCHAIN_VERSION + "\n", r.out);
+  EXPECT_EQ("", r.err);
+  EXPECT_TRUE(route.List(".").empty());
 }
 
 TEST(Olview, AnUnwritablePageLeavesNoPart) {
@@ -214,7 +224,7 @@ TEST(Olview, AnUnwritablePageLeavesNoPart) {
   route.Write("files/ol.txt", kOl);
   route.MakeDir("files/ol_preview.html");  // a folder where the page should go
   e2e::RunResult r = e2e::Run(route, "olview");
-  EXPECT_EQ(0, r.exit_code);
+  EXPECT_EQ(1, r.exit_code);
   EXPECT_NE(std::string::npos, r.err.find("ERROR olview: can't write files//ol_preview.html\n"));
   EXPECT_EQ((std::vector<std::string>{"ol.txt", "ol_preview.html"}), route.List("files"));
 }

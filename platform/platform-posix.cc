@@ -2,8 +2,11 @@
 // there, so a small stand-in of our own runs "pause", batch files and
 // programs; no shell is involved at any point.
 #include <fcntl.h>
+#include <langinfo.h>
 #include <limits.h>
+#include <locale.h>
 #include <signal.h>
+#include <strings.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -299,5 +302,44 @@ void PrependSearchPath(const std::string& dir) {
 }
 
 const char* ExecutableSuffix() { return ""; }
+
+const char* NullDevice() { return "/dev/null"; }
+
+namespace {
+
+// Whether the user's locale (LANG, LC_ALL, LC_CTYPE) has UTF-8 as its
+// character set; this process's own locale is left as it was.
+bool LocaleIsUtf8() {
+  static const bool utf8 = [] {
+    const char* current = setlocale(LC_CTYPE, nullptr);
+    std::string saved = current ? current : "C";
+    bool is_utf8 = false;
+    if (setlocale(LC_CTYPE, "")) {
+      const char* charset = nl_langinfo(CODESET);
+      is_utf8 = charset && (strcasecmp(charset, "UTF-8") == 0 || strcasecmp(charset, "utf8") == 0);
+    }
+    setlocale(LC_CTYPE, saved.c_str());
+    return is_utf8;
+  }();
+  return utf8;
+}
+
+}  // namespace
+
+void WriteConsoleText(FILE* stream, const char* data, size_t size, bool from_programs) {
+  if (from_programs && isatty(fileno(stream)) && LocaleIsUtf8()) {
+    std::string utf8 = Windows1252ToUtf8(data, size);
+    fwrite(utf8.data(), 1, utf8.size(), stream);
+  } else {
+    fwrite(data, 1, size, stream);
+  }
+}
+
+bool SameFile(const std::string& a, const std::string& b) {
+  struct stat sa, sb;
+  if (stat(NativePath(a.c_str()).c_str(), &sa) != 0 || stat(NativePath(b.c_str()).c_str(), &sb) != 0)
+    return false;
+  return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
 
 }  // namespace platform

@@ -197,4 +197,43 @@ void PrependSearchPath(const std::string& dir) {
 
 const char* ExecutableSuffix() { return ".exe"; }
 
+const char* NullDevice() { return "NUL"; }
+
+void WriteConsoleText(FILE* stream, const char* data, size_t size, bool from_programs) {
+  HANDLE console = GetStdHandle(stream == stderr ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE);
+  DWORD mode = 0;
+  if (size == 0 || console == INVALID_HANDLE_VALUE || !GetConsoleMode(console, &mode)) {
+    fwrite(data, 1, size, stream);
+    return;
+  }
+  // A console shows wide characters whatever its code page.
+  std::wstring wide;
+  if (from_programs) {
+    for (size_t i = 0; i < size; ++i)
+      wide += static_cast<wchar_t>(Windows1252ToUnicode(static_cast<unsigned char>(data[i])));
+  } else {
+    wide = Widen(std::string(data, size));
+  }
+  fflush(stream);
+  DWORD written = 0;
+  WriteConsoleW(console, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr);
+}
+
+bool SameFile(const std::string& a, const std::string& b) {
+  auto identity = [](const std::string& path, BY_HANDLE_FILE_INFORMATION* info) {
+    // Folders open only with backup semantics; nothing is read or written.
+    HANDLE h = CreateFileW(Widen(NativePath(path.c_str())).c_str(), 0,
+                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                           FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return false;
+    bool ok = GetFileInformationByHandle(h, info) != 0;
+    CloseHandle(h);
+    return ok;
+  };
+  BY_HANDLE_FILE_INFORMATION ia, ib;
+  if (!identity(a, &ia) || !identity(b, &ib)) return false;
+  return ia.dwVolumeSerialNumber == ib.dwVolumeSerialNumber && ia.nFileIndexHigh == ib.nFileIndexHigh &&
+         ia.nFileIndexLow == ib.nFileIndexLow;
+}
+
 }  // namespace platform

@@ -136,6 +136,30 @@ void PrependSearchPath(const std::string& dir);
 /// The ending of program files on this platform ("" or ".exe").
 const char* ExecutableSuffix();
 
+/// The null device as a file name ("/dev/null", "NUL"): read, it ends at
+/// once.
+const char* NullDevice();
+
+/// The character that the Windows-1252 byte `byte` stands for; the five
+/// bytes that code page leaves unassigned stand for the control characters
+/// of the same value.
+char32_t Windows1252ToUnicode(unsigned char byte);
+
+/// Windows-1252 text as UTF-8.
+std::string Windows1252ToUtf8(const char* data, size_t size);
+
+/// Writes `size` bytes to `stream` (stdout or stderr) so that its console
+/// shows them right. What the programs print (`from_programs`) is
+/// Windows-1252; other text is in this platform's own narrow encoding. A
+/// console of another encoding gets the text converted: a terminal whose
+/// locale is UTF-8 on POSIX, any console on Windows (as wide characters).
+/// A stream that is no console gets the bytes unchanged.
+void WriteConsoleText(FILE* stream, const char* data, size_t size, bool from_programs);
+
+/// True when `a` and `b` name the same file or folder (the same one on
+/// disk, whatever the names); false when either can't be looked at.
+bool SameFile(const std::string& a, const std::string& b);
+
 }  // namespace platform
 
 #endif  // OLCHAIN_PLATFORM_PLATFORM_H_

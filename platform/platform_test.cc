@@ -154,3 +154,37 @@ TEST(RunProcess, AppendsTheOutputAndReportsAProgramThatCantStart) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Windows1252ToUtf8, EveryByteBecomesItsCharacter) {
+  struct Case {
+    std::string in, out;
+  } cases[] = {
+      {"Die h\xF6" "chste UiD", "Die h\xC3\xB6" "chste UiD"},
+      {"\xFC\xE4\xDF\xC4", "\xC3\xBC\xC3\xA4\xC3\x9F\xC3\x84"},
+      {"\x80", "\xE2\x82\xAC"},          // euro sign
+      {"\x9F", "\xC5\xB8"},              // Y with diaeresis
+      {"\x81\x8D\x8F\x90\x9D", "\xC2\x81\xC2\x8D\xC2\x8F\xC2\x90\xC2\x9D"},  // unassigned
+      {"\xA0\xFF", "\xC2\xA0\xC3\xBF"},
+      {std::string("a\0b\r\n", 5), std::string("a\0b\r\n", 5)},
+      {"", ""},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(c.out, platform::Windows1252ToUtf8(c.in.data(), c.in.size())) << c.in;
+  EXPECT_EQ(0x2122u, static_cast<unsigned>(platform::Windows1252ToUnicode(0x99)));
+}
+
+TEST(SameFile, ComparesWhatTheNamesLeadTo) {
+  e2e::WorkDir dir;
+  dir.MakeDir("a");
+  dir.MakeDir("b");
+  dir.Write("f", "x");
+  EXPECT_TRUE(platform::SameFile(dir.Path("a"), dir.Path("a")));
+  EXPECT_TRUE(platform::SameFile(dir.Path("a"), dir.Path("b") + "/../a"));
+  EXPECT_FALSE(platform::SameFile(dir.Path("a"), dir.Path("b")));
+  EXPECT_TRUE(platform::SameFile(dir.Path("f"), dir.Path("f")));
+  EXPECT_FALSE(platform::SameFile(dir.Path("a"), dir.Path("missing")));
+}
+
+}  // namespace

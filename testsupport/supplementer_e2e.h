@@ -1,7 +1,7 @@
 // Working folders and hand-written world files for the end-to-end tests of
 // Mastplacer and Mastshift, which share the shape supplementer.
-#ifndef OLCHAIN_MASTPLACER_SUPPLEMENTER_E2E_H_
-#define OLCHAIN_MASTPLACER_SUPPLEMENTER_E2E_H_
+#ifndef OLCHAIN_TESTSUPPORT_SUPPLEMENTER_E2E_H_
+#define OLCHAIN_TESTSUPPORT_SUPPLEMENTER_E2E_H_
 
 #include <gtest/gtest.h>
 
@@ -360,4 +360,4 @@ inline void ExpectWorldBlockRouteWritten(const Route& route) {
 
 }  // namespace supplementer_e2e
 
-#endif  // OLCHAIN_MASTPLACER_SUPPLEMENTER_E2E_H_
+#endif  // OLCHAIN_TESTSUPPORT_SUPPLEMENTER_E2E_H_
