@@ -518,12 +518,15 @@ TEST(Olchain, CountsAFileAsConvertedOnlyWhenItsConverterDidNotFail) {
   e2e::RunResult r = e2e::Run(route, "olchain");
   EXPECT_EQ(0, r.exit_code);
   EXPECT_NE(std::string::npos, r.out.find("is already a Unicode text file!widener FAILED")) << r.out;
-  // Its two wire objects in world_norm_gle are not counted: the file is not
-  // finished. Curvewire's one is: its file was converted.
-  EXPECT_TRUE(HoldsInOrder(r.out, {"  written to world_norm_gle:         5 (1 not converted to UTF-16LE)\n"
-                                   "  written to world_neu:              5 (all converted to UTF-16LE)\n"
+  // Mastplacer sees that the file was not converted and removes it, so it
+  // is neither counted as converted nor rebuilt by Curvewire; the summary
+  // names it as not written.
+  EXPECT_TRUE(HoldsInOrder(r.out, {"  written to world_norm_gle:         4 (all converted to UTF-16LE)\n"
+                                   "  written to world_neu:              4 (all converted to UTF-16LE)\n"
+                                   "  not written to world_neu:          1 world file of the list\n"
+                                   "    w-000100+000201.w\n"
                                    "  wire objects added by Mastplacer:  7\n"
-                                   "  wire objects added by Curvewire:   4\n",
+                                   "  wire objects added by Curvewire:   3\n",
                                    "  other failure lines:               1 (Mastplacer 1)\n"}));
 }
 
