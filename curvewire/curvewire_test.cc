@@ -301,8 +301,10 @@ TEST(Curvewire, NumberTooLargeToUseCutsTheWireThere) {
     return "ERROR Curvewire: section number too large to use, File " + In(kFileA) + ", Line " +
            std::to_string(header) + ": the wire pieces from it on skipped\n" + e2e::PausePrompt();
   };
-  EXPECT_EQ(In(kFileA) + "\n" + Loaded(kFileA, 108, 4, 0) + Report(0, 0) + cut(0) + Report(27, 8) +
-                cut(27) + Report(54, 16) + cut(54) + Report(81, 24) + cut(81),
+  // No closing line where the scan looks: the wire objects go to the end of
+  // the world block, after the 108 lines, 8 lines each.
+  EXPECT_EQ(In(kFileA) + "\n" + Loaded(kFileA, 108, 4, 108) + Report(0, 108) + cut(0) +
+                Report(27, 116) + cut(27) + Report(54, 124) + cut(54) + Report(81, 132) + cut(81),
             r.out);
   EXPECT_EQ("", r.err);
   const std::string all_but_the_last_straight =
@@ -393,7 +395,8 @@ TEST(Curvewire, OutputThatFailsIsReportedAndNotLeft) {
   // What every world file prints, and after it in each case.
   auto each = [&](const std::function<std::string(const std::string&)>& after) {
     std::string out = listed;
-    for (const std::string& name : names) out += Loaded(name, 28, 1, 0) + Report(1, 0) + after(name);
+    // No closing line where the scan looks: the wire object goes after the 28 lines.
+    for (const std::string& name : names) out += Loaded(name, 28, 1, 28) + Report(1, 28) + after(name);
     return out;
   };
   auto nothing = [](const std::string&) { return std::string(); };

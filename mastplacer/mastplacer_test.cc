@@ -483,7 +483,7 @@ TEST(Mastplacer, NeverWritesAWorldFileOverTheFileItReads) {
       continue;
     }
     e2e::RunResult r = RunMastplacer(route);
-    EXPECT_EQ(InPath("w-1.w") + "\nShape a.s mit Shape qx.s ergaentzen\n" + Loaded("w-1.w", 3, 0, 0) +
+    EXPECT_EQ(InPath("w-1.w") + "\nShape a.s mit Shape qx.s ergaentzen\n" + Loaded("w-1.w", 3, 0, 3) +
                   Match("a.s", 0) +
                   "ERROR Mast Placer: world_norm_gle\\\\w-1.w is the same file as the input, File "
                   "world_original\\\\w-1.w: file not written\n" + kPause,
@@ -505,7 +505,7 @@ TEST(Mastplacer, WorldFileThatIsNotConvertedIsNotLeft) {
     route.World("w-1.w", "a\n");
     route.MakeDir("widener.bat");  // a folder where the batch file would go
     e2e::RunResult r = RunMastplacer(route);
-    EXPECT_EQ(InPath("w-1.w") + "\n" + Loaded("w-1.w", 1, 0, 0) + kPause, r.out);
+    EXPECT_EQ(InPath("w-1.w") + "\n" + Loaded("w-1.w", 1, 0, 1) + kPause, r.out);
     EXPECT_EQ("ERROR Mast Placer: can't create widener.bat\n", r.err);
     EXPECT_TRUE(route.List("world_norm_gle").empty());
   }
@@ -517,7 +517,7 @@ TEST(Mastplacer, WorldFileThatIsNotConvertedIsNotLeft) {
     route.Supplements("");
     route.Write("world_original/w-1.w", "\xFF\xFE" + WorldFile("a\n"));
     e2e::RunResult r = RunMastplacer(route);
-    EXPECT_EQ(InPath("w-1.w") + "\n" + Loaded("w-1.w", 1, 0, 0) + OutPath("w-1.w") +
+    EXPECT_EQ(InPath("w-1.w") + "\n" + Loaded("w-1.w", 1, 0, 1) + OutPath("w-1.w") +
                   " is already a Unicode text file!widener FAILED\n"
                   "ERROR Mast Placer: " + OutPath("w-1.w") +
                   " could not be converted to UTF-16LE: file not written\n" + kPause,

@@ -150,7 +150,8 @@ inline void ExpectOutputsThatFailAreReportedAndNotLeft(const std::string& progra
                                                        const std::string& prompt,
                                                        const std::string& input) {
   const std::string pause = e2e::PausePrompt();
-  const std::string b_loaded = Loaded(kFileB, 3, 0, 0);
+  // B has no UiD line; its last line, ")", is where its insertion line goes.
+  const std::string b_loaded = Loaded(kFileB, 3, 0, 2);
   const std::string full = prompt + TwoFileRouteOutput();
   const std::string a_part = full.substr(0, full.size() - b_loaded.size());
   auto cant = [](const std::string& what, const std::string& path) {
