@@ -48,7 +48,7 @@ ReadResult ReadInput(const std::string& path, unsigned long long max_bytes, std:
 }
 
 std::string TooLargeMessage(const std::string& path, unsigned long long size, unsigned long long max_bytes) {
-  char text[64];
+  char text[128];
   snprintf(text, sizeof text, " holds %llu bytes, more than olview reads (%llu bytes)", size, max_bytes);
   return "ERROR olview: " + path + text;
 }

@@ -55,7 +55,8 @@ TEST(Olview, DrawsTheCurrentFolder) {
   EXPECT_NE(std::string::npos, page.find("<code>files//ol.txt</code> of the working folder <code>.</code>"));
   EXPECT_NE(std::string::npos, page.find("<li><code>line 23: neither a record head nor a segment line: oops</code></li>"));
   EXPECT_NE(std::string::npos, page.find("<a href=\"#record-1\">qx_ol05_b</a>"));
-  EXPECT_EQ((std::vector<std::string>{"ol.txt", "ol_preview.html"}), route.List("files"));
+  EXPECT_NE(std::string::npos, page.find("the route plan: <a href=\"ol_plan.html\">ol_plan.html</a>"));
+  EXPECT_EQ((std::vector<std::string>{"ol.txt", "ol_plan.html", "ol_preview.html"}), route.List("files"));
 }
 
 TEST(Olview, DrawsTheFolderItsArgumentNames) {
@@ -199,7 +200,7 @@ TEST(Olview, WithoutDataWritesNoPage) {
   e2e::WorkDir route;
   route.MakeDir("files");
   e2e::RunResult r = e2e::Run(route, "olview");
-  EXPECT_EQ(0, r.exit_code);
+  EXPECT_EQ(1, r.exit_code);
   EXPECT_EQ("", r.out);
   EXPECT_EQ("Cant't open ol.txt\n", r.err);
   EXPECT_TRUE(route.List("files").empty());
@@ -214,9 +215,19 @@ TEST(Olview, AnUnwritablePageLeavesNoPart) {
   route.Write("files/ol.txt", kOl);
   route.MakeDir("files/ol_preview.html");  // a folder where the page should go
   e2e::RunResult r = e2e::Run(route, "olview");
-  EXPECT_EQ(0, r.exit_code);
+  EXPECT_EQ(1, r.exit_code);
   EXPECT_NE(std::string::npos, r.err.find("ERROR olview: can't write files//ol_preview.html\n"));
-  EXPECT_EQ((std::vector<std::string>{"ol.txt", "ol_preview.html"}), route.List("files"));
+  // The plan is still written.
+  EXPECT_EQ((std::vector<std::string>{"ol.txt", "ol_plan.html", "ol_preview.html"}), route.List("files"));
+
+  // And the other way round.
+  e2e::WorkDir other;
+  other.Write("files/ol.txt", kOl);
+  other.MakeDir("files/ol_plan.html");
+  r = e2e::Run(other, "olview");
+  EXPECT_EQ(1, r.exit_code);
+  EXPECT_NE(std::string::npos, r.err.find("ERROR olview: can't write files//ol_plan.html\n"));
+  EXPECT_EQ((std::vector<std::string>{"ol.txt", "ol_plan.html", "ol_preview.html"}), other.List("files"));
 }
 
 }  // namespace

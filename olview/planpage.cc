@@ -317,7 +317,7 @@ std::string PlanPage(const Plan& plan, const PageSource& source, const PlanLimit
   out += "</td></tr>\n</table>\n";
   if (!plan.sections_known) {
     out += "<p class=\"bad\">The track is drawn as markers only: the working folder lacks files//mytsection.dat "
-           "or the track shape list, so no true line is known and no wire object is measured.</p>\n";
+           "or the track shape list, so no true line of a track shape is known and their wire objects are not measured.</p>\n";
   }
 
   // The worst placed wire objects.
