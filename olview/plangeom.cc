@@ -58,14 +58,18 @@ void AddCurve(Walk* at, double radius, double theta, TrueTrack* track) {
   track->push_back(piece);
 }
 
-double Distance(const PlanPoint& a, const PlanPoint& b) { return std::hypot(a.x - b.x, a.z - b.z); }
+// Plain square roots: hypot() guards against overflow the plan's numbers
+// never come near, at several times the cost.
+double Length(double dx, double dz) { return std::sqrt(dx * dx + dz * dz); }
+
+double Distance(const PlanPoint& a, const PlanPoint& b) { return Length(a.x - b.x, a.z - b.z); }
 
 double DistanceToSegment(const PlanPoint& p, const PlanPoint& a, const PlanPoint& b) {
   double dx = b.x - a.x, dz = b.z - a.z;
   double length2 = dx * dx + dz * dz;
   double t = 0;
   if (length2 > 0) t = std::clamp(((p.x - a.x) * dx + (p.z - a.z) * dz) / length2, 0.0, 1.0);
-  return std::hypot(p.x - (a.x + t * dx), p.z - (a.z + t * dz));
+  return Length(p.x - (a.x + t * dx), p.z - (a.z + t * dz));
 }
 
 /// Whether the direction from the arc's centre to `p` lies within the arc.
