@@ -12,10 +12,13 @@ namespace olview {
 namespace {
 
 /// The plan's width in px at its first view, and the greatest zoom the
-/// script allows; lines are simplified within half a px of that zoom.
+/// script allows: at least kLeastZoom, and enough to show one unit as
+/// kFinestScale px (a wire 0.5 off its track then stands 2.5 px off). Lines
+/// are simplified within half a px of that zoom.
 const double kPlanWidth = 1200;
 const double kPlanMostHeight = 900;
-const double kMaxZoom = 64;
+const double kLeastZoom = 64;
+const double kFinestScale = 5;
 /// The finest tick: coordinates are never rounded finer than this.
 const double kFinestTick = 0.001;
 /// A path element's data is split at about this many characters.
@@ -27,7 +30,7 @@ const char kDynColour[] = "#343a40";
 const char kStraightColour[] = "#1864ab";
 const char kChordColour[] = "#e8590c";
 const char kFaultColour[] = "#e03131";
-const char kMarkerColour[] = "#868e96";
+const char kMarkerColour[] = "#adb5bd";
 
 const char kStyle[] =
     "body { font-family: sans-serif; margin: 16px; color: #212529; }\n"
@@ -54,6 +57,7 @@ const char kScript[] =
     "(function () {\n"
     "  var svg = document.getElementById('plan'), bar = document.getElementById('bar');\n"
     "  var label = document.getElementById('bar-label');\n"
+    "  var numbers = document.getElementById('tile-numbers'), rings = svg.getElementsByTagName('circle');\n"
     "  var whole = svg.getAttribute('viewBox').split(' ').map(Number), box = whole.slice();\n"
     "  var tick = Number(svg.getAttribute('data-tick')), most = Number(svg.getAttribute('data-zoom'));\n"
     "  function show() {\n"
@@ -63,6 +67,9 @@ const char kScript[] =
     "    if (5 * p <= want) len = 5 * p; else if (2 * p <= want) len = 2 * p;\n"
     "    bar.setAttribute('x2', 10 + len / unitsPerPx);\n"
     "    label.textContent = len + ' units';\n"
+    "    var ticksPerPx = unitsPerPx / tick;\n"
+    "    numbers.setAttribute('font-size', 11 * ticksPerPx);\n"
+    "    for (var i = 0; i < rings.length; ++i) rings[i].setAttribute('r', 9 * ticksPerPx);\n"
     "  }\n"
     "  function at(e) {\n"
     "    var r = svg.getBoundingClientRect();\n"
@@ -179,11 +186,11 @@ class PathGroup {
     if (d_.size() > kPathChunk) Flush();
     return written;
   }
-  /// A small square about the point.
-  void Marker(const PlanPoint& p, long long half) {
+  /// A dot at the point: a line of no length, its round end as wide as
+  /// the group's stroke at every zoom.
+  void Marker(const PlanPoint& p) {
     if (!std::isfinite(p.x) || !std::isfinite(p.z)) return;
-    Appendf(&d_, "M%lld %lldh%lldv%lldh%lldz", ticks_.X(p.x) - half, ticks_.Y(p.z) - half, 2 * half, 2 * half,
-            -2 * half);
+    Appendf(&d_, "M%lld %lldh0", ticks_.X(p.x), ticks_.Y(p.z));
     if (d_.size() > kPathChunk) Flush();
   }
   void Flush() {
@@ -257,11 +264,14 @@ std::string PlanPage(const Plan& plan, const PageSource& source, const PlanLimit
   box.max_z += margin;
   const double span_x = box.max_x - box.min_x, span_z = box.max_z - box.min_z;
   const double scale = std::min(kPlanWidth / span_x, kPlanMostHeight / span_z);  // px per unit
-  const double tolerance = 0.5 / (scale * kMaxZoom);
+  const double max_zoom = std::max(kLeastZoom, std::ceil(kFinestScale / scale));
+  const double tolerance = 0.5 / (scale * max_zoom);
   Ticks ticks;
   ticks.left = box.min_x;
   ticks.top = box.max_z;
-  ticks.tick = std::max(kFinestTick, std::pow(10.0, std::floor(std::log10(tolerance))));
+  // Rounding to a tick moves a point by half a tick at most: within the
+  // tolerance too.
+  ticks.tick = std::max(kFinestTick, std::pow(10.0, std::floor(std::log10(2 * tolerance))));
   const double px = 1 / (scale * ticks.tick);  // ticks per px at the first view
   const long long view_w = std::llround(span_x / ticks.tick), view_h = std::llround(span_z / ticks.tick);
   const int width = static_cast<int>(std::ceil(span_x * scale)), height = static_cast<int>(std::ceil(span_z * scale));
@@ -349,7 +359,7 @@ std::string PlanPage(const Plan& plan, const PageSource& source, const PlanLimit
   Appendf(&out,
           "<div class=\"frame\">\n<svg id=\"plan\" class=\"plan\" xmlns=\"http://www.w3.org/2000/svg\" width=\"%d\" "
           "height=\"%d\" viewBox=\"0 0 %lld %lld\" data-tick=\"%g\" data-zoom=\"%g\" font-family=\"sans-serif\">\n",
-          width, height, view_w, view_h, ticks.tick, kMaxZoom);
+          width, height, view_w, view_h, ticks.tick, max_zoom);
   // The tile grid: edges 1024 units on either side of each tile's centre.
   {
     long long first_x = static_cast<long long>(std::floor((box.min_x + kTileSize / 2) / kTileSize));
@@ -369,7 +379,7 @@ std::string PlanPage(const Plan& plan, const PageSource& source, const PlanLimit
     }
     grid.Flush();
     out += "</g>\n";
-    Appendf(&out, "<g class=\"tile-numbers\" fill=\"#adb5bd\" font-size=\"%lld\">\n", std::llround(11 * px));
+    Appendf(&out, "<g id=\"tile-numbers\" class=\"tile-numbers\" fill=\"#adb5bd\" font-size=\"%lld\">\n", std::llround(11 * px));
     // A tile's numbers in its upper left corner, unless they would run into
     // numbers already written.
     std::vector<std::pair<long long, long long>> labelled;
@@ -462,8 +472,7 @@ std::string PlanPage(const Plan& plan, const PageSource& source, const PlanLimit
     out += "</g>\n";
   }
   {
-    const long long half = std::max(1LL, std::llround(1 * px));
-    Appendf(&out, "<g class=\"markers\" stroke=\"%s\" stroke-width=\"1\">\n", kMarkerColour);
+    Appendf(&out, "<g class=\"markers\" stroke=\"%s\" stroke-width=\"3\">\n", kMarkerColour);
     PathGroup group(&out, ticks);
     for (const TrackItem& t : plan.tracks) {
       bool drawn = t.place == PlaceState::kPlaced && !shape_lines[t.shape].empty();
@@ -472,17 +481,17 @@ std::string PlanPage(const Plan& plan, const PageSource& source, const PlanLimit
         ++objects_left_out;
         continue;
       }
-      group.Marker(t.origin, half);
+      group.Marker(t.origin);
       ++points;
     }
     for (const DynItem& d : plan.dyns) {
       if (d.place != PlaceState::kMarker) continue;
-      group.Marker(d.origin, half);
+      group.Marker(d.origin);
       ++points;
     }
     for (const WireItem& w : plan.wires) {
       if (w.place != PlaceState::kMarker) continue;
-      group.Marker(w.origin, half);
+      group.Marker(w.origin);
       ++points;
     }
     group.Flush();
