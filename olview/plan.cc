@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <map>
 #include <unordered_map>
@@ -62,13 +63,14 @@ PlanPoint LocalOf(const Point& p, RecordKind kind) {
 }
 
 /// The largest distance of the record's segments, placed by `wire`, from
-/// `track` placed by `at`; -1 when there is nothing to measure.
+/// `track` placed by `at`; -1 when there is nothing to measure, infinite
+/// when there is wire but no piece of track.
 double Measure(const WireRecord& record, const std::vector<TrueTrack>& track, const Placement* wire,
                const Placement* at) {
-  if (record.segments.empty() || track.empty()) return -1;
+  if (record.segments.empty()) return -1;
   bool any_piece = false;
   for (const TrueTrack& t : track) any_piece = any_piece || !t.empty();
-  if (!any_piece) return -1;
+  if (!any_piece) return HUGE_VAL;
   double largest = 0;
   for (const Segment& s : record.segments) {
     PlanPoint a = LocalOf(s.start, record.kind), b = LocalOf(s.end, record.kind);
@@ -178,6 +180,11 @@ Plan BuildPlan(const std::vector<WorldInput>& worlds, const OverheadLineData& da
           dyn.position_line = object.position_line;
           dyn.direction_line = object.direction_line;
           dyn.track = WalkDynTrack(object.sections, &dyn.unusable);
+          if (dyn.unusable) {
+            plan.left_out.push_back("world_original/" + world.name + ", dynamic track " + std::to_string(dyn.number) +
+                                    " (UiD " + std::to_string(dyn.uid) + "): " + std::to_string(dyn.unusable) +
+                                    " used sections of numbers that are not finite, not drawn");
+          }
           file_dyns.push_back(static_cast<int>(plan.dyns.size()));
           plan.dyns.push_back(dyn);
           continue;
@@ -276,7 +283,7 @@ Plan BuildPlan(const std::vector<WorldInput>& worlds, const OverheadLineData& da
         } else {
           const TrackItem& track = plan.tracks[wire.track];
           const ShapeRow& row = plan.shapes[track.shape];
-          if (track.place == PlaceState::kPlaced && !row.paths.empty()) {
+          if (track.place == PlaceState::kPlaced && row.known && !row.paths.empty()) {
             auto key = std::make_pair(wire.record, track.shape);
             auto cached = measured.find(key);
             if (cached != measured.end()) wire.distance = cached->second;
@@ -288,7 +295,9 @@ Plan BuildPlan(const std::vector<WorldInput>& worlds, const OverheadLineData& da
       else if (wire.distance <= kNearDistance) ++plan.within_near;
       else if (wire.distance <= kFarDistance) ++plan.within_far;
       else ++plan.beyond_far;
-      if (wire.distance > kFarDistance) {
+      if (std::isinf(wire.distance)) {
+        fault(FaultKind::kFar, "wire segments where its track has no piece");
+      } else if (wire.distance > kFarDistance) {
         char text[96];
         snprintf(text, sizeof text, "%.3f from its track", wire.distance);
         fault(FaultKind::kFar, text);

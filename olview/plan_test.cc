@@ -243,6 +243,43 @@ TEST(Plan, FilesThatCantBeReadAreLeftOut) {
   EXPECT_NE(std::string::npos, page.find("<p class=\"bad\">The track is drawn as markers only"));
 }
 
+// Wire read from unused slots, as a chain that takes them for track writes
+// it: no piece of track lies under it. A used slot of an infinite length is
+// told.
+TEST(Plan, WireWhereTheDynamicTrackHasNoUsedSection) {
+  std::vector<std::string> dyn = DynTrack(1, "0 0 0");
+  dyn[4] = "\t\t\t\tSectionCurve ( 0 ) 4294967295 10 0";
+  std::vector<std::string> second = DynTrack(2, "50 0 0");
+  second[4] = "\t\t\t\tSectionCurve ( 0 ) 7 1e999 0";
+  std::vector<std::string> original = {"World ("};
+  Append(&original, dyn);
+  Append(&original, second);
+  std::vector<std::string> neu = original;
+  Append(&neu, Object("Static", 3, "qx_w_000000_000000_000.s", "0 0 0"));
+  Append(&neu, Object("Static", 4, "qx_w_000000_000000_001.s", "50 0 0"));
+  original.push_back(")");
+  neu.push_back(")");
+  WorldInput world;
+  world.name = "w+000000+000000.w";
+  world.original_state = world.neu_state = FileState::kRead;
+  world.original = ParseWorldFile(CrLf(original));
+  world.neu = ParseWorldFile(CrLf(neu));
+  OverheadLineData data = ParseOverheadLineData(
+      "1\n2\n3\n4\n5\n6\n7\n8\n9\n?\n\nFilename        qx_w_000000_000000_000\n\n"
+      "Draht    0.000000   0.000000    10.000000     0.000000\n\n"
+      "?\n\nFilename        qx_w_000000_000000_001\n\n");
+  Plan plan = BuildPlan({world}, data, TrackShapes(), TrackShapeFiles::kNoSectionFile);
+  ASSERT_EQ(1u, plan.faults.size());
+  EXPECT_EQ(FaultKind::kFar, plan.faults[0].kind);
+  EXPECT_EQ("wire segments where its track has no piece", plan.faults[0].detail);
+  EXPECT_EQ(1, plan.beyond_far);
+  EXPECT_EQ(1, plan.not_measured);  // the second: no segments
+  EXPECT_EQ((std::vector<std::string>{"world_original/w+000000+000000.w, dynamic track 1 (UiD 2): 1 used sections "
+                                      "of numbers that are not finite, not drawn"}),
+            plan.left_out);
+  EXPECT_NE(std::string::npos, PlanPage(plan, {".", "files//ol.txt"}).find("<td class=\"n\">no track</td>"));
+}
+
 TEST(PlanPage, SaysItAllAndKeepsToItsCaps) {
   Fixture f;
   Plan plan = BuildPlan(f.worlds, f.data, f.shapes, f.files);

@@ -347,7 +347,8 @@ std::string PlanPage(const Plan& plan, const PageSource& source, const PlanLimit
       AppendText(&out, plan.files[w.file]);
       Appendf(&out, "</td><td class=\"n\">%s</td><td>", UidText(w.uid).c_str());
       AppendText(&out, w.shape);
-      Appendf(&out, "</td><td class=\"n\">%.3f</td></tr>\n", w.distance);
+      if (std::isinf(w.distance)) out += "</td><td class=\"n\">no track</td></tr>\n";
+      else Appendf(&out, "</td><td class=\"n\">%.3f</td></tr>\n", w.distance);
     }
     out += "</table></details>\n";
   }
