@@ -306,6 +306,22 @@ Plan BuildPlan(const std::vector<WorldInput>& worlds, const OverheadLineData& da
     }
   }
   if (files_left_out) plan.left_out.push_back(std::to_string(files_left_out) + " world files not drawn");
+  if (!plan.sections_known) {
+    plan.left_out.push_back("files//mytsection.dat or the track shape list can't be read: every track object is a "
+                            "marker, and only dynamic track is measured");
+  } else {
+    int unknown = 0, shapes_unknown = 0;
+    for (const ShapeRow& row : plan.shapes) {
+      if (row.known || !row.objects) continue;
+      unknown += row.objects;
+      ++shapes_unknown;
+    }
+    if (unknown) {
+      plan.left_out.push_back(std::to_string(unknown) + " track objects of " + std::to_string(shapes_unknown) +
+                              " shapes that are not in files//mytsection.dat: drawn as markers (see the table of "
+                              "track shapes)");
+    }
+  }
 
   // Gaps: objects of listed shapes and dynamic tracks that got no wire.
   for (const TrackItem& track : plan.tracks) {

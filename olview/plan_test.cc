@@ -221,12 +221,22 @@ TEST(Plan, FilesThatCantBeReadAreLeftOut) {
   WorldInput unnamed;
   unnamed.name = "strecke.w";
   f.worlds.push_back(unnamed);
+  WorldInput unknown;
+  unknown.name = "w-000001+000004.w";
+  unknown.original_state = unknown.neu_state = FileState::kRead;
+  std::vector<std::string> lines = {"World ("};
+  Append(&lines, Object("TrackObj", 1, "unbekannt.s", "0 0 0"));
+  lines.push_back(")");
+  unknown.original = unknown.neu = ParseWorldFile(CrLf(lines));
+  f.worlds.push_back(unknown);
   Plan plan = BuildPlan(f.worlds, f.data, f.shapes, f.files);
   EXPECT_EQ((std::vector<std::string>{
                 "world_neu/w-000001+000002.w: can't be read; its wire objects are not drawn",
                 "world_original/w-000001+000003.w: too large to read; its track is not drawn",
                 "world file strecke.w: its name gives no tile, so it is not drawn",
                 "1 world files not drawn",
+                "1 track objects of 1 shapes that are not in files//mytsection.dat: drawn as markers (see the table "
+                "of track shapes)",
             }),
             plan.left_out);
   // No gap is claimed where the wire objects could not be read; every
@@ -275,7 +285,9 @@ TEST(Plan, WireWhereTheDynamicTrackHasNoUsedSection) {
   EXPECT_EQ(1, plan.beyond_far);
   EXPECT_EQ(1, plan.not_measured);  // the second: no segments
   EXPECT_EQ((std::vector<std::string>{"world_original/w+000000+000000.w, dynamic track 1 (UiD 2): 1 used sections "
-                                      "of numbers that are not finite, not drawn"}),
+                                      "of numbers that are not finite, not drawn",
+                                      "files//mytsection.dat or the track shape list can't be read: every track "
+                                      "object is a marker, and only dynamic track is measured"}),
             plan.left_out);
   EXPECT_NE(std::string::npos, PlanPage(plan, {".", "files//ol.txt"}).find("<td class=\"n\">no track</td>"));
 }

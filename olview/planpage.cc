@@ -338,7 +338,7 @@ std::string PlanPage(const Plan& plan, const PageSource& source, const PlanLimit
                    [](const WireItem* a, const WireItem* b) { return a->distance > b->distance; });
   if (!measured.empty()) {
     Appendf(&out,
-            "<details><summary>the %d wire objects farthest from their track</summary>\n<table class=\"list\">\n"
+            "<details open><summary>the %d wire objects farthest from their track</summary>\n<table class=\"list\">\n"
             "<tr><th>world file</th><th class=\"n\">UiD</th><th>shape</th><th class=\"n\">distance</th></tr>\n",
             static_cast<int>(std::min<size_t>(measured.size(), kWorstShown)));
     for (size_t i = 0; i < measured.size() && i < static_cast<size_t>(kWorstShown); ++i) {
@@ -565,11 +565,15 @@ std::string PlanPage(const Plan& plan, const PageSource& source, const PlanLimit
   }
   if (!plan.left_out.empty()) {
     out += "<h2>Left out</h2>\n<ul class=\"bad\">\n";
+    int shown = 0;
     for (const std::string& line : plan.left_out) {
+      if (shown++ >= limits.max_faults) break;
       out += "<li>";
       AppendText(&out, line);
       out += "</li>\n";
     }
+    if (static_cast<int>(plan.left_out.size()) > limits.max_faults)
+      Appendf(&out, "<li>and %d more</li>\n", static_cast<int>(plan.left_out.size()) - limits.max_faults);
     out += "</ul>\n";
   }
 
