@@ -63,9 +63,10 @@ std::vector<std::string> WorldFileNames(const std::string& folder) {
     std::error_code ec;
     std::filesystem::directory_iterator it(platform::NativePath(InFolder(folder, sub).c_str()), ec), end;
     for (; !ec && it != end; it.increment(ec)) {
-      std::string name = it->path().filename().string();
-      if (name.size() > 2 && (name.substr(name.size() - 2) == ".w" || name.substr(name.size() - 2) == ".W"))
-        names.insert(name);
+      // The ending is looked at first, so that only the names of world
+      // files are turned into text.
+      const std::filesystem::path ending = it->path().extension();
+      if (ending == ".w" || ending == ".W") names.insert(it->path().filename().string());
     }
   }
   return {names.begin(), names.end()};
