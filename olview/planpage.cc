@@ -530,7 +530,7 @@ std::string PlanPage(const Plan& plan, const PageSource& source, const PlanLimit
           "<span class=\"swatch\" style=\"border-color: %s\"></span>dynamic track &#160; "
           "<span class=\"swatch\" style=\"border-color: %s\"></span>wire &quot;draht&quot; (a piece of a straight) "
           "&#160; <span class=\"swatch\" style=\"border-color: %s\"></span>wire &quot;Draht&quot; (a chord, and "
-          "every segment of dynamic track) &#160; grey squares: objects drawn as markers &#160; "
+          "every segment of dynamic track) &#160; grey dots: objects drawn as markers &#160; "
           "<span style=\"color: %s\">red rings</span>: gaps and faults. X (east) to the right, Z (north) up, "
           "1 unit = %.4g px here; the grid shows the tiles (2048 units) with their numbers. Wheel: zoom, drag: "
           "move, double click: the whole plan.</p>\n",
