@@ -8,8 +8,10 @@ cmake_minimum_required(VERSION 3.25)
 #   WINE_RUN     the script that runs a Windows program under Wine
 #   WORK         a folder for the two runs; an older one is removed first
 # Two files are not compared: the log holds each console's own messages,
-# and the preview page names the folder it was drawn in.
+# and the preview page names the folder it was drawn in. The route plan
+# names it too: it is compared without that name.
 set(not_compared "files/olchain.log" "files/ol_preview.html")
+set(folder_named "files/ol_plan.html")
 
 if(NOT EXISTS "${NATIVE_BIN}/olchain")
   message(FATAL_ERROR "No Linux programs in ${NATIVE_BIN}: build the target native_programs.")
@@ -42,8 +44,26 @@ endif()
 
 set(differ "")
 foreach(file IN LISTS native_files)
-  file(SHA256 "${WORK}/native/${file}" a)
-  file(SHA256 "${WORK}/windows/${file}" b)
+  if(file IN_LIST folder_named)
+    # The page is ASCII text; the folder's name is cut out before comparing.
+    foreach(side native windows)
+      file(READ "${WORK}/${side}/${file}" text)
+      string(FIND "${text}" "The working folder <code>" from)
+      if(from GREATER -1)
+        string(SUBSTRING "${text}" ${from} -1 rest)
+        string(FIND "${rest}" "</code>" to)
+        string(SUBSTRING "${text}" 0 ${from} head)
+        string(SUBSTRING "${rest}" ${to} -1 tail)
+        set(text "${head}${tail}")
+      endif()
+      string(SHA256 hash_${side} "${text}")
+    endforeach()
+    set(a "${hash_native}")
+    set(b "${hash_windows}")
+  else()
+    file(SHA256 "${WORK}/native/${file}" a)
+    file(SHA256 "${WORK}/windows/${file}" b)
+  endif()
   if(NOT a STREQUAL b)
     list(APPEND differ "${file}")
   endif()

@@ -5,6 +5,7 @@
 // Exit status: 0 when the chain ran to its end, 1 when it could not start
 // or stopped, 2 for a usage error.
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -45,6 +46,10 @@ const char kConverter[] = "Widener";
 const char kPreviewer[] = "olview";
 const char kOverheadLineDataPath[] = "files/ol.txt";
 const char kPreviewPath[] = "files/ol_preview.html";
+const char kPlanPath[] = "files/ol_plan.html";
+/// What encloses the placement check's line in the route plan.
+const char kCheckStart[] = "<td id=\"placement-check\">";
+const char kCheckEnd[] = "</td>";
 
 struct Options {
   bool mastshift = false;
@@ -266,6 +271,13 @@ void WritePreview(const fs::path& folder, fs::file_time_type run_start, const Co
     console.Say(std::string("olchain: the preview of the wires is in ") + kPreviewPath + "\n");
   else
     console.Say(std::string("olchain: ") + kPreviewer + " wrote no preview; see its messages above\n");
+  std::string plan = olchain::WrittenSince(folder / kPlanPath, run_start)
+                         ? olchain::ReadWholeFile(folder / kPlanPath) : "";
+  size_t start = plan.find(kCheckStart);
+  size_t end = start == std::string::npos ? start : plan.find(kCheckEnd, start);
+  if (end != std::string::npos)
+    console.Say(std::string("olchain: the route plan is in ") + kPlanPath + "; placement check: " +
+                plan.substr(start + strlen(kCheckStart), end - start - strlen(kCheckStart)) + "\n");
 }
 
 }  // namespace

@@ -10,6 +10,8 @@
 
 namespace {
 
+using namespace std::string_literals;
+
 namespace fs = std::filesystem;
 
 // A working folder made from the sample route as run-sample makes it: the
@@ -182,6 +184,17 @@ void ExpectWorldFiles(const SampleRoute& route) {
   }
 }
 
+// The placement check of the sample route: the straights' wires lie on
+// their track (0), and so does the dynamic track of radius 600 turning by
+// 0.02501 in one chord (600 (1 - cos 0.012505) = 0.047); the chords of
+// the curves of radius 500 and 10 degrees stand off by 500 (1 - cos 1.25
+// degrees) = 0.119 (bogen_r500_rechts, bogen_r500_links, uebergang), of
+// the switch by 300 (1 - cos 1.5 degrees) = 0.103, of the dynamic tracks
+// by 300 (1 - cos 0.05) = 0.375 (twice) and 1000 (1 - cos 0.025) = 0.312.
+const char kSamplePlacement[] =
+    "13 wire objects: 6 within 0.1 of their track, 7 more within 0.5, 0 beyond 0.5, 0 not measured; "
+    "0 gaps and faults";
+
 std::string SampleSummary(const char* placer) {
   std::string label = std::string("wire objects added by ") + placer + ":";
   label.resize(35, ' ');
@@ -194,6 +207,7 @@ std::string SampleSummary(const char* placer) {
          "  files/ol.txt:                      12 wire records, 54 segment lines\n"
          "  ERROR lines printed:               1 (Trackprobe 1)\n"
          "olchain: the preview of the wires is in files/ol_preview.html\n"
+         "olchain: the route plan is in files/ol_plan.html; placement check: " + std::string(kSamplePlacement) + "\n"
          "olchain: the whole console output is in files/olchain.log\n";
 }
 
@@ -345,13 +359,26 @@ TEST(Olchain, RunsTheWholeChainOnTheSampleRoute) {
 
   // No capture file is left behind.
   EXPECT_EQ((std::vector<std::string>{"auto_ol.txt", "ergaentzen.txt", "gleisliste.txt", "mytsection.dat",
-                                      "ol.txt", "ol_dyntrack.txt", "ol_preview.html", "olchain.log",
+                                      "ol.txt", "ol_dyntrack.txt", "ol_plan.html", "ol_preview.html", "olchain.log",
                                       "w_liste.txt"}),
             route.List("files"));
   // The preview draws every record of files/ol.txt.
   std::string page = route.Read("files/ol_preview.html");
   for (const char* record : {"qx_ol07_gerade_10m", "qx_ol07_gleisfeld_12", "qx_w_000101_000200_001"})
     EXPECT_NE(std::string::npos, page.find(record)) << record;
+  // The route plan: every wire object within the chord tolerance of its
+  // track, no gap and no fault.
+  std::string plan = route.Read("files/ol_plan.html");
+  for (const std::string& row : {
+           "<tr><th>track objects</th><td>9 (9 listed, 0 unlisted); 9 drawn as their true line"s,
+           "<tr><th>dynamic tracks</th><td>4 (4 with a wire object)</td></tr>"s,
+           "<tr><th>wire objects placed</th><td>13 (9 for track shapes, 4 for dynamic track)</td></tr>"s,
+           "<td id=\"placement-check\">"s + kSamplePlacement + "</td>",
+           "<tr><th>gaps and faults</th><td>none</td></tr>"s,
+           "<td class=\"n\">0.375</td>"s,
+       }) {
+    EXPECT_NE(std::string::npos, plan.find(row)) << row;
+  }
 }
 
 TEST(Olchain, StopsWhenAStepLeavesItsOutputUnwritten) {

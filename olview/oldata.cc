@@ -20,6 +20,13 @@ const char kSegmentOutsideRecord[] = "segment line before the first record head"
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
+/// A bad line as it is kept and shown: a line of a damaged file may be the
+/// whole file.
+std::string Shown(const std::string& text) {
+  if (text.size() <= kBadLineTextShown) return text;
+  return text.substr(0, kBadLineTextShown) + "...";
+}
+
 bool StartsWith(const std::string& text, const char* word) {
   return text.compare(0, strlen(word), word) == 0;
 }
@@ -68,7 +75,7 @@ void ReadLine(const std::string& text, int line, OverheadLineData* data) {
     while (at + blanks < trimmed.size() && trimmed[at + blanks] == ' ') ++blanks;
     std::string name = trimmed.substr(at + blanks);
     if ((blanks != kTrackShapeBlanks && blanks != kDynamicTrackBlanks) || name.empty()) {
-      data->bad_lines.push_back({line, text, kBadRecordHead});
+      data->bad_lines.push_back({line, Shown(text), kBadRecordHead});
       return;
     }
     WireRecord record;
@@ -84,16 +91,16 @@ void ReadLine(const std::string& text, int line, OverheadLineData* data) {
   // The word must stand alone: "drahtx 1 2 3 4" is no segment line.
   size_t word = strlen(kStraightWord);
   if ((!straight && !chord) || (trimmed.size() > word && !IsBlank(trimmed[word]))) {
-    data->bad_lines.push_back({line, text, kNotARecordLine});
+    data->bad_lines.push_back({line, Shown(text), kNotARecordLine});
     return;
   }
   double n[4];
   if (!ReadSegmentNumbers(trimmed.substr(word), n)) {
-    data->bad_lines.push_back({line, text, kBadSegment});
+    data->bad_lines.push_back({line, Shown(text), kBadSegment});
     return;
   }
   if (data->records.empty()) {
-    data->bad_lines.push_back({line, text, kSegmentOutsideRecord});
+    data->bad_lines.push_back({line, Shown(text), kSegmentOutsideRecord});
     return;
   }
   Segment segment;

@@ -42,10 +42,13 @@ struct WireRecord {
   std::vector<Segment> segments;
 };
 
+/// Characters of a bad line that are kept; a longer one ends in "...".
+const size_t kBadLineTextShown = 200;
+
 /// A line that is neither base data, a record head nor a segment line.
 struct BadLine {
   int line = 0;        ///< line index, counted from 0
-  std::string text;    ///< the line as read, CR and NUL bytes dropped
+  std::string text;    ///< the line as read, CR and NUL bytes dropped (its start when long)
   const char* reason;  ///< what is wrong with it, a fixed text
 };
 

@@ -139,6 +139,17 @@ TEST(ParseOverheadLineData, NamesBadLinesAndReadsTheRest) {
   }
 }
 
+TEST(ParseOverheadLineData, KeepsTheStartOfALongBadLine) {
+  // A damaged file may be one line of any length: 200 characters are kept.
+  std::string line(100000, 'x');
+  OverheadLineData data = ParseOverheadLineData("1\n2\n3\n4\n5\n6\n7\n8\n9\n" + line);
+  ASSERT_EQ(1u, data.bad_lines.size());
+  EXPECT_EQ(std::string(200, 'x') + "...", data.bad_lines[0].text);
+  line.resize(200);
+  data = ParseOverheadLineData("1\n2\n3\n4\n5\n6\n7\n8\n9\n" + line);
+  EXPECT_EQ(line, data.bad_lines[0].text);
+}
+
 TEST(ParseOverheadLineData, BlanksAroundNumbersAreFree) {
   OverheadLineData data =
       ParseOverheadLineData(std::string(kHead) + "Filename        qx_d  \nDraht\t-1.5 2   3. .5  \n");

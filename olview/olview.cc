@@ -4,24 +4,37 @@
 // wire record. Bad lines are listed on the page and on standard error.
 // When the folder holds the track-section file and the track shape list,
 // the true line of each record from track shapes is drawn under its wire.
-// Exit status 0 when the page was written, 1 when not, 2 for a usage error.
+// It also draws the route plan, "files//ol_plan.html": the track of
+// world_original and the wire objects of world_neu in world coordinates.
+// Exit status 0 when both pages were written, 1 when not, 2 for a usage
+// error.
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
+#include <new>
+#include <set>
 #include <string>
+#include <system_error>
 #include <vector>
 
+#include "olview/input.h"
 #include "olview/oldata.h"
 #include "olview/page.h"
+#include "olview/plan.h"
 #include "olview/trueline.h"
 #include "platform/platform.h"
 
 namespace {
 
 const char kUsage[] = "Usage: olview [folder]\n";
-/// Exit status: the page was written, it was not, the arguments are wrong.
+/// Exit status: the pages were written, they were not, the arguments are wrong.
 const int kWritten = 0, kNotWritten = 1, kUsageError = 2;
 const char kDataPath[] = "files//ol.txt";
 const char kDataName[] = "ol.txt";
 const char kPagePath[] = "files//ol_preview.html";
+const char kPlanPath[] = "files//ol_plan.html";
+const char kOriginalFolder[] = "world_original";
+const char kNeuFolder[] = "world_neu";
 const char kSectionPath[] = "files//mytsection.dat";
 /// The copy of the track shape list that Trackprobe reads, then the list.
 const char kListCopyPath[] = "files//gleisliste.txt";
@@ -46,25 +59,51 @@ bool WritePage(const std::string& path, const std::string& page) {
   return false;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  if (argc > 2) {
-    fprintf(stderr, "%s", kUsage);
-    return kUsageError;
+/// The names of the world files ("*.w") of both world folders, sorted.
+std::vector<std::string> WorldFileNames(const std::string& folder) {
+  std::set<std::string> names;
+  for (const char* sub : {kOriginalFolder, kNeuFolder}) {
+    std::error_code ec;
+    std::filesystem::directory_iterator it(platform::NativePath(InFolder(folder, sub).c_str()), ec), end;
+    for (; !ec && it != end; it.increment(ec)) {
+      // The ending is looked at first, so that only the names of world
+      // files are turned into text.
+      const std::filesystem::path ending = it->path().extension();
+      if (ending == ".w" || ending == ".W") names.insert(it->path().filename().string());
+    }
   }
-  if (argc == 2 && std::string(argv[1]) == "--version") {
-    printf("olview %s\n", OLCHAIN_VERSION);
-    return kWritten;
-  }
-  const std::string folder = argc == 2 ? argv[1] : "";
+  return {names.begin(), names.end()};
+}
 
+/// Reads one world file for the plan; a file too large is told.
+olview::FileState ReadWorldFile(const std::string& path, olview::WorldFile* file) {
   std::string bytes;
-  if (!platform::ReadWholeFile(InFolder(folder, kDataPath).c_str(), &bytes)) {
+  unsigned long long size = 0;
+  olview::ReadResult read = olview::ReadInput(path, olview::kMaxInputBytes, &bytes, &size);
+  if (read == olview::ReadResult::kCantOpen) return olview::FileState::kMissing;
+  if (read == olview::ReadResult::kTooLarge) {
+    fprintf(stderr, "%s\n", olview::TooLargeMessage(path, size, olview::kMaxInputBytes).c_str());
+    return olview::FileState::kTooLarge;
+  }
+  *file = olview::ParseWorldFile(bytes);
+  return olview::FileState::kRead;
+}
+
+int Run(const std::string& folder) {
+  std::string bytes;
+  unsigned long long size = 0;
+  const std::string data_path = InFolder(folder, kDataPath);
+  olview::ReadResult read = olview::ReadInput(data_path, olview::kMaxInputBytes, &bytes, &size);
+  if (read == olview::ReadResult::kCantOpen) {
     fprintf(stderr, "Cant't open %s\n", kDataName);
     return kNotWritten;
   }
+  if (read == olview::ReadResult::kTooLarge) {
+    fprintf(stderr, "%s; no page is written\n", olview::TooLargeMessage(data_path, size, olview::kMaxInputBytes).c_str());
+    return kNotWritten;
+  }
   olview::OverheadLineData data = olview::ParseOverheadLineData(bytes);
+  bytes = std::string();
 
   int bad_lines = static_cast<int>(data.bad_lines.size());
   for (int i = 0; i < bad_lines && i < olview::kBadLinesShown; ++i) {
@@ -76,17 +115,63 @@ int main(int argc, char** argv) {
 
   olview::TrackShapes shapes;
   olview::TrueLines true_lines;
-  true_lines.files = olview::LoadTrackShapes(InFolder(folder, kSectionPath),
-                                             {InFolder(folder, kListCopyPath), InFolder(folder, kListPath)}, &shapes);
+  const std::string section_path = InFolder(folder, kSectionPath);
+  if (olview::InputSize(section_path, &size) && size > olview::kMaxInputBytes) {
+    fprintf(stderr, "%s; the track is drawn without it\n",
+            olview::TooLargeMessage(section_path, size, olview::kMaxInputBytes).c_str());
+  } else {
+    true_lines.files = olview::LoadTrackShapes(section_path, {InFolder(folder, kListCopyPath), InFolder(folder, kListPath)},
+                                               &shapes);
+  }
   if (true_lines.files == olview::TrackShapeFiles::kBoth) {
     for (const olview::WireRecord& record : data.records) true_lines.records.push_back(olview::WalkTrueLine(shapes, record));
   }
 
+  int exit_code = kWritten;
+  const olview::PageSource source = {folder.empty() ? "." : folder, kDataPath};
   const std::string page_path = InFolder(folder, kPagePath);
-  std::string page = olview::PreviewPage(data, {folder.empty() ? "." : folder, kDataPath}, true_lines);
-  if (!WritePage(page_path, page)) {
+  if (!WritePage(page_path, olview::PreviewPage(data, source, true_lines))) {
     fprintf(stderr, "ERROR olview: can't write %s\n", page_path.c_str());
+    exit_code = kNotWritten;
+  }
+  const olview::TrackShapeFiles files = true_lines.files;
+  true_lines = olview::TrueLines();
+
+  std::vector<olview::WorldInput> worlds;
+  for (const std::string& name : WorldFileNames(folder)) {
+    olview::WorldInput world;
+    world.name = name;
+    world.original_state = ReadWorldFile(InFolder(folder, kOriginalFolder) + "//" + name, &world.original);
+    world.neu_state = ReadWorldFile(InFolder(folder, kNeuFolder) + "//" + name, &world.neu);
+    worlds.push_back(std::move(world));
+  }
+  olview::Plan plan = olview::BuildPlan(worlds, data, shapes, files);
+  worlds.clear();
+  const std::string plan_path = InFolder(folder, kPlanPath);
+  if (!WritePage(plan_path, olview::PlanPage(plan, source))) {
+    fprintf(stderr, "ERROR olview: can't write %s\n", plan_path.c_str());
+    exit_code = kNotWritten;
+  }
+  return exit_code;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc > 2) {
+    fprintf(stderr, "%s", kUsage);
+    return kUsageError;
+  }
+  if (argc == 2 && std::string(argv[1]) == "--version") {
+    printf("olview %s\n", OLCHAIN_VERSION);
+    return kWritten;
+  }
+  // The inputs are capped so that this does not happen; should the memory
+  // still run out, the run ends with a message rather than an abort.
+  try {
+    return Run(argc == 2 ? argv[1] : "");
+  } catch (const std::bad_alloc&) {
+    fprintf(stderr, "ERROR olview: out of memory; no page or not every page is written\n");
     return kNotWritten;
   }
-  return kWritten;
 }

@@ -55,7 +55,8 @@ TEST(Olview, DrawsTheCurrentFolder) {
   EXPECT_NE(std::string::npos, page.find("<code>files//ol.txt</code> of the working folder <code>.</code>"));
   EXPECT_NE(std::string::npos, page.find("<li><code>line 23: neither a record head nor a segment line: oops</code></li>"));
   EXPECT_NE(std::string::npos, page.find("<a href=\"#record-1\">qx_ol05_b</a>"));
-  EXPECT_EQ((std::vector<std::string>{"ol.txt", "ol_preview.html"}), route.List("files"));
+  EXPECT_NE(std::string::npos, page.find("the route plan: <a href=\"ol_plan.html\">ol_plan.html</a>"));
+  EXPECT_EQ((std::vector<std::string>{"ol.txt", "ol_plan.html", "ol_preview.html"}), route.List("files"));
 }
 
 TEST(Olview, DrawsTheFolderItsArgumentNames) {
@@ -195,6 +196,43 @@ TEST(Olview, TrueLineWantsTheSectionFileAndAList) {
   }
 }
 
+// A straight of 10 in a tile of negative x, its wire object, and a world
+// file that can't be read (a folder of its name).
+TEST(Olview, DrawsTheRoutePlan) {
+  e2e::WorkDir route;
+  const std::string original =
+      "SIMISA@@@@@@@@@@JINX0w0t______\r\n\r\nTr_Worldfile (\r\n"
+      "\tTrackObj (\r\n\t\tUiD ( 1 )\r\n\t\tFileName ( gerade.s )\r\n"
+      "\t\tPosition ( 10 0 20 )\r\n\t\tQDirection ( 0 0 0 1 )\r\n\t)\r\n)";
+  const std::string wire =
+      "\tStatic (\r\n\t\tUiD ( 2 )\r\n\t\tFileName ( qx_ol05_gerade.s )\r\n"
+      "\t\tPosition ( 10 0 20 )\r\n\t\tQDirection ( 0 0 0 1 )\r\n\t)\r\n";
+  route.Write("world_original/w-000001+000002.w", e2e::Utf16(original));
+  route.Write("world_neu/w-000001+000002.w", e2e::Utf16(original.substr(0, original.size() - 1) + wire + ")"));
+  route.MakeDir("world_original/w-000001+000003.w");
+  route.Write("files/mytsection.dat", kTrueLineSections);
+  route.Write("files/gleisliste.txt", "gerade.s\r\r\n");
+  std::string ol = "Basisdaten\r\n1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n"
+                   "\r\r\n?\r\r\n\r\r\nFilename     qx_ol05_gerade\r\r\n\r\r\n"
+                   "draht   0.000000  0.000000   25.000000   0.000000\r\r\n\r\r\n";
+  route.Write("files/ol.txt", ol);
+  e2e::RunResult r = e2e::Run(route, "olview");
+  EXPECT_EQ(0, r.exit_code);
+  EXPECT_EQ("", r.out + r.err);
+  std::string plan = route.Read("files/ol_plan.html");
+  EXPECT_EQ(0u, plan.find("<!DOCTYPE html>\r\n"));
+  EXPECT_TRUE(AllLinesEndInCrLf(plan));
+  for (const char* part : {
+           "<td id=\"placement-check\">1 wire objects: 1 within 0.1 of their track, 0 more within 0.5, 0 beyond 0.5, "
+           "0 not measured; 0 gaps and faults</td>",
+           "<li>world_original/w-000001+000003.w: can't be read; its track is not drawn</li>",
+           "<li>world_neu/w-000001+000003.w: can't be read; its wire objects are not drawn</li>",
+           "<a href=\"ol_preview.html\">ol_preview.html</a>",
+       }) {
+    EXPECT_NE(std::string::npos, plan.find(part)) << part;
+  }
+}
+
 TEST(Olview, WithoutDataWritesNoPage) {
   e2e::WorkDir route;
   route.MakeDir("files");
@@ -226,7 +264,17 @@ TEST(Olview, AnUnwritablePageLeavesNoPart) {
   e2e::RunResult r = e2e::Run(route, "olview");
   EXPECT_EQ(1, r.exit_code);
   EXPECT_NE(std::string::npos, r.err.find("ERROR olview: can't write files//ol_preview.html\n"));
-  EXPECT_EQ((std::vector<std::string>{"ol.txt", "ol_preview.html"}), route.List("files"));
+  // The plan is still written.
+  EXPECT_EQ((std::vector<std::string>{"ol.txt", "ol_plan.html", "ol_preview.html"}), route.List("files"));
+
+  // And the other way round.
+  e2e::WorkDir other;
+  other.Write("files/ol.txt", kOl);
+  other.MakeDir("files/ol_plan.html");
+  r = e2e::Run(other, "olview");
+  EXPECT_EQ(1, r.exit_code);
+  EXPECT_NE(std::string::npos, r.err.find("ERROR olview: can't write files//ol_plan.html\n"));
+  EXPECT_EQ((std::vector<std::string>{"ol.txt", "ol_plan.html", "ol_preview.html"}), other.List("files"));
 }
 
 }  // namespace

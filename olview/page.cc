@@ -7,6 +7,43 @@
 #include "platform/platform.h"
 
 namespace olview {
+
+void Appendf(std::string* out, const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  *out += platform::VFormat(format, args);
+  va_end(args);
+}
+
+namespace {
+
+/// The code point of a Windows-1252 byte from 0x80 to 0x9F; U+FFFD where
+/// the code page leaves it unassigned.
+unsigned CodePointOfHighControl(unsigned char c) {
+  static const unsigned kTable[32] = {
+      0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+      0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0xFFFD, 0x017D, 0xFFFD,
+      0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+      0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178};
+  return kTable[c - 0x80];
+}
+
+}  // namespace
+
+void AppendText(std::string* out, const std::string& text) {
+  for (char ch : text) {
+    unsigned char c = static_cast<unsigned char>(ch);
+    if (c == '<') *out += "&lt;";
+    else if (c == '>') *out += "&gt;";
+    else if (c == '&') *out += "&amp;";
+    else if (c == '"') *out += "&quot;";
+    else if (c == '\t' || (c >= 0x20 && c < 0x7F)) *out += ch;
+    else if (c >= 0x80 && c < 0xA0) Appendf(out, "&#x%X;", CodePointOfHighControl(c));
+    else if (c >= 0xA0) Appendf(out, "&#x%X;", c);
+    else *out += "&#xFFFD;";
+  }
+}
+
 namespace {
 
 const char kStraightColour[] = "#1864ab";
@@ -53,47 +90,6 @@ const Frame& FrameOf(RecordKind kind) {
   return kind == RecordKind::kTrackShape ? kTrackShapeFrame : kDynamicTrackFrame;
 }
 
-/// Appends printf-formatted text.
-void Appendf(std::string* out, const char* format, ...)
-#if defined(__GNUC__)
-    __attribute__((format(printf, 2, 3)))
-#endif
-    ;
-
-void Appendf(std::string* out, const char* format, ...) {
-  va_list args;
-  va_start(args, format);
-  *out += platform::VFormat(format, args);
-  va_end(args);
-}
-
-/// The code point of a Windows-1252 byte from 0x80 to 0x9F; U+FFFD where
-/// the code page leaves it unassigned.
-unsigned CodePointOfHighControl(unsigned char c) {
-  static const unsigned kTable[32] = {
-      0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-      0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0xFFFD, 0x017D, 0xFFFD,
-      0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-      0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178};
-  return kTable[c - 0x80];
-}
-
-/// Appends Windows-1252 text as HTML and XML text: markup characters as
-/// entities, bytes beyond ASCII as character references, and control
-/// characters, which XML forbids, as U+FFFD.
-void AppendText(std::string* out, const std::string& text) {
-  for (char ch : text) {
-    unsigned char c = static_cast<unsigned char>(ch);
-    if (c == '<') *out += "&lt;";
-    else if (c == '>') *out += "&gt;";
-    else if (c == '&') *out += "&amp;";
-    else if (c == '"') *out += "&quot;";
-    else if (c == '\t' || (c >= 0x20 && c < 0x7F)) *out += ch;
-    else if (c >= 0x80 && c < 0xA0) Appendf(out, "&#x%X;", CodePointOfHighControl(c));
-    else if (c >= 0xA0) Appendf(out, "&#x%X;", c);
-    else *out += "&#xFFFD;";
-  }
-}
 
 /// A bounding box in a record's frame.
 struct Box {
@@ -402,15 +398,20 @@ void AppendSummary(std::string* out, const OverheadLineData& data, const TrueLin
   *out += "</td></tr>\n";
   if (true_lines.files == TrackShapeFiles::kBoth) AppendDeviationRow(out, data, true_lines);
   *out += "<tr><th>records without segments</th><td>";
-  bool any = false;
+  int listed = 0, more = 0;
   for (size_t i = 0; i < data.records.size(); ++i) {
     if (!data.records[i].segments.empty()) continue;
-    Appendf(out, "%s<a href=\"#record-%d\">", any ? ", " : "", static_cast<int>(i));
+    if (listed == kBadLinesShown) {
+      ++more;
+      continue;
+    }
+    Appendf(out, "%s<a href=\"#record-%d\">", listed ? ", " : "", static_cast<int>(i));
     AppendText(out, data.records[i].name);
     *out += "</a>";
-    any = true;
+    ++listed;
   }
-  if (!any) *out += "none";
+  if (!listed) *out += "none";
+  if (more) Appendf(out, " and %d more", more);
   Appendf(out, "</td></tr>\n<tr><th>bad lines</th><td>%d</td></tr>\n</table>\n",
           static_cast<int>(data.bad_lines.size()));
 }
@@ -473,7 +474,8 @@ std::string DescribeBadLine(const BadLine& bad) {
   return out + bad.text;
 }
 
-std::string PreviewPage(const OverheadLineData& data, const PageSource& source, const TrueLines& true_lines) {
+std::string PreviewPage(const OverheadLineData& data, const PageSource& source, const TrueLines& true_lines,
+                        const PreviewLimits& limits) {
   std::string out =
       "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
       "<title>Overhead line preview</title>\n<style>\n";
@@ -482,7 +484,7 @@ std::string PreviewPage(const OverheadLineData& data, const PageSource& source, 
   AppendText(&out, source.file);
   out += "</code> of the working folder <code>";
   AppendText(&out, source.folder);
-  out += "</code></p>\n";
+  Appendf(&out, "</code>; the route plan: <a href=\"%s\">%s</a></p>\n", kPlanPageName, kPlanPageName);
   AppendSummary(&out, data, true_lines);
   AppendBadLines(&out, data.bad_lines);
   AppendLegend(&out, true_lines.files);
@@ -491,9 +493,27 @@ std::string PreviewPage(const OverheadLineData& data, const PageSource& source, 
     AppendText(&out, line);
     out += "\n";
   }
-  out += "</pre>\n</details>\n<div class=\"panels\">\n";
+  out += "</pre>\n</details>\n";
+  // The first records up to the caps; a page of every record of a huge
+  // file would be too large to open.
+  size_t drawn = 0;
+  long long segments = 0;
+  while (drawn < data.records.size() && static_cast<long long>(drawn) < limits.max_panels &&
+         segments + static_cast<long long>(data.records[drawn].segments.size()) <= limits.max_segments) {
+    segments += static_cast<long long>(data.records[drawn].segments.size());
+    ++drawn;
+  }
+  if (drawn < data.records.size()) {
+    Appendf(&out,
+            "<p class=\"bad\" id=\"left-out\">Panels are drawn for the first %d records (%lld segments); the "
+            "other %d records (from line %d of the file on) are left out, so that the page stays small enough "
+            "to open. The route plan still draws every record.</p>\n",
+            static_cast<int>(drawn), segments, static_cast<int>(data.records.size() - drawn),
+            data.records[drawn].line);
+  }
+  out += "<div class=\"panels\">\n";
   const bool known = true_lines.files == TrackShapeFiles::kBoth;
-  for (size_t i = 0; i < data.records.size(); ++i) {
+  for (size_t i = 0; i < drawn; ++i) {
     const TrueLine* line = known && i < true_lines.records.size() ? &true_lines.records[i] : nullptr;
     AppendPanel(&out, data.records[i], static_cast<int>(i), line);
   }

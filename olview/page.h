@@ -39,12 +39,35 @@ struct TrueLines {
   std::vector<TrueLine> records;  ///< one per record of the data when files is kBoth
 };
 
+/// Caps that keep the page small enough to open: the first records get
+/// their panels until either is reached, and the page counts the rest.
+struct PreviewLimits {
+  int max_panels = 3000;
+  long long max_segments = 300000;  ///< segments drawn in all panels together
+};
+
+/// The route plan's page beside the preview, as a link names it.
+const char kPlanPageName[] = "ol_plan.html";
+const char kPreviewPageName[] = "ol_preview.html";
+
 /// The whole page, lines ended by '\n'. The page is plain ASCII: other
 /// bytes of the data, which is Windows-1252 text, become character
 /// references, so the SVG parts are well-formed XML. A record's panel is
 /// scaled to hold its segments and its true line.
 std::string PreviewPage(const OverheadLineData& data, const PageSource& source,
-                        const TrueLines& true_lines = {});
+                        const TrueLines& true_lines = {}, const PreviewLimits& limits = {});
+
+/// Appends Windows-1252 text as HTML and XML text: markup characters as
+/// entities, bytes beyond ASCII as character references, and control
+/// characters, which XML forbids, as U+FFFD.
+void AppendText(std::string* out, const std::string& text);
+
+/// Appends printf-formatted text.
+void Appendf(std::string* out, const char* format, ...)
+#if defined(__GNUC__)
+    __attribute__((format(printf, 2, 3)))
+#endif
+    ;
 
 /// "line N: REASON: TEXT", the words in which a bad line is reported.
 std::string DescribeBadLine(const BadLine& bad);

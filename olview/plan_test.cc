@@ -1,0 +1,357 @@
+#include "olview/plan.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "olview/input.h"
+#include "olview/worldfile.h"
+#include "testsupport/e2e.h"
+#include "testsupport/xml.h"
+
+namespace olview {
+namespace {
+
+using namespace std::string_literals;
+
+/// Lines joined with CR LF, the last one without a line end (as the host
+/// simulator writes its world files).
+std::string CrLf(const std::vector<std::string>& lines) {
+  std::string text;
+  for (size_t i = 0; i < lines.size(); ++i) text += lines[i] + (i + 1 < lines.size() ? "\r\n" : "");
+  return text;
+}
+
+std::vector<std::string> Object(const std::string& kind, int uid, const std::string& shape, const std::string& position,
+                                const std::string& direction = "QDirection ( 0 0 0 1 )") {
+  return {"\t" + kind + " (", "\t\tUiD ( " + std::to_string(uid) + " )", "\t\tFileName ( " + shape + " )",
+          "\t\tPosition ( " + position + " )", "\t\t" + direction, "\t)"};
+}
+
+std::vector<std::string> DynTrack(int uid, const std::string& position) {
+  return {"\tDyntrack (",
+          "\t\tUiD ( " + std::to_string(uid) + " )",
+          "\t\tTrackSections (",
+          "\t\t\tTrackSection (",
+          "\t\t\t\tSectionCurve ( 0 ) 1 10 0",
+          "\t\t\t)",
+          "\t\t\tTrackSection (",
+          "\t\t\t\tSectionCurve ( 1 ) 4294967295 -6.28319 -1.7e+09",
+          "\t\t\t)",
+          "\t\t)",
+          "\t\tPosition ( " + position + " )",
+          "\t\tQDirection ( 0 0 0 1 )",
+          "\t)"};
+}
+
+void Append(std::vector<std::string>* lines, const std::vector<std::string>& more) {
+  lines->insert(lines->end(), more.begin(), more.end());
+}
+
+/// The original world file: a listed straight, a listed curve spelled in
+/// quotes and capitals, an unlisted track shape placed by a matrix, a tree
+/// and a dynamic track with an unused slot.
+std::vector<std::string> OriginalLines() {
+  std::vector<std::string> lines = {"SIMISA@@@@@@@@@@JINX0w0t______", "", "Tr_Worldfile ("};
+  Append(&lines, Object("Static", 1, "gerade.s", "10 0 20"));
+  Append(&lines, Object("TrackObj", 2, "\"BOGEN.S\"", "100 0 20"));
+  Append(&lines, Object("TrackObj", 3, "weiche.s", "200 0 20", "Matrix3x3 ( 1 0 0 0 1 0 0 0 1 )"));
+  Append(&lines, Object("Static", 4, "baum.s", "5 0 5"));
+  Append(&lines, DynTrack(5, "300 0 20"));
+  lines.push_back(")");
+  return lines;
+}
+
+/// The chain's world file: the dynamic track's wire object written before
+/// the header line, the straight's at its lines, and one for a shape that
+/// no object of the original file has.
+std::vector<std::string> NeuLines() {
+  std::vector<std::string> lines = Object("Static", 6, "qx_w_000001_000002_000.s", "300 0 20");
+  std::vector<std::string> original = OriginalLines();
+  original.pop_back();
+  Append(&lines, original);
+  Append(&lines, Object("Static", 7, "qx_ol05_gerade.s", "10 0 20"));
+  Append(&lines, Object("Static", 8, "qx_ol05_fehlt.s", "50 0 50"));
+  lines.push_back(")");
+  return lines;
+}
+
+const char kSections[] =
+    "Gleisabschnitte\r\n"
+    "TrackSection ( 1\r\n\tSectionSize ( 1.5 10 )\r\n)\r\n"
+    "TrackSection ( 4\r\n\tSectionSize ( 1.5 0 )\r\n\tSectionCurve ( 100 90 )\r\n)\r\n"
+    "\tFileName ( gerade.s )\r\n\tNumPaths ( 1 )\r\n\tSectionIdx ( 1 0 0 0 0 1 )\r\n)\r\n"
+    "\tFileName ( bogen.s )\r\n\tNumPaths ( 1 )\r\n\tSectionIdx ( 1 0 0 0 0 4 )\r\n)\r\n"
+    "\tFileName ( weiche.s )\r\n\tNumPaths ( 1 )\r\n\tSectionIdx ( 1 0 0 0 0 1 )\r\n)\r\n";
+
+// The straight's wire along its track; the dynamic track's 1 to the side
+// (y = 1 is local x = -1); a record that no wire object places.
+const char kOl[] =
+    "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9\r\n"
+    "\r\r\n?\r\r\n\r\r\nFilename     qx_ol05_gerade\r\r\n\r\r\n"
+    "draht   0.000000  0.000000   10.000000   0.000000\r\r\n\r\r\n"
+    "?\r\r\n\r\r\nFilename        qx_w_000001_000002_000\r\r\n\r\r\n"
+    "Draht    0.000000   1.000000    10.000000     1.000000\r\r\n\r\r\n"
+    "\r\r\n?\r\r\n\r\r\nFilename     qx_ol05_extra\r\r\n\r\r\n";
+
+TEST(WorldFile, ReadsObjectsAndTheWorldBlock) {
+  WorldFile file = ParseWorldFile(e2e::Utf16(CrLf(NeuLines())));
+  EXPECT_EQ(8, file.block_open);  // after the object before the header and two lines
+  ASSERT_EQ(8u, file.objects.size());
+  const WorldObject& outside = file.objects[0];
+  EXPECT_EQ("Static", outside.kind);
+  EXPECT_EQ(0, outside.line);
+  EXPECT_TRUE(OutsideWorldBlock(file, outside));
+  const WorldObject& curve = file.objects[2];
+  EXPECT_EQ("TrackObj", curve.kind);
+  EXPECT_EQ(2, curve.uid);
+  EXPECT_EQ("BOGEN.S", curve.shape);
+  EXPECT_EQ("Position ( 100 0 20 )", curve.position_line);
+  EXPECT_TRUE(curve.has_quaternion);
+  EXPECT_EQ(100, curve.position[0]);
+  EXPECT_FALSE(OutsideWorldBlock(file, curve));
+  EXPECT_TRUE(file.objects[3].has_matrix);
+  EXPECT_FALSE(file.objects[3].has_quaternion);
+  const WorldObject& dyn = file.objects[5];
+  EXPECT_EQ("Dyntrack", dyn.kind);
+  ASSERT_EQ(2u, dyn.sections.size());
+  EXPECT_EQ(10, dyn.sections[0].a);
+  EXPECT_EQ(kUnusedSectionId, dyn.sections[1].id);
+  // The closing ")" is the last line, without a line end.
+  EXPECT_EQ(6 + 3 + 4 * 6 + 13 + 2 * 6, file.block_close);
+}
+
+struct Fixture {
+  e2e::WorkDir dir;
+  TrackShapes shapes;
+  TrackShapeFiles files;
+  OverheadLineData data;
+  std::vector<WorldInput> worlds;
+
+  Fixture() {
+    dir.Write("mytsection.dat", kSections);
+    dir.Write("gleisliste.txt", "gerade.s\r\nbogen.s\r\nfehlt.s\r\n");
+    files = LoadTrackShapes(dir.Path("mytsection.dat"), {dir.Path("gleisliste.txt")}, &shapes);
+    data = ParseOverheadLineData(kOl);
+    WorldInput world;
+    world.name = "w-000001+000002.w";
+    world.original_state = FileState::kRead;
+    world.original = ParseWorldFile(CrLf(OriginalLines()));
+    world.neu_state = FileState::kRead;
+    world.neu = ParseWorldFile(e2e::Utf16(CrLf(NeuLines())));
+    worlds.push_back(world);
+  }
+};
+
+TEST(Plan, MeasuresEveryWireObjectAndFindsTheGaps) {
+  Fixture f;
+  ASSERT_EQ(TrackShapeFiles::kBoth, f.files);
+  Plan plan = BuildPlan(f.worlds, f.data, f.shapes, f.files);
+
+  ASSERT_EQ(3u, plan.tracks.size());  // the tree is no track
+  ASSERT_EQ(1u, plan.dyns.size());
+  ASSERT_EQ(3u, plan.wires.size());
+  // Tile -1, +2: the straight stands at X = -2048 + 10, Z = 4096 + 20.
+  EXPECT_EQ(-2038, plan.tracks[0].origin.x);
+  EXPECT_EQ(4116, plan.tracks[0].origin.z);
+  EXPECT_EQ(PlaceState::kMarker, plan.tracks[2].place);
+  EXPECT_EQ(1u, plan.dyns[0].track.size());  // the unused slot is no track
+
+  EXPECT_NEAR(1, plan.wires[0].distance, 1e-9);  // the dynamic track's wire, 1 to its side
+  EXPECT_EQ(0, plan.wires[1].track);
+  EXPECT_NEAR(0, plan.wires[1].distance, 1e-9);
+  EXPECT_EQ(-1, plan.wires[2].distance);
+  EXPECT_EQ("3 wire objects: 1 within 0.1 of their track, 0 more within 0.5, 1 beyond 0.5, 1 not measured; "
+            "6 gaps and faults",
+            PlacementCheckLine(plan));
+
+  struct Expected {
+    FaultKind kind;
+    long long uid;
+    const char* shape;
+    const char* detail;
+  } expected[] = {
+      {FaultKind::kOutsideBlock, 6, "qx_w_000001_000002_000.s", "written on line 0, outside the world block"},
+      {FaultKind::kFar, 6, "qx_w_000001_000002_000.s", "1.000 from its track"},
+      {FaultKind::kNoRecord, 8, "qx_ol05_fehlt.s", "no record qx_ol05_fehlt in ol.txt"},
+      {FaultKind::kNoTrack, 8, "qx_ol05_fehlt.s", "no track object of world_original stands at its position and direction"},
+      {FaultKind::kGap, 2, "bogen.s", "an object of a listed track shape without a wire object"},
+      {FaultKind::kNoWireObject, -1, "qx_ol05_extra", "a record of ol.txt (line 25) that no wire object places"},
+  };
+  ASSERT_EQ(std::size(expected), plan.faults.size());
+  for (size_t i = 0; i < plan.faults.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(expected[i].kind, plan.faults[i].kind);
+    EXPECT_EQ(expected[i].uid, plan.faults[i].uid);
+    EXPECT_EQ(expected[i].shape, plan.faults[i].shape);
+    EXPECT_EQ(expected[i].detail, plan.faults[i].detail);
+  }
+
+  // The list's lines first, then the shapes the objects bring.
+  struct Row {
+    const char* name;
+    bool listed, known;
+    int objects, wired, markers;
+  } rows[] = {{"gerade.s", true, true, 1, 1, 0},
+              {"bogen.s", true, true, 1, 0, 0},
+              {"fehlt.s", true, false, 0, 0, 0},
+              {"weiche.s", false, true, 1, 0, 1}};
+  ASSERT_EQ(std::size(rows), plan.shapes.size());
+  for (size_t i = 0; i < plan.shapes.size(); ++i) {
+    SCOPED_TRACE(rows[i].name);
+    const ShapeRow& row = plan.shapes[i];
+    EXPECT_EQ(rows[i].name, row.name);
+    EXPECT_EQ(rows[i].listed, row.listed);
+    EXPECT_EQ(rows[i].known, row.known);
+    EXPECT_EQ(rows[i].objects, row.objects);
+    EXPECT_EQ(rows[i].wired, row.wired);
+    EXPECT_EQ(rows[i].markers, row.markers);
+  }
+}
+
+TEST(Plan, FilesThatCantBeReadAreLeftOut) {
+  Fixture f;
+  f.worlds[0].neu_state = FileState::kMissing;
+  f.worlds[0].neu = WorldFile();
+  WorldInput bad;
+  bad.name = "w-000001+000003.w";
+  bad.original_state = FileState::kTooLarge;
+  bad.neu_state = FileState::kRead;
+  f.worlds.push_back(bad);
+  WorldInput unnamed;
+  unnamed.name = "strecke.w";
+  f.worlds.push_back(unnamed);
+  WorldInput unknown;
+  unknown.name = "w-000001+000004.w";
+  unknown.original_state = unknown.neu_state = FileState::kRead;
+  std::vector<std::string> lines = {"World ("};
+  Append(&lines, Object("TrackObj", 1, "unbekannt.s", "0 0 0"));
+  lines.push_back(")");
+  unknown.original = unknown.neu = ParseWorldFile(CrLf(lines));
+  f.worlds.push_back(unknown);
+  Plan plan = BuildPlan(f.worlds, f.data, f.shapes, f.files);
+  EXPECT_EQ((std::vector<std::string>{
+                "world_neu/w-000001+000002.w: can't be read; its wire objects are not drawn",
+                "world_original/w-000001+000003.w: too large to read; its track is not drawn",
+                "world file strecke.w: its name gives no tile, so it is not drawn",
+                "1 world files not drawn",
+                "1 track objects of 1 shapes that are not in files//mytsection.dat: drawn as markers (see the table "
+                "of track shapes)",
+            }),
+            plan.left_out);
+  // No gap is claimed where the wire objects could not be read; every
+  // record now lacks its wire object.
+  ASSERT_EQ(3u, plan.faults.size());
+  for (const Fault& fault : plan.faults) EXPECT_EQ(FaultKind::kNoWireObject, fault.kind);
+
+  // Without the track-section file: every track object a marker, nothing measured.
+  Fixture g;
+  Plan markers = BuildPlan(g.worlds, g.data, TrackShapes(), TrackShapeFiles::kNoSectionFile);
+  EXPECT_EQ(2u, markers.tracks.size());  // the two TrackObj; the Static of an unknown shape is none
+  EXPECT_EQ(2, markers.not_measured);
+  std::string page = PlanPage(markers, {".", "files//ol.txt"});
+  EXPECT_NE(std::string::npos, page.find("<p class=\"bad\">The track is drawn as markers only"));
+}
+
+// Wire read from unused slots, as a chain that takes them for track writes
+// it: no piece of track lies under it. A used slot of an infinite length is
+// told.
+TEST(Plan, WireWhereTheDynamicTrackHasNoUsedSection) {
+  std::vector<std::string> dyn = DynTrack(1, "0 0 0");
+  dyn[4] = "\t\t\t\tSectionCurve ( 0 ) 4294967295 10 0";
+  std::vector<std::string> second = DynTrack(2, "50 0 0");
+  second[4] = "\t\t\t\tSectionCurve ( 0 ) 7 1e999 0";
+  std::vector<std::string> original = {"World ("};
+  Append(&original, dyn);
+  Append(&original, second);
+  std::vector<std::string> neu = original;
+  Append(&neu, Object("Static", 3, "qx_w_000000_000000_000.s", "0 0 0"));
+  Append(&neu, Object("Static", 4, "qx_w_000000_000000_001.s", "50 0 0"));
+  original.push_back(")");
+  neu.push_back(")");
+  WorldInput world;
+  world.name = "w+000000+000000.w";
+  world.original_state = world.neu_state = FileState::kRead;
+  world.original = ParseWorldFile(CrLf(original));
+  world.neu = ParseWorldFile(CrLf(neu));
+  OverheadLineData data = ParseOverheadLineData(
+      "1\n2\n3\n4\n5\n6\n7\n8\n9\n?\n\nFilename        qx_w_000000_000000_000\n\n"
+      "Draht    0.000000   0.000000    10.000000     0.000000\n\n"
+      "?\n\nFilename        qx_w_000000_000000_001\n\n");
+  Plan plan = BuildPlan({world}, data, TrackShapes(), TrackShapeFiles::kNoSectionFile);
+  ASSERT_EQ(1u, plan.faults.size());
+  EXPECT_EQ(FaultKind::kFar, plan.faults[0].kind);
+  EXPECT_EQ("wire segments where its track has no piece", plan.faults[0].detail);
+  EXPECT_EQ(1, plan.beyond_far);
+  EXPECT_EQ(1, plan.not_measured);  // the second: no segments
+  EXPECT_EQ((std::vector<std::string>{"world_original/w+000000+000000.w, dynamic track 1 (UiD 2): 1 used sections "
+                                      "of numbers that are not finite, not drawn",
+                                      "files//mytsection.dat or the track shape list can't be read: every track "
+                                      "object is a marker, and only dynamic track is measured"}),
+            plan.left_out);
+  EXPECT_NE(std::string::npos, PlanPage(plan, {".", "files//ol.txt"}).find("<td class=\"n\">no track</td>"));
+}
+
+TEST(PlanPage, SaysItAllAndKeepsToItsCaps) {
+  Fixture f;
+  Plan plan = BuildPlan(f.worlds, f.data, f.shapes, f.files);
+  std::string page = PlanPage(plan, {"route", "files//ol.txt"});
+  for (const std::string& part : {
+           "<a href=\"ol_preview.html\">ol_preview.html</a>"s,
+           "<tr><th>track objects</th><td>3 (2 listed, 1 unlisted); 2 drawn as their true line, 1 as markers "
+           "(direction not a QDirection), 0 as markers (shape not in mytsection.dat), 0 without a position</td></tr>"s,
+           "<tr><th>dynamic tracks</th><td>1 (1 with a wire object)</td></tr>"s,
+           "<tr><th>wire objects placed</th><td>3 (2 for track shapes, 1 for dynamic track)</td></tr>"s,
+           "<td id=\"placement-check\">3 wire objects: 1 within 0.1 of their track, 0 more within 0.5, 1 beyond 0.5, "
+           "1 not measured; 6 gaps and faults</td>"s,
+           "<td class=\"bad\">gap: 1, no record: 1, no wire object: 1, off its track: 1, outside the world block: 1, "
+           "no track: 1</td>"s,
+           "<tr class=\"bad\"><td>w-000001+000002.w</td><td class=\"n\">6</td><td>qx_w_000001_000002_000.s</td>"
+           "<td class=\"n\">1.000</td></tr>"s,
+           "<tr><td>gap</td><td>w-000001+000002.w</td><td class=\"n\">2</td><td>bogen.s</td>"s,
+           "<tr class=\"bad\"><td>bogen.s</td><td>yes</td><td>yes</td><td class=\"n\">1</td><td class=\"n\">0</td>"
+           "<td class=\"n\">1</td></tr>"s,
+           "<tr><td>weiche.s</td><td>no</td><td>yes</td><td class=\"n\">1</td><td class=\"n\">0</td>"
+           "<td class=\"n\">1</td></tr>"s,
+           "<text x=\""s,  // the tile's numbers
+           ">-1 +2</text>"s,
+       }) {
+    EXPECT_NE(std::string::npos, page.find(part)) << part;
+  }
+  EXPECT_EQ(std::string::npos, page.find("plan-left-out"));
+  // Both SVG parts, the plan and its scale bar, are well-formed XML.
+  int svgs = 0;
+  for (size_t at = page.find("<svg"); at != std::string::npos; at = page.find("<svg", at + 1), ++svgs) {
+    size_t end = page.find("</svg>", at) + 6;
+    EXPECT_EQ("", e2e::XmlProblem(page.substr(at, end - at)));
+  }
+  EXPECT_EQ(2, svgs);
+  for (char c : page) EXPECT_TRUE(c == '\n' || (c >= 0x20 && c < 0x7F)) << static_cast<int>(c);
+
+  PlanLimits small;
+  small.max_points = 1;
+  small.max_faults = 2;
+  std::string capped = PlanPage(plan, {"route", "files//ol.txt"}, small);
+  EXPECT_NE(std::string::npos, capped.find("<p class=\"bad\" id=\"plan-left-out\">"));
+  EXPECT_NE(std::string::npos, capped.find("<p class=\"bad\">and 4 more</p>"));
+  EXPECT_LT(capped.size(), page.size());
+}
+
+TEST(Input, ReadsWithinItsCap) {
+  e2e::WorkDir dir;
+  dir.Write("ten.txt", "0123456789");
+  std::string bytes = "old";
+  unsigned long long size = 0;
+  EXPECT_EQ(ReadResult::kRead, ReadInput(dir.Path("ten.txt"), 10, &bytes, &size));
+  EXPECT_EQ("0123456789", bytes);
+  EXPECT_EQ(10u, size);
+  EXPECT_EQ(ReadResult::kTooLarge, ReadInput(dir.Path("ten.txt"), 9, &bytes, &size));
+  EXPECT_EQ("", bytes);
+  EXPECT_EQ(10u, size);
+  EXPECT_EQ(ReadResult::kCantOpen, ReadInput(dir.Path("none.txt"), 10, &bytes, &size));
+  EXPECT_EQ("ERROR olview: files//ol.txt holds 150000000 bytes, more than olview reads (134217728 bytes)",
+            TooLargeMessage("files//ol.txt", 150000000, kMaxInputBytes));
+}
+
+}  // namespace
+}  // namespace olview

@@ -1,0 +1,285 @@
+#include "olview/plangeom.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+#include "trackprobe/geometry.h"
+
+namespace olview {
+namespace {
+
+const double kTwoPi = 2 * 3.14159265358979323846;
+
+bool Finite(double v) { return std::isfinite(v); }
+
+/// The sign and six digits of a tile number at `at`.
+bool ReadTileNumber(std::string_view name, size_t at, int* number) {
+  if (at + 7 > name.size() || (name[at] != '-' && name[at] != '+')) return false;
+  int value = 0;
+  for (size_t i = at + 1; i < at + 7; ++i) {
+    if (name[i] < '0' || name[i] > '9') return false;
+    value = value * 10 + (name[i] - '0');
+  }
+  *number = name[at] == '-' ? -value : value;
+  return true;
+}
+
+/// Where a walk stands: position and heading in radians, clockwise from +z.
+struct Walk {
+  double x = 0, z = 0, h = 0;
+};
+
+void AddStraight(Walk* at, double length, TrueTrack* track) {
+  TrackPiece piece;
+  piece.start = {at->x, at->z};
+  at->x += length * sin(at->h);
+  at->z += length * cos(at->h);
+  piece.end = {at->x, at->z};
+  track->push_back(piece);
+}
+
+/// An arc of `radius` (greater than 0) turning by `theta`; its circle
+/// touches the walk at its start, on the side it turns to.
+void AddCurve(Walk* at, double radius, double theta, TrueTrack* track) {
+  const double c = cos(at->h), s = sin(at->h);
+  const double side = theta >= 0 ? 1 : -1;
+  TrackPiece piece;
+  piece.arc = true;
+  piece.start = {at->x, at->z};
+  piece.centre = {at->x + side * radius * c, at->z - side * radius * s};
+  piece.radius = radius;
+  piece.sweep = theta;
+  at->x += side * radius * (c - cos(at->h + theta));
+  at->z += side * radius * (sin(at->h + theta) - s);
+  at->h += theta;
+  piece.end = {at->x, at->z};
+  track->push_back(piece);
+}
+
+// Plain square roots: hypot() guards against overflow the plan's numbers
+// never come near, at several times the cost.
+double Length(double dx, double dz) { return std::sqrt(dx * dx + dz * dz); }
+
+double Distance(const PlanPoint& a, const PlanPoint& b) { return Length(a.x - b.x, a.z - b.z); }
+
+double DistanceToSegment(const PlanPoint& p, const PlanPoint& a, const PlanPoint& b) {
+  double dx = b.x - a.x, dz = b.z - a.z;
+  double length2 = dx * dx + dz * dz;
+  double t = 0;
+  if (length2 > 0) t = std::clamp(((p.x - a.x) * dx + (p.z - a.z) * dz) / length2, 0.0, 1.0);
+  return Length(p.x - (a.x + t * dx), p.z - (a.z + t * dz));
+}
+
+/// Whether the direction from the arc's centre to `p` lies within the arc.
+bool WithinSweep(const TrackPiece& arc, const PlanPoint& p) {
+  // A positive sweep runs clockwise seen from above: the angle measured
+  // counterclockwise in (x, z) falls.
+  double turn = -arc.sweep;
+  if (std::fabs(turn) >= kTwoPi) return true;
+  double sx = arc.start.x - arc.centre.x, sz = arc.start.z - arc.centre.z;
+  double vx = p.x - arc.centre.x, vz = p.z - arc.centre.z;
+  double phi = atan2(sx * vz - sz * vx, sx * vx + sz * vz);
+  if (turn < 0) {
+    phi = -phi;
+    turn = -turn;
+  }
+  if (phi < 0) phi += kTwoPi;
+  return phi <= turn;
+}
+
+PlanPoint Along(const PlanPoint& a, const PlanPoint& b, double t) {
+  return {a.x + (b.x - a.x) * t, a.z + (b.z - a.z) * t};
+}
+
+}  // namespace
+
+bool TileOfWorldFile(std::string_view name, int* tile_x, int* tile_z) {
+  // "w", the x number, the z number, ".w": 17 characters.
+  if (name.size() != 17 || (name[0] != 'w' && name[0] != 'W')) return false;
+  if (name.substr(15) != ".w" && name.substr(15) != ".W") return false;
+  return ReadTileNumber(name, 1, tile_x) && ReadTileNumber(name, 8, tile_z);
+}
+
+bool Placement::Set(int tile_x, int tile_z, double x, double y, double z, const Quaternion& q) {
+  double n = std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w);
+  if (!Finite(n) || n == 0 || !Finite(x) || !Finite(y) || !Finite(z)) return false;
+  const double a = q.x / n, b = q.y / n, c = q.z / n, d = q.w / n;
+  origin_[0] = kTileSize * tile_x + x;
+  origin_[1] = y;
+  origin_[2] = kTileSize * tile_z + z;
+  r_[0][0] = 1 - 2 * (b * b + c * c);
+  r_[0][1] = 2 * (a * b - c * d);
+  r_[0][2] = 2 * (a * c + b * d);
+  r_[1][0] = 2 * (a * b + c * d);
+  r_[1][1] = 1 - 2 * (a * a + c * c);
+  r_[1][2] = 2 * (b * c - a * d);
+  r_[2][0] = 2 * (a * c - b * d);
+  r_[2][1] = 2 * (b * c + a * d);
+  r_[2][2] = 1 - 2 * (a * a + b * b);
+  return true;
+}
+
+PlanPoint Placement::ToWorld(const PlanPoint& local) const {
+  // R^T v with v = (x, 0, z): the first and third rows of R, weighted.
+  return {origin_[0] + r_[0][0] * local.x + r_[2][0] * local.z,
+          origin_[2] + r_[0][2] * local.x + r_[2][2] * local.z};
+}
+
+PlanPoint Placement::FromOther(const Placement& other, const PlanPoint& local) const {
+  double world[3];
+  for (int i = 0; i < 3; ++i) {
+    world[i] = other.origin_[i] + other.r_[0][i] * local.x + other.r_[2][i] * local.z - origin_[i];
+  }
+  // v = R w.
+  return {r_[0][0] * world[0] + r_[0][1] * world[1] + r_[0][2] * world[2],
+          r_[2][0] * world[0] + r_[2][1] * world[1] + r_[2][2] * world[2]};
+}
+
+double HeadingDegrees(const Quaternion& q) { return -2 * atan2(q.y, q.w) * 180 / (kTwoPi / 2); }
+
+void AppendPiecePoints(const TrackPiece& piece, double max_sagitta, std::vector<PlanPoint>* points) {
+  auto add = [points](const PlanPoint& p) {
+    if (points->empty() || points->back().x != p.x || points->back().z != p.z) points->push_back(p);
+  };
+  add(piece.start);
+  if (piece.arc && piece.radius > 0) {
+    // Each chord spans at most 2 acos(1 - s / R), so that it stands off the
+    // arc by no more than s.
+    double ratio = std::min(1.0, max_sagitta / piece.radius);
+    double most = 2 * acos(1 - ratio);
+    double chords = most > 0 ? std::ceil(std::fabs(piece.sweep) / most) : kMaxArcChords;
+    int n = static_cast<int>(std::clamp(chords, 1.0, static_cast<double>(kMaxArcChords)));
+    double start = atan2(piece.start.z - piece.centre.z, piece.start.x - piece.centre.x);
+    for (int k = 1; k < n; ++k) {
+      double phi = start - piece.sweep * k / n;
+      add({piece.centre.x + piece.radius * cos(phi), piece.centre.z + piece.radius * sin(phi)});
+    }
+  }
+  add(piece.end);
+}
+
+TrueTrack WalkShapePath(const trackprobe::PathRecord& path, const trackprobe::SectionFinder& find) {
+  TrueTrack track;
+  trackprobe::WalkState start = trackprobe::PathStart(path);
+  Walk at{start.x, start.z, start.h};
+  for (int number : path.SectionNumbers()) {
+    trackprobe::SectionData section = find(number);
+    if (section.kind == trackprobe::SectionKind::kStraight) {
+      if (Finite(section.length)) AddStraight(&at, section.length, &track);
+    } else if (section.kind == trackprobe::SectionKind::kCurve) {
+      double theta = trackprobe::DegreesToRadians(section.angle);
+      if (!Finite(theta)) continue;
+      if (section.radius > 0 && Finite(section.radius)) AddCurve(&at, section.radius, theta, &track);
+      else at.h += theta;
+    }
+  }
+  return track;
+}
+
+bool ReadDynSection(std::string_view line, DynSection* section) {
+  const std::string text(line);
+  size_t at = text.find("SectionCurve");
+  if (at == std::string::npos) return false;
+  const char* p = text.c_str() + at + 12;
+  auto skip_blanks = [&p] {
+    while (*p == ' ' || *p == '\t') ++p;
+  };
+  auto number = [&p, &skip_blanks](double* value) {
+    skip_blanks();
+    char* end = nullptr;
+    *value = strtod(p, &end);
+    if (end == p) return false;
+    p = end;
+    return true;
+  };
+  double kind = 0;
+  skip_blanks();
+  if (*p++ != '(' || !number(&kind)) return false;
+  skip_blanks();
+  if (*p++ != ')') return false;
+  DynSection read;
+  read.curve = kind == 1;
+  if (!number(&read.id) || !number(&read.a) || !number(&read.b)) return false;
+  *section = read;
+  return true;
+}
+
+TrueTrack WalkDynTrack(const std::vector<DynSection>& sections, int* unusable) {
+  TrueTrack track;
+  Walk at;
+  for (const DynSection& s : sections) {
+    if (s.id == kUnusedSectionId) continue;
+    bool finite = Finite(s.a) && Finite(s.b);
+    if (!finite && unusable) ++*unusable;
+    if (!s.curve) {
+      if (finite && s.a > 0) AddStraight(&at, s.a, &track);
+    } else if (Finite(s.a)) {
+      if (finite && s.b > 0) AddCurve(&at, s.b, s.a, &track);
+      else at.h += s.a;
+    }
+  }
+  return track;
+}
+
+double DistanceToPiece(const PlanPoint& p, const TrackPiece& piece) {
+  if (!piece.arc) return DistanceToSegment(p, piece.start, piece.end);
+  if (WithinSweep(piece, p)) return std::fabs(Distance(p, piece.centre) - piece.radius);
+  return std::min(Distance(p, piece.start), Distance(p, piece.end));
+}
+
+double DistanceToTrack(const PlanPoint& p, const std::vector<TrueTrack>& lines) {
+  double nearest = HUGE_VAL;
+  for (const TrueTrack& line : lines)
+    for (const TrackPiece& piece : line) nearest = std::min(nearest, DistanceToPiece(p, piece));
+  return nearest;
+}
+
+double DistanceToPolyline(const PlanPoint& p, const std::vector<PlanPoint>& line) {
+  if (line.empty()) return HUGE_VAL;
+  double nearest = Distance(p, line.front());
+  for (size_t i = 1; i < line.size(); ++i) nearest = std::min(nearest, DistanceToSegment(p, line[i - 1], line[i]));
+  return nearest;
+}
+
+double LargestDistance(const PlanPoint& a, const PlanPoint& b, const std::vector<TrueTrack>& lines) {
+  const double length = Distance(a, b);
+  const double steps = Finite(length) ? std::ceil(length / kMeasureSpacing) : 2;
+  const int n = static_cast<int>(std::clamp(steps, 2.0, 1e5));
+  auto at = [&](double t) { return DistanceToTrack(Along(a, b, t), lines); };
+  int best = 0;
+  double largest = -1;
+  for (int i = 0; i <= n; ++i) {
+    double d = at(static_cast<double>(i) / n);
+    if (d > largest) {
+      largest = d;
+      best = i;
+    }
+  }
+  // The distance may peak between two measured points (where the nearest
+  // piece changes): a golden section search on both sides of the largest.
+  const double g = 0.6180339887498949;
+  double lo = std::max(0, best - 1) / static_cast<double>(n);
+  double hi = std::min(n, best + 1) / static_cast<double>(n);
+  double x1 = hi - g * (hi - lo), x2 = lo + g * (hi - lo);
+  double f1 = at(x1), f2 = at(x2);
+  for (int i = 0; i < 40; ++i) {
+    if (f1 > f2) {
+      hi = x2;
+      x2 = x1;
+      f2 = f1;
+      x1 = hi - g * (hi - lo);
+      f1 = at(x1);
+    } else {
+      lo = x1;
+      x1 = x2;
+      f1 = f2;
+      x2 = lo + g * (hi - lo);
+      f2 = at(x2);
+    }
+  }
+  return std::max({largest, f1, f2});
+}
+
+}  // namespace olview

@@ -1,0 +1,142 @@
+// The geometry of the route plan: where a world file's tile lies, how an
+// object's position and quaternion place its own frame in the world, the
+// true line of a track shape's paths and of a dynamic track's sections as
+// straights and arcs, and how far a point lies from such a line.
+//
+// The world plan has X toward east and Z toward north. An object's own
+// frame has x to its right, y up and z forward.
+#ifndef OLCHAIN_OLVIEW_PLANGEOM_H_
+#define OLCHAIN_OLVIEW_PLANGEOM_H_
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "trackprobe/geometry.h"
+#include "trackprobe/inputs.h"
+
+namespace olview {
+
+/// The side of a tile, in the file's length unit.
+const double kTileSize = 2048;
+
+/// A point of the plan: in the world, or in an object's own frame (x, z).
+struct PlanPoint {
+  double x = 0;
+  double z = 0;
+};
+
+/// The tile numbers of a world file name "w-005676+015127.w": a sign and six
+/// digits each. False when the name has another form.
+bool TileOfWorldFile(std::string_view name, int* tile_x, int* tile_z);
+
+/// A quaternion (x, y, z, w) as a QDirection line gives it.
+struct Quaternion {
+  double x = 0, y = 0, z = 0, w = 1;
+};
+
+/// Where an object's own frame stands in the world.
+class Placement {
+ public:
+  /// Identity at the origin.
+  Placement() = default;
+  /// At (x, y, z) of the tile (tile_x, tile_z), measured from its centre,
+  /// turned by `q`, which is normalised first. False when `q` is zero or not
+  /// finite, or a number is not finite.
+  bool Set(int tile_x, int tile_z, double x, double y, double z, const Quaternion& q);
+  /// The world plan point of the object's local point (x, y = 0, z).
+  PlanPoint ToWorld(const PlanPoint& local) const;
+  /// The object's local (x, z) of the world point of another object's local
+  /// point `local`, placed by `other` (heights kept through both frames).
+  PlanPoint FromOther(const Placement& other, const PlanPoint& local) const;
+  /// World plan position of the object.
+  PlanPoint Origin() const { return {origin_[0], origin_[2]}; }
+
+ private:
+  double origin_[3] = {0, 0, 0};
+  /// R(q): a local vector v goes to the world as R^T v.
+  double r_[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+};
+
+/// The heading of a turn about the vertical alone, in degrees, clockwise
+/// from +Z toward +X: -2 atan2(q.y, q.w).
+double HeadingDegrees(const Quaternion& q);
+
+/// One piece of a true line: a straight from `start` to `end`, or an arc
+/// from `start` to `end` about `centre` whose radius is `radius`, turning
+/// by `sweep` radians (positive: clockwise seen from above, toward +x when
+/// running along +z).
+struct TrackPiece {
+  bool arc = false;
+  PlanPoint start;
+  PlanPoint end;
+  PlanPoint centre;
+  double radius = 0;
+  double sweep = 0;
+};
+
+/// A true line: its pieces in the order they are run.
+using TrueTrack = std::vector<TrackPiece>;
+
+/// Most chords an arc is drawn or walked with.
+const int kMaxArcChords = 100000;
+
+/// The points of a piece, in order, its arc in equal chords that stand off
+/// it by at most `max_sagitta`; appended to `points`, the start left out
+/// when it is the last point there.
+void AppendPiecePoints(const TrackPiece& piece, double max_sagitta, std::vector<PlanPoint>* points);
+
+/// The true line of one path of a track shape, in the shape's frame, walked
+/// as Trackprobe walks it: from the path start at its heading, each section
+/// found by `find` in turn; a section that isn't found leaves the walk where
+/// it was, a curve whose radius is 0 or less turns it in place. Degrees are
+/// turned into radians with Trackprobe's value of pi.
+TrueTrack WalkShapePath(const trackprobe::PathRecord& path, const trackprobe::SectionFinder& find);
+
+/// The section id of a dynamic track slot that the track does not use.
+const double kUnusedSectionId = 4294967295.0;
+
+/// One section line of a dynamic track: "SectionCurve ( K ) ID A B".
+struct DynSection {
+  bool curve = false;  ///< K is 1: A is the angle in radians, B the radius
+  double id = 0;
+  double a = 0;  ///< the length of a straight, the angle of a curve
+  double b = 0;
+};
+
+/// Reads a section line. False unless it holds "SectionCurve", "(", a
+/// number, ")" and three numbers; anything after them is passed over.
+bool ReadDynSection(std::string_view line, DynSection* section);
+
+/// The true line of a dynamic track in its own frame: its sections in order
+/// from (0, 0) along +z, a straight of length A, a curve of radius B turning
+/// by A radians (positive toward +x). A slot of id kUnusedSectionId is no
+/// track. A section of a length or radius of 0 or less, or of a number that
+/// is not finite, gives no piece; a curve among them still turns the walk
+/// when its angle is finite. `unusable` (if given) counts such sections of
+/// used slots.
+TrueTrack WalkDynTrack(const std::vector<DynSection>& sections, int* unusable = nullptr);
+
+/// The distance from `p` to the nearest point of the piece.
+double DistanceToPiece(const PlanPoint& p, const TrackPiece& piece);
+
+/// The distance from `p` to the nearest point of any piece of the lines;
+/// a huge value when there are none.
+double DistanceToTrack(const PlanPoint& p, const std::vector<TrueTrack>& lines);
+
+/// The distance from `p` to the nearest point of the polyline (a single
+/// point when it holds one); a huge value when it is empty.
+double DistanceToPolyline(const PlanPoint& p, const std::vector<PlanPoint>& line);
+
+/// Spacing of the points along a wire segment at which its distance from
+/// the track is measured.
+const double kMeasureSpacing = 1;
+
+/// The largest distance from a point of the segment from `a` to `b` to the
+/// lines: measured at both ends and at points at most kMeasureSpacing
+/// apart, then refined around the largest of them.
+double LargestDistance(const PlanPoint& a, const PlanPoint& b, const std::vector<TrueTrack>& lines);
+
+}  // namespace olview
+
+#endif  // OLCHAIN_OLVIEW_PLANGEOM_H_

@@ -1,0 +1,606 @@
+// The plan page: one inline SVG of the whole route seen from above, in
+// whole-number ticks of a fixed length so that the page stays small, and
+// the tables around it.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <unordered_map>
+
+#include "olview/plan.h"
+
+namespace olview {
+namespace {
+
+/// The plan's width in px at its first view, and the greatest zoom the
+/// script allows: at least kLeastZoom, and enough to show one unit as
+/// kFinestScale px (a wire 0.5 off its track then stands 2.5 px off). Lines
+/// are simplified within half a px of that zoom.
+const double kPlanWidth = 1200;
+const double kPlanMostHeight = 900;
+const double kLeastZoom = 64;
+const double kFinestScale = 5;
+/// The finest tick: coordinates are never rounded finer than this.
+const double kFinestTick = 0.001;
+/// A path element's data is split at about this many characters.
+const size_t kPathChunk = 60000;
+
+const char kUnlistedColour[] = "#ced4da";
+const char kListedColour[] = "#495057";
+const char kDynColour[] = "#343a40";
+const char kStraightColour[] = "#1864ab";
+const char kChordColour[] = "#e8590c";
+const char kFaultColour[] = "#e03131";
+const char kMarkerColour[] = "#adb5bd";
+
+const char kStyle[] =
+    "body { font-family: sans-serif; margin: 16px; color: #212529; }\n"
+    "h1 { font-size: 1.4em; margin: 0 0 4px 0; }\n"
+    "h2 { font-size: 1.1em; margin: 16px 0 4px 0; }\n"
+    "p, li, td, th { font-size: 0.9em; }\n"
+    "table.summary td, table.summary th, table.list td, table.list th { text-align: left; "
+    "padding: 1px 12px 1px 0; vertical-align: top; }\n"
+    "table.list td.n, table.list th.n { text-align: right; }\n"
+    ".bad { color: #c92a2a; }\n"
+    ".swatch { display: inline-block; width: 28px; height: 0; border-top: 3px solid; "
+    "vertical-align: middle; margin-right: 4px; }\n"
+    ".frame { position: relative; display: inline-block; border: 1px solid #ced4da; }\n"
+    ".frame svg.plan { display: block; background: #fff; cursor: grab; }\n"
+    ".frame svg.plan path { fill: none; vector-effect: non-scaling-stroke; stroke-linejoin: round; "
+    "stroke-linecap: round; }\n"
+    ".frame svg.plan circle { fill: none; vector-effect: non-scaling-stroke; }\n"
+    ".frame svg.overlay { position: absolute; left: 8px; bottom: 8px; pointer-events: none; }\n"
+    "code { font-family: monospace; }\n";
+
+/// Zoom about the pointer with the wheel, pan by dragging, back to the
+/// whole plan by a double click; the scale bar follows.
+const char kScript[] =
+    "(function () {\n"
+    "  var svg = document.getElementById('plan'), bar = document.getElementById('bar');\n"
+    "  var label = document.getElementById('bar-label');\n"
+    "  var numbers = document.getElementById('tile-numbers'), rings = svg.getElementsByTagName('circle');\n"
+    "  var whole = svg.getAttribute('viewBox').split(' ').map(Number), box = whole.slice();\n"
+    "  var tick = Number(svg.getAttribute('data-tick')), most = Number(svg.getAttribute('data-zoom'));\n"
+    "  function show() {\n"
+    "    svg.setAttribute('viewBox', box.join(' '));\n"
+    "    var unitsPerPx = box[2] * tick / svg.clientWidth, want = 150 * unitsPerPx;\n"
+    "    var p = Math.pow(10, Math.floor(Math.log10(want))), len = p;\n"
+    "    if (5 * p <= want) len = 5 * p; else if (2 * p <= want) len = 2 * p;\n"
+    "    bar.setAttribute('x2', 10 + len / unitsPerPx);\n"
+    "    label.textContent = len + ' units';\n"
+    "    var ticksPerPx = unitsPerPx / tick;\n"
+    "    numbers.setAttribute('font-size', 11 * ticksPerPx);\n"
+    "    for (var i = 0; i < rings.length; ++i) rings[i].setAttribute('r', 9 * ticksPerPx);\n"
+    "  }\n"
+    "  function at(e) {\n"
+    "    var r = svg.getBoundingClientRect();\n"
+    "    return [box[0] + (e.clientX - r.left) / r.width * box[2], box[1] + (e.clientY - r.top) / r.height * box[3]];\n"
+    "  }\n"
+    "  svg.addEventListener('wheel', function (e) {\n"
+    "    e.preventDefault();\n"
+    "    var f = e.deltaY < 0 ? 1 / 1.25 : 1.25, p = at(e);\n"
+    "    if (box[2] * f < whole[2] / most || box[2] * f > whole[2] * 4) return;\n"
+    "    box = [p[0] - (p[0] - box[0]) * f, p[1] - (p[1] - box[1]) * f, box[2] * f, box[3] * f];\n"
+    "    show();\n"
+    "  }, {passive: false});\n"
+    "  var drag = null;\n"
+    "  svg.addEventListener('mousedown', function (e) { drag = [e.clientX, e.clientY, box[0], box[1]]; });\n"
+    "  window.addEventListener('mouseup', function () { drag = null; });\n"
+    "  window.addEventListener('mousemove', function (e) {\n"
+    "    if (!drag) return;\n"
+    "    var r = svg.getBoundingClientRect();\n"
+    "    box[0] = drag[2] - (e.clientX - drag[0]) / r.width * box[2];\n"
+    "    box[1] = drag[3] - (e.clientY - drag[1]) / r.height * box[3];\n"
+    "    show();\n"
+    "  });\n"
+    "  svg.addEventListener('dblclick', function () { box = whole.slice(); show(); });\n"
+    "})();\n";
+
+struct Box {
+  bool empty = true;
+  double min_x = 0, max_x = 0, min_z = 0, max_z = 0;
+  void Add(const PlanPoint& p, double r = 0) {
+    if (!std::isfinite(p.x) || !std::isfinite(p.z)) return;
+    if (empty) {
+      min_x = max_x = p.x;
+      min_z = max_z = p.z;
+      empty = false;
+    }
+    min_x = std::min(min_x, p.x - r);
+    max_x = std::max(max_x, p.x + r);
+    min_z = std::min(min_z, p.z - r);
+    max_z = std::max(max_z, p.z + r);
+  }
+};
+
+/// The greatest distance of a point of the lines from their frame's origin.
+double Reach(const std::vector<std::vector<PlanPoint>>& lines) {
+  double reach = 0;
+  for (const auto& line : lines)
+    for (const PlanPoint& p : line) reach = std::max(reach, std::hypot(p.x, p.z));
+  return std::isfinite(reach) ? reach : 0;
+}
+
+/// Douglas-Peucker: the points of `line` that keep it within `tolerance`.
+std::vector<PlanPoint> Simplified(const std::vector<PlanPoint>& line, double tolerance) {
+  if (line.size() <= 2) return line;
+  std::vector<bool> keep(line.size(), false);
+  keep.front() = keep.back() = true;
+  std::vector<std::pair<size_t, size_t>> stack = {{0, line.size() - 1}};
+  while (!stack.empty()) {
+    auto [first, last] = stack.back();
+    stack.pop_back();
+    double farthest = -1;
+    size_t at = first;
+    for (size_t i = first + 1; i < last; ++i) {
+      double d = DistanceToPolyline(line[i], {line[first], line[last]});
+      if (d > farthest) {
+        farthest = d;
+        at = i;
+      }
+    }
+    if (farthest > tolerance) {
+      keep[at] = true;
+      stack.push_back({first, at});
+      stack.push_back({at, last});
+    }
+  }
+  std::vector<PlanPoint> out;
+  for (size_t i = 0; i < line.size(); ++i)
+    if (keep[i]) out.push_back(line[i]);
+  return out;
+}
+
+/// World coordinates to whole ticks of the plan's SVG, y downward.
+struct Ticks {
+  double left = 0, top = 0, tick = 1;
+  long long X(double x) const { return std::llround((x - left) / tick); }
+  long long Y(double z) const { return std::llround((top - z) / tick); }
+};
+
+/// One group of paths drawn alike: subpaths in relative form, split into
+/// path elements of about kPathChunk characters.
+class PathGroup {
+ public:
+  PathGroup(std::string* out, const Ticks& ticks) : out_(out), ticks_(ticks) {}
+  /// Adds a polyline of world points; returns the points written.
+  long long Line(const std::vector<PlanPoint>& points) {
+    long long written = 0;
+    long long px = 0, py = 0;
+    bool started = false;
+    for (const PlanPoint& p : points) {
+      if (!std::isfinite(p.x) || !std::isfinite(p.z)) continue;
+      long long x = ticks_.X(p.x), y = ticks_.Y(p.z);
+      if (!started) {
+        Appendf(&d_, "M%lld %lld", x, y);
+        started = true;
+      } else if (x != px || y != py) {
+        Appendf(&d_, written == 1 ? "l%lld %lld" : " %lld %lld", x - px, y - py);
+      } else {
+        continue;
+      }
+      px = x;
+      py = y;
+      ++written;
+    }
+    if (written == 1) d_ += "h0";  // a single point still shows as a dot
+    if (d_.size() > kPathChunk) Flush();
+    return written;
+  }
+  /// A dot at the point: a line of no length, its round end as wide as
+  /// the group's stroke at every zoom.
+  void Marker(const PlanPoint& p) {
+    if (!std::isfinite(p.x) || !std::isfinite(p.z)) return;
+    Appendf(&d_, "M%lld %lldh0", ticks_.X(p.x), ticks_.Y(p.z));
+    if (d_.size() > kPathChunk) Flush();
+  }
+  void Flush() {
+    if (!d_.empty()) *out_ += "<path d=\"" + d_ + "\"/>\n";
+    d_.clear();
+  }
+
+ private:
+  std::string* out_;
+  Ticks ticks_;
+  std::string d_;
+};
+
+const char* FaultName(FaultKind kind) {
+  switch (kind) {
+    case FaultKind::kGap: return "gap";
+    case FaultKind::kNoRecord: return "no record";
+    case FaultKind::kNoWireObject: return "no wire object";
+    case FaultKind::kFar: return "off its track";
+    case FaultKind::kOutsideBlock: return "outside the world block";
+    case FaultKind::kNoTrack: return "no track";
+  }
+  return "";
+}
+
+const FaultKind kFaultKinds[] = {FaultKind::kGap, FaultKind::kNoRecord, FaultKind::kNoWireObject,
+                                 FaultKind::kFar, FaultKind::kOutsideBlock, FaultKind::kNoTrack};
+
+std::string UidText(long long uid) { return uid < 0 ? "-" : std::to_string(uid); }
+
+/// The length of a scale bar: 1, 2 or 5 times a power of ten, at most `most`.
+double BarLength(double most) {
+  double length = std::pow(10.0, std::floor(std::log10(most)));
+  if (5 * length <= most) return 5 * length;
+  if (2 * length <= most) return 2 * length;
+  return length;
+}
+
+}  // namespace
+
+std::string PlanPage(const Plan& plan, const PageSource& source, const PlanLimits& limits) {
+  // The local lines of every shape, record and dynamic track, then the
+  // extent of everything placed.
+  std::vector<std::vector<std::vector<PlanPoint>>> shape_lines(plan.shapes.size());
+  auto lines_of = [](const std::vector<TrueTrack>& paths, double sagitta) {
+    std::vector<std::vector<PlanPoint>> lines;
+    for (const TrueTrack& path : paths) {
+      std::vector<PlanPoint> points;
+      for (const TrackPiece& piece : path) AppendPiecePoints(piece, sagitta, &points);
+      if (!points.empty()) lines.push_back(points);
+    }
+    return lines;
+  };
+  std::vector<double> shape_reach(plan.shapes.size(), 0);
+  for (size_t i = 0; i < plan.shapes.size(); ++i) shape_reach[i] = Reach(lines_of(plan.shapes[i].paths, 1.0));
+  Box box;
+  for (const TrackItem& t : plan.tracks)
+    if (t.place != PlaceState::kNoPosition) box.Add(t.origin, t.place == PlaceState::kPlaced ? shape_reach[t.shape] : 0);
+  for (const DynItem& d : plan.dyns)
+    if (d.place != PlaceState::kNoPosition) box.Add(d.origin, Reach(lines_of({d.track}, 1.0)));
+  for (const WireItem& w : plan.wires) {
+    if (w.place == PlaceState::kNoPosition) continue;
+    box.Add(w.origin);
+  }
+  if (box.empty) box.Add({0, 0}, 50);
+  // A margin of a twentieth, at least 20 units.
+  double margin = std::max(20.0, 0.05 * std::max(box.max_x - box.min_x, box.max_z - box.min_z));
+  box.min_x -= margin;
+  box.max_x += margin;
+  box.min_z -= margin;
+  box.max_z += margin;
+  const double span_x = box.max_x - box.min_x, span_z = box.max_z - box.min_z;
+  const double scale = std::min(kPlanWidth / span_x, kPlanMostHeight / span_z);  // px per unit
+  const double max_zoom = std::max(kLeastZoom, std::ceil(kFinestScale / scale));
+  const double tolerance = 0.5 / (scale * max_zoom);
+  Ticks ticks;
+  ticks.left = box.min_x;
+  ticks.top = box.max_z;
+  // Rounding to a tick moves a point by half a tick at most: within the
+  // tolerance too.
+  ticks.tick = std::max(kFinestTick, std::pow(10.0, std::floor(std::log10(2 * tolerance))));
+  const double px = 1 / (scale * ticks.tick);  // ticks per px at the first view
+  const long long view_w = std::llround(span_x / ticks.tick), view_h = std::llround(span_z / ticks.tick);
+  const int width = static_cast<int>(std::ceil(span_x * scale)), height = static_cast<int>(std::ceil(span_z * scale));
+  for (size_t i = 0; i < plan.shapes.size(); ++i) shape_lines[i] = lines_of(plan.shapes[i].paths, tolerance);
+
+  // Counts for the summary.
+  int listed_objects = 0, markers = 0, unknown = 0, no_position = 0, dyn_wired = 0, wire_dyn = 0;
+  for (const TrackItem& t : plan.tracks) {
+    listed_objects += plan.shapes[t.shape].listed;
+    if (t.place == PlaceState::kNoPosition) ++no_position;
+    else if (t.place == PlaceState::kMarker) ++markers;
+    else if (shape_lines[t.shape].empty()) ++unknown;
+  }
+  for (const DynItem& d : plan.dyns) dyn_wired += d.wired;
+  for (const WireItem& w : plan.wires) wire_dyn += w.dynamic;
+  int fault_counts[6] = {};
+  for (const Fault& f : plan.faults) ++fault_counts[static_cast<int>(f.kind)];
+
+  std::string out =
+      "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
+      "<title>Route plan</title>\n<style>\n";
+  out += kStyle;
+  out += "</style>\n</head>\n<body>\n<h1>Route plan</h1>\n<p>The working folder <code>";
+  AppendText(&out, source.folder);
+  Appendf(&out,
+          "</code>: track of <code>world_original</code>, wire objects of <code>world_neu</code>, their records "
+          "in <code>files//ol.txt</code>. The records one by one: <a href=\"%s\">%s</a></p>\n",
+          kPreviewPageName, kPreviewPageName);
+
+  // Summary.
+  const int tracks = static_cast<int>(plan.tracks.size());
+  out += "<table class=\"summary\">\n";
+  Appendf(&out, "<tr><th>world files</th><td>%d</td></tr>\n", static_cast<int>(plan.files.size()));
+  Appendf(&out,
+          "<tr><th>track objects</th><td>%d (%d listed, %d unlisted); %d drawn as their true line, %d as "
+          "markers (direction not a QDirection), %d as markers (shape not in mytsection.dat), %d without a "
+          "position</td></tr>\n",
+          tracks, listed_objects, tracks - listed_objects, tracks - markers - unknown - no_position, markers, unknown,
+          no_position);
+  Appendf(&out, "<tr><th>dynamic tracks</th><td>%d (%d with a wire object)</td></tr>\n",
+          static_cast<int>(plan.dyns.size()), dyn_wired);
+  Appendf(&out, "<tr><th>wire objects placed</th><td>%d (%d for track shapes, %d for dynamic track)</td></tr>\n",
+          static_cast<int>(plan.wires.size()), static_cast<int>(plan.wires.size()) - wire_dyn, wire_dyn);
+  Appendf(&out, "<tr><th>records in ol.txt</th><td>%d</td></tr>\n", plan.records);
+  out += "<tr><th>placement check</th><td id=\"placement-check\">";
+  out += PlacementCheckLine(plan);
+  out += "</td></tr>\n<tr><th>gaps and faults</th><td";
+  out += plan.faults.empty() ? ">none" : " class=\"bad\">";
+  for (size_t k = 0, shown = 0; k < 6 && !plan.faults.empty(); ++k) {
+    if (!fault_counts[k]) continue;
+    Appendf(&out, "%s%s: %d", shown++ ? ", " : "", FaultName(kFaultKinds[k]), fault_counts[k]);
+  }
+  out += "</td></tr>\n</table>\n";
+  if (!plan.sections_known) {
+    out += "<p class=\"bad\">The track is drawn as markers only: the working folder lacks files//mytsection.dat "
+           "or the track shape list, so no true line of a track shape is known and their wire objects are not measured.</p>\n";
+  }
+
+  // The worst placed wire objects.
+  std::vector<const WireItem*> measured;
+  for (const WireItem& w : plan.wires)
+    if (w.distance >= 0) measured.push_back(&w);
+  std::stable_sort(measured.begin(), measured.end(),
+                   [](const WireItem* a, const WireItem* b) { return a->distance > b->distance; });
+  if (!measured.empty()) {
+    Appendf(&out,
+            "<details open><summary>the %d wire objects farthest from their track</summary>\n<table class=\"list\">\n"
+            "<tr><th>world file</th><th class=\"n\">UiD</th><th>shape</th><th class=\"n\">distance</th></tr>\n",
+            static_cast<int>(std::min<size_t>(measured.size(), kWorstShown)));
+    for (size_t i = 0; i < measured.size() && i < static_cast<size_t>(kWorstShown); ++i) {
+      const WireItem& w = *measured[i];
+      out += w.distance > kFarDistance ? "<tr class=\"bad\"><td>" : "<tr><td>";
+      AppendText(&out, plan.files[w.file]);
+      Appendf(&out, "</td><td class=\"n\">%s</td><td>", UidText(w.uid).c_str());
+      AppendText(&out, w.shape);
+      if (std::isinf(w.distance)) out += "</td><td class=\"n\">no track</td></tr>\n";
+      else Appendf(&out, "</td><td class=\"n\">%.3f</td></tr>\n", w.distance);
+    }
+    out += "</table></details>\n";
+  }
+
+  // The plan.
+  long long points = 0;
+  int objects_left_out = 0;
+  auto room = [&] { return points < limits.max_points; };
+  Appendf(&out,
+          "<div class=\"frame\">\n<svg id=\"plan\" class=\"plan\" xmlns=\"http://www.w3.org/2000/svg\" width=\"%d\" "
+          "height=\"%d\" viewBox=\"0 0 %lld %lld\" data-tick=\"%g\" data-zoom=\"%g\" font-family=\"sans-serif\">\n",
+          width, height, view_w, view_h, ticks.tick, max_zoom);
+  // The tile grid: edges 1024 units on either side of each tile's centre.
+  {
+    long long first_x = static_cast<long long>(std::floor((box.min_x + kTileSize / 2) / kTileSize));
+    long long last_x = static_cast<long long>(std::ceil((box.max_x + kTileSize / 2) / kTileSize));
+    long long first_z = static_cast<long long>(std::floor((box.min_z + kTileSize / 2) / kTileSize));
+    long long last_z = static_cast<long long>(std::ceil((box.max_z + kTileSize / 2) / kTileSize));
+    long long step = std::max(1LL, std::max(last_x - first_x, last_z - first_z) / 200);
+    out += "<g class=\"tiles\" stroke=\"#dee2e6\" stroke-width=\"1\">\n";
+    PathGroup grid(&out, ticks);
+    for (long long i = first_x; i <= last_x; i += step) {
+      double x = i * kTileSize - kTileSize / 2;
+      grid.Line({{x, box.min_z}, {x, box.max_z}});
+    }
+    for (long long i = first_z; i <= last_z; i += step) {
+      double z = i * kTileSize - kTileSize / 2;
+      grid.Line({{box.min_x, z}, {box.max_x, z}});
+    }
+    grid.Flush();
+    out += "</g>\n";
+    Appendf(&out, "<g id=\"tile-numbers\" class=\"tile-numbers\" fill=\"#adb5bd\" font-size=\"%lld\">\n", std::llround(11 * px));
+    // A tile's numbers in its upper left corner, unless they would run into
+    // numbers already written.
+    std::vector<std::pair<long long, long long>> labelled;
+    const long long label_w = std::llround(70 * px), label_h = std::llround(14 * px);
+    for (const std::string& name : plan.files) {
+      int tx = 0, tz = 0;
+      if (!TileOfWorldFile(name, &tx, &tz)) continue;
+      double x = tx * kTileSize - kTileSize / 2, z = tz * kTileSize + kTileSize / 2;
+      long long lx = ticks.X(x) + std::llround(3 * px), ly = ticks.Y(z) + std::llround(12 * px);
+      bool crowded = false;
+      for (const auto& at : labelled)
+        crowded = crowded || (std::llabs(at.first - lx) < label_w && std::llabs(at.second - ly) < label_h);
+      if (crowded) continue;
+      labelled.push_back({lx, ly});
+      Appendf(&out, "<text x=\"%lld\" y=\"%lld\">%+d %+d</text>\n", lx, ly, tx, tz);
+    }
+    out += "</g>\n";
+  }
+  auto track_group = [&](bool listed, const char* colour, const char* name) {
+    Appendf(&out, "<g class=\"%s\" stroke=\"%s\" stroke-width=\"%s\">\n", name, colour, listed ? "4" : "2.5");
+    PathGroup group(&out, ticks);
+    std::vector<PlanPoint> world;
+    for (const TrackItem& t : plan.tracks) {
+      if (plan.shapes[t.shape].listed != listed || t.place != PlaceState::kPlaced) continue;
+      if (!room()) {
+        ++objects_left_out;
+        continue;
+      }
+      for (const std::vector<PlanPoint>& line : shape_lines[t.shape]) {
+        world.clear();
+        for (const PlanPoint& p : line) world.push_back(t.placement.ToWorld(p));
+        points += group.Line(world);
+      }
+    }
+    group.Flush();
+    out += "</g>\n";
+  };
+  track_group(false, kUnlistedColour, "unlisted-track");
+  track_group(true, kListedColour, "listed-track");
+  {
+    Appendf(&out, "<g class=\"dynamic-track\" stroke=\"%s\" stroke-width=\"4\">\n", kDynColour);
+    PathGroup group(&out, ticks);
+    std::vector<PlanPoint> local, world;
+    for (const DynItem& d : plan.dyns) {
+      if (d.place != PlaceState::kPlaced) continue;
+      if (!room()) {
+        ++objects_left_out;
+        continue;
+      }
+      local.clear();
+      for (const TrackPiece& piece : d.track) AppendPiecePoints(piece, tolerance, &local);
+      world.clear();
+      for (const PlanPoint& p : local) world.push_back(d.placement.ToWorld(p));
+      points += group.Line(world);
+    }
+    group.Flush();
+    out += "</g>\n";
+  }
+  // Wire: straights and chords, each run of joined segments one line.
+  for (int chords = 0; chords < 2; ++chords) {
+    Appendf(&out, "<g class=\"%s\" stroke=\"%s\" stroke-width=\"1.5\">\n", chords ? "wire-chord" : "wire-straight",
+            chords ? kChordColour : kStraightColour);
+    PathGroup group(&out, ticks);
+    std::vector<PlanPoint> run;
+    for (const WireItem& w : plan.wires) {
+      if (w.record < 0 || w.place != PlaceState::kPlaced) continue;
+      const WireRecord& record = plan.data->records[w.record];
+      if (!room()) {
+        objects_left_out += chords;
+        continue;
+      }
+      run.clear();
+      for (const Segment& s : record.segments) {
+        if ((s.form == SegmentForm::kChord) != (chords == 1)) continue;
+        PlanPoint local_a = record.kind == RecordKind::kTrackShape ? PlanPoint{s.start.second, s.start.first}
+                                                                   : PlanPoint{-s.start.second, s.start.first};
+        PlanPoint local_b = record.kind == RecordKind::kTrackShape ? PlanPoint{s.end.second, s.end.first}
+                                                                   : PlanPoint{-s.end.second, s.end.first};
+        PlanPoint a = w.placement.ToWorld(local_a), b = w.placement.ToWorld(local_b);
+        if (!run.empty() && (run.back().x != a.x || run.back().z != a.z)) {
+          points += group.Line(Simplified(run, tolerance));
+          run.clear();
+        }
+        if (run.empty()) run.push_back(a);
+        run.push_back(b);
+      }
+      if (!run.empty()) points += group.Line(Simplified(run, tolerance));
+    }
+    group.Flush();
+    out += "</g>\n";
+  }
+  {
+    Appendf(&out, "<g class=\"markers\" stroke=\"%s\" stroke-width=\"3\">\n", kMarkerColour);
+    PathGroup group(&out, ticks);
+    for (const TrackItem& t : plan.tracks) {
+      bool drawn = t.place == PlaceState::kPlaced && !shape_lines[t.shape].empty();
+      if (t.place == PlaceState::kNoPosition || drawn) continue;
+      if (!room()) {
+        ++objects_left_out;
+        continue;
+      }
+      group.Marker(t.origin);
+      ++points;
+    }
+    for (const DynItem& d : plan.dyns) {
+      if (d.place != PlaceState::kMarker) continue;
+      group.Marker(d.origin);
+      ++points;
+    }
+    for (const WireItem& w : plan.wires) {
+      if (w.place != PlaceState::kMarker) continue;
+      group.Marker(w.origin);
+      ++points;
+    }
+    group.Flush();
+    out += "</g>\n";
+  }
+  Appendf(&out, "<g class=\"faults\" stroke=\"%s\" stroke-width=\"2\">\n", kFaultColour);
+  {
+    int ringed = 0;
+    for (const Fault& f : plan.faults) {
+      if (!f.placed || ringed >= limits.max_faults) continue;
+      Appendf(&out, "<circle cx=\"%lld\" cy=\"%lld\" r=\"%lld\"/>\n", ticks.X(f.at.x), ticks.Y(f.at.z),
+              std::llround(9 * px));
+      ++ringed;
+    }
+  }
+  out += "</g>\n</svg>\n";
+  // Scale bar and north arrow, over the plan's lower left corner.
+  {
+    double length = BarLength(150 / scale);
+    Appendf(&out,
+            "<svg class=\"overlay\" xmlns=\"http://www.w3.org/2000/svg\" width=\"220\" height=\"90\" "
+            "font-family=\"sans-serif\" font-size=\"12\">\n"
+            "<g stroke=\"#212529\" fill=\"#212529\">\n"
+            "<line x1=\"18\" y1=\"44\" x2=\"18\" y2=\"12\" stroke-width=\"2\"/>\n"
+            "<polygon points=\"18,4 13,16 23,16\" stroke=\"none\"/>\n"
+            "<text x=\"27\" y=\"18\" stroke=\"none\">N</text>\n"
+            "<line id=\"bar\" x1=\"10\" y1=\"70\" x2=\"%.1f\" y2=\"70\" stroke-width=\"3\"/>\n"
+            "<text id=\"bar-label\" x=\"10\" y=\"86\" stroke=\"none\">%g units</text>\n"
+            "</g>\n</svg>\n</div>\n",
+            10 + length * scale, length);
+  }
+  Appendf(&out,
+          "<p><span class=\"swatch\" style=\"border-color: %s\"></span>track of listed shapes &#160; "
+          "<span class=\"swatch\" style=\"border-color: %s\"></span>track of unlisted shapes &#160; "
+          "<span class=\"swatch\" style=\"border-color: %s\"></span>dynamic track &#160; "
+          "<span class=\"swatch\" style=\"border-color: %s\"></span>wire &quot;draht&quot; (a piece of a straight) "
+          "&#160; <span class=\"swatch\" style=\"border-color: %s\"></span>wire &quot;Draht&quot; (a chord, and "
+          "every segment of dynamic track) &#160; grey dots: objects drawn as markers &#160; "
+          "<span style=\"color: %s\">red rings</span>: gaps and faults. X (east) to the right, Z (north) up, "
+          "1 unit = %.4g px here; the grid shows the tiles (2048 units) with their numbers. Wheel: zoom, drag: "
+          "move, double click: the whole plan.</p>\n",
+          kListedColour, kUnlistedColour, kDynColour, kStraightColour, kChordColour, kFaultColour, scale);
+  if (objects_left_out) {
+    Appendf(&out,
+            "<p class=\"bad\" id=\"plan-left-out\">%d objects are not drawn: the plan holds %lld points, as many "
+            "as a page that opens quickly can; the tables count every object.</p>\n",
+            objects_left_out, points);
+  }
+
+  // Gaps and faults, then what was left out.
+  Appendf(&out, "<h2>Gaps and faults: %d</h2>\n", static_cast<int>(plan.faults.size()));
+  if (!plan.faults.empty()) {
+    out += "<table class=\"list bad\">\n<tr><th>what</th><th>world file</th><th class=\"n\">UiD</th>"
+           "<th>shape or record</th><th>detail</th></tr>\n";
+    int shown = 0;
+    for (const Fault& f : plan.faults) {
+      if (shown++ >= limits.max_faults) break;
+      Appendf(&out, "<tr><td>%s</td><td>", FaultName(f.kind));
+      AppendText(&out, f.file);
+      Appendf(&out, "</td><td class=\"n\">%s</td><td>", UidText(f.uid).c_str());
+      AppendText(&out, f.shape);
+      out += "</td><td>";
+      AppendText(&out, f.detail);
+      out += "</td></tr>\n";
+    }
+    out += "</table>\n";
+    if (static_cast<int>(plan.faults.size()) > limits.max_faults) {
+      Appendf(&out, "<p class=\"bad\">and %d more</p>\n", static_cast<int>(plan.faults.size()) - limits.max_faults);
+    }
+  }
+  if (!plan.left_out.empty()) {
+    out += "<h2>Left out</h2>\n<ul class=\"bad\">\n";
+    int shown = 0;
+    for (const std::string& line : plan.left_out) {
+      if (shown++ >= limits.max_faults) break;
+      out += "<li>";
+      AppendText(&out, line);
+      out += "</li>\n";
+    }
+    if (static_cast<int>(plan.left_out.size()) > limits.max_faults)
+      Appendf(&out, "<li>and %d more</li>\n", static_cast<int>(plan.left_out.size()) - limits.max_faults);
+    out += "</ul>\n";
+  }
+
+  // The shapes.
+  std::vector<const ShapeRow*> rows;
+  for (const ShapeRow& row : plan.shapes) rows.push_back(&row);
+  std::stable_sort(rows.begin(), rows.end(), [](const ShapeRow* a, const ShapeRow* b) {
+    if (a->listed != b->listed) return a->listed;
+    return a->objects > b->objects;
+  });
+  Appendf(&out,
+          "<h2>Track shapes: %d</h2>\n<table class=\"list\" id=\"shapes\">\n<tr><th>track shape</th><th>listed</th>"
+          "<th>in mytsection.dat</th><th class=\"n\">objects</th><th class=\"n\">with wire</th>"
+          "<th class=\"n\">without</th></tr>\n",
+          static_cast<int>(rows.size()));
+  for (const ShapeRow* row : rows) {
+    bool gap = row->listed && row->wired < row->objects;
+    out += gap ? "<tr class=\"bad\"><td>" : "<tr><td>";
+    AppendText(&out, row->name);
+    Appendf(&out, "</td><td>%s</td><td>%s</td><td class=\"n\">%d</td><td class=\"n\">%d</td><td class=\"n\">%d</td></tr>\n",
+            row->listed ? "yes" : "no", !plan.sections_known ? "?" : row->known ? "yes" : "no", row->objects,
+            row->wired, row->objects - row->wired);
+  }
+  out += "</table>\n<script>\n";
+  out += kScript;
+  out += "</script>\n</body>\n</html>\n";
+  return out;
+}
+
+}  // namespace olview

@@ -1,0 +1,50 @@
+// Reading a world file for the route plan: its objects with their kind,
+// UiD, shape, position and direction, the section lines of dynamic track,
+// and the lines that open and close its world block.
+#ifndef OLCHAIN_OLVIEW_WORLDFILE_H_
+#define OLCHAIN_OLVIEW_WORLDFILE_H_
+
+#include <string>
+#include <vector>
+
+#include "olview/plangeom.h"
+
+namespace olview {
+
+/// One object of a world file: the lines from "\tKIND (" to "\t)".
+struct WorldObject {
+  std::string kind;       ///< KIND: "Static", "TrackObj", "Dyntrack", ...
+  int line = 0;           ///< its first line, counted from 0
+  long long uid = -1;     ///< -1 without a UiD line
+  std::string shape;      ///< the FileName, without quotes; empty without one
+  std::string position_line;   ///< the Position line without its indent and trailing blanks
+  std::string direction_line;  ///< the QDirection or Matrix3x3 line, likewise
+  bool has_position = false;   ///< a Position line of three numbers
+  bool has_quaternion = false; ///< a QDirection line of four numbers
+  bool has_matrix = false;     ///< a Matrix3x3 line: a direction given another way
+  double position[3] = {0, 0, 0};
+  Quaternion direction;
+  std::vector<DynSection> sections;  ///< its SectionCurve lines, in order
+};
+
+/// A world file as read for the plan.
+struct WorldFile {
+  std::vector<WorldObject> objects;
+  /// The world block's opening line (the first line that begins with a
+  /// letter in column 0 and ends with "("), -1 when there is none.
+  int block_open = -1;
+  /// Its closing line: the last line with ")" in column 0, -1 when none.
+  int block_close = -1;
+};
+
+/// Reads a world file: UTF-16LE text with a byte order mark (whose
+/// characters below U+0100 read as 8-bit text) or 8-bit text; NUL and CR
+/// bytes dropped, LF ends a line, the text after the last LF is a line.
+WorldFile ParseWorldFile(const std::string& bytes);
+
+/// True when the object lies outside the file's world block.
+bool OutsideWorldBlock(const WorldFile& file, const WorldObject& object);
+
+}  // namespace olview
+
+#endif  // OLCHAIN_OLVIEW_WORLDFILE_H_
