@@ -443,6 +443,8 @@ TEST(Olchain, NoPauseListsTheErrorLinesInTheSummary) {
       "  ERROR lines printed:               1 (Trackprobe 1)\n"
       "    Trackprobe: ERROR Trackprobe: section 99 nicht gefunden\n"
       "olchain: the preview of the wires is in files/ol_preview.html\n"
+      "olchain: the route plan is in files/ol_plan.html; placement check: 13 wire objects: 6 within 0.1 "
+      "of their track, 7 more within 0.5, 0 beyond 0.5, 0 not measured; 0 gaps and faults\n"
       "olchain: the whole console output is in files/olchain.log\n";
   ASSERT_GE(r.out.size(), end.size());
   EXPECT_EQ(end, r.out.substr(r.out.size() - end.size()));
