@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "testsupport/e2e.h"
+#include "testsupport/sample_route.h"
 
 extern char** environ;
 
@@ -29,22 +30,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-/// A fresh copy of the sample route, as run-sample makes it.
-struct SampleRoute : e2e::WorkDir {
-  SampleRoute() {
-    const fs::path sample = OLCHAIN_SAMPLE_DIR;
-    for (const auto& entry : fs::recursive_directory_iterator(sample)) {
-      std::string relative = fs::relative(entry.path(), sample).generic_string();
-      if (relative.rfind("world_8bit", 0) == 0) continue;
-      if (entry.is_directory()) {
-        MakeDir(relative);
-      } else {
-        std::ifstream in(entry.path(), std::ios::binary);
-        Write(relative, std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
-      }
-    }
-  }
-};
+using e2e::SampleRoute;
 
 /// How a started program's streams and surroundings are set.
 struct Start {

@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "testsupport/e2e.h"
+#include "testsupport/sample_route.h"
 
 namespace {
 
@@ -14,24 +15,7 @@ using namespace std::string_literals;
 
 namespace fs = std::filesystem;
 
-// A working folder made from the sample route as run-sample makes it: the
-// checked-in route, less the 8-bit sources of its world files.
-struct SampleRoute : e2e::WorkDir {
-  SampleRoute() {
-    const fs::path sample = OLCHAIN_SAMPLE_DIR;
-    for (const auto& entry : fs::recursive_directory_iterator(sample)) {
-      std::string relative = fs::relative(entry.path(), sample).generic_string();
-      if (relative.rfind("world_8bit", 0) == 0) continue;
-      if (entry.is_directory()) MakeDir(relative);
-      else Write(relative, Source(relative));
-    }
-  }
-  /// A file of the checked-in sample route.
-  static std::string Source(const std::string& relative) {
-    std::ifstream in(fs::path(OLCHAIN_SAMPLE_DIR) / relative, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
-};
+using e2e::SampleRoute;
 
 /// One added object block as the world file tools write it.
 std::string Block(int uid, const std::string& shape, const std::string& position,

@@ -15,21 +15,6 @@ void Appendf(std::string* out, const char* format, ...) {
   va_end(args);
 }
 
-namespace {
-
-/// The code point of a Windows-1252 byte from 0x80 to 0x9F; U+FFFD where
-/// the code page leaves it unassigned.
-unsigned CodePointOfHighControl(unsigned char c) {
-  static const unsigned kTable[32] = {
-      0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-      0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0xFFFD, 0x017D, 0xFFFD,
-      0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-      0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178};
-  return kTable[c - 0x80];
-}
-
-}  // namespace
-
 void AppendText(std::string* out, const std::string& text) {
   for (char ch : text) {
     unsigned char c = static_cast<unsigned char>(ch);
@@ -38,9 +23,14 @@ void AppendText(std::string* out, const std::string& text) {
     else if (c == '&') *out += "&amp;";
     else if (c == '"') *out += "&quot;";
     else if (c == '\t' || (c >= 0x20 && c < 0x7F)) *out += ch;
-    else if (c >= 0x80 && c < 0xA0) Appendf(out, "&#x%X;", CodePointOfHighControl(c));
-    else if (c >= 0xA0) Appendf(out, "&#x%X;", c);
-    else *out += "&#xFFFD;";
+    else if (c < 0x80) *out += "&#xFFFD;";
+    else {
+      // A byte the code page leaves unassigned stands for a control
+      // character, which a page can't show.
+      unsigned code = static_cast<unsigned>(platform::Windows1252ToUnicode(c));
+      if (code < 0xA0) code = 0xFFFD;
+      Appendf(out, "&#x%X;", code);
+    }
   }
 }
 
