@@ -69,8 +69,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   supplementer::RunShapeSupplementer(supplementer::MastplacerSettings(), 1);
   std::string output = fuzzing::ReadFile(kOutputPath);
   // Each object added is a static object of its own: count the headers.
+  std::string text = fuzzing::Narrow(output);
   int blocks = -4;
-  for (size_t at = output.find("\tStatic (\r\n"); at != std::string::npos; at = output.find("\tStatic (\r\n", at + 1)) {
+  for (size_t at = text.find("\tStatic (\r\n"); at != std::string::npos; at = text.find("\tStatic (\r\n", at + 1)) {
     ++blocks;
   }
   if (!output.empty()) fuzzing::CheckWrittenWorldFile(world, output, blocks);

@@ -38,6 +38,11 @@ void EnterScratchFolder(const std::vector<std::string>& folders) {
   std::string pattern = base + "/olchain-fuzz-XXXXXX";
   Check(mkdtemp(pattern.data()) != nullptr, "mkdtemp");
   Check(chdir(pattern.c_str()) == 0, "chdir");
+  static std::string scratch = pattern;
+  atexit([] {
+    std::error_code ignored;
+    std::filesystem::remove_all(scratch, ignored);
+  });
   for (const std::string& folder : folders) {
     std::filesystem::create_directories(folder, ec);
     Check(!ec, "create scratch folder");
@@ -45,7 +50,7 @@ void EnterScratchFolder(const std::vector<std::string>& folders) {
   int null = open("/dev/null", O_RDONLY);
   Check(null >= 0 && dup2(null, STDIN_FILENO) >= 0, "stdin from /dev/null");
   close(null);
-  setenv("PATH", "", 1);
+  setenv("PATH", OLCHAIN_CONVERTER_DIR, 1);
 }
 
 void WriteFile(const char* path, const std::string& bytes) {
@@ -89,6 +94,16 @@ std::vector<std::string> CrlfLines(const std::string& bytes, const char* file) {
   return lines;
 }
 
+std::string Narrow(const std::string& bytes) {
+  if (bytes.size() < 2 || bytes.size() % 2 != 0 || bytes.compare(0, 2, "\xFF\xFE") != 0) return bytes;
+  std::string text;
+  for (size_t i = 2; i < bytes.size(); i += 2) {
+    if (bytes[i + 1] != '\0') return bytes;
+    text += bytes[i];
+  }
+  return text;
+}
+
 void CheckWrittenWorldFile(const std::string& input, const std::string& output, int blocks) {
   int lines = 0;
   std::string closing;
@@ -100,7 +115,7 @@ void CheckWrittenWorldFile(const std::string& input, const std::string& output, 
       closing += input[i];
     }
   }
-  std::vector<std::string> written = CrlfLines(output, "written world file");
+  std::vector<std::string> written = CrlfLines(Narrow(output), "written world file");
   size_t expected = static_cast<size_t>(lines) + 8 * static_cast<size_t>(blocks) + (closing.empty() ? 0 : 1);
   Check(written.size() == expected, "a written world file holds its lines and eight per object added");
   for (size_t i = 0; i + (closing.empty() ? 0 : 1) < written.size(); ++i) {

@@ -27,9 +27,12 @@ inline std::string Bytes(const uint8_t* data, size_t size) {
 FILE* MemoryFile(const std::string& bytes);
 
 /// Makes a fresh temporary folder the working folder of this process, with
-/// the subfolders `folders`, once per process. Standard input then reads
-/// nothing, so that "pause" goes on at once, and no program is found on the
-/// search path, so that the converter hand-off starts nothing.
+/// the subfolders `folders`, once per process; it is removed when the
+/// process ends normally. Standard input then reads nothing, so that
+/// "pause" goes on at once, and the search path is the folder of a plain
+/// build of Widener alone, so that the converter hand-off runs it.
+/// Paths given to the fuzzer (corpus folders, artifact prefix) must
+/// therefore be absolute.
 void EnterScratchFolder(const std::vector<std::string>& folders);
 
 /// Writes `bytes` to `path` in the working folder, replacing it.
@@ -44,11 +47,16 @@ void RemoveFile(const char* path);
 /// is the last element when it is not empty.
 std::vector<std::string> CrlfLines(const std::string& bytes, const char* file);
 
+/// The 8-bit text of a file that the converter turned into UTF-16LE with
+/// its mark; any other file as it is.
+std::string Narrow(const std::string& bytes);
+
 /// Checks a world file written by the text store from the loaded file
-/// `input` (its first two bytes dropped, then NUL and CR): CR LF line ends
-/// only, no line beyond its slot, and exactly the loaded lines and
-/// `blocks` object blocks of eight lines each, then the text that followed
-/// the input's last LF.
+/// `input` (its first two bytes dropped, then NUL and CR), as the converter
+/// left it (UTF-16LE with its mark, or 8-bit text when it was not
+/// converted): CR LF line ends only, no line beyond its slot, and exactly
+/// the loaded lines and `blocks` object blocks of eight lines each, then
+/// the text that followed the input's last LF.
 void CheckWrittenWorldFile(const std::string& input, const std::string& output, int blocks);
 
 /// True when `text` holds "nan" or "inf" in any case: how printf() writes a
