@@ -115,7 +115,11 @@ void CheckWrittenWorldFile(const std::string& input, const std::string& output, 
       closing += input[i];
     }
   }
-  std::vector<std::string> written = CrlfLines(Narrow(output), "written world file");
+  // The mark alone is either an empty file converted or a file of the mark
+  // alone that the converter refused as converted already.
+  std::string text = Narrow(output);
+  if (output == "\xFF\xFE" && lines == 0 && blocks == 0 && closing == output) text = output;
+  std::vector<std::string> written = CrlfLines(text, "written world file");
   size_t expected = static_cast<size_t>(lines) + 8 * static_cast<size_t>(blocks) + (closing.empty() ? 0 : 1);
   Check(written.size() == expected, "a written world file holds its lines and eight per object added");
   for (size_t i = 0; i + (closing.empty() ? 0 : 1) < written.size(); ++i) {
