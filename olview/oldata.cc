@@ -1,5 +1,6 @@
 #include "olview/oldata.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -17,6 +18,7 @@ const char kNotARecordLine[] = "neither a record head nor a segment line";
 const char kBadRecordHead[] = "\"Filename\" not followed by 5 or 8 blanks and a name";
 const char kBadSegment[] = "segment line without exactly four numbers";
 const char kSegmentOutsideRecord[] = "segment line before the first record head";
+const char kNumberOutOfRange[] = "segment number too large to draw";
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
@@ -97,6 +99,11 @@ void ReadLine(const std::string& text, int line, OverheadLineData* data) {
   double n[4];
   if (!ReadSegmentNumbers(trimmed.substr(word), n)) {
     data->bad_lines.push_back({line, Shown(text), kBadSegment});
+    return;
+  }
+  // A number of more than about 308 digits reads as infinity.
+  if (!std::isfinite(n[0]) || !std::isfinite(n[1]) || !std::isfinite(n[2]) || !std::isfinite(n[3])) {
+    data->bad_lines.push_back({line, Shown(text), kNumberOutOfRange});
     return;
   }
   if (data->records.empty()) {

@@ -150,6 +150,28 @@ TEST(ParseOverheadLineData, KeepsTheStartOfALongBadLine) {
   EXPECT_EQ(line, data.bad_lines[0].text);
 }
 
+TEST(ParseOverheadLineData, ANumberBeyondTheRangeOfADoubleIsABadLine) {
+  // 1 and 400 zeros reads as infinity; 1 and 300 zeros is still a number.
+  const std::string huge = "1" + std::string(400, '0');
+  const std::string large = "1" + std::string(300, '0');
+  const std::string lines[] = {"draht " + huge + " 2 3 4", "Draht 1 2 3 -" + huge};
+  for (const std::string& bad : lines) {
+    SCOPED_TRACE(bad);
+    std::string file = std::string(kHead) + "\nFilename     qx_a\n" + bad + "\nDraht " + large + " 0 0 -" +
+                       large + "\n";
+    OverheadLineData data = ParseOverheadLineData(file);
+    ASSERT_EQ(1u, data.bad_lines.size());
+    EXPECT_EQ(11, data.bad_lines[0].line);
+    EXPECT_EQ(bad, data.bad_lines[0].text);
+    EXPECT_STREQ("segment number too large to draw", data.bad_lines[0].reason);
+    ASSERT_EQ(1u, data.records.size());
+    ASSERT_EQ(1u, data.records[0].segments.size());
+    EXPECT_EQ(12, data.records[0].segments[0].line);
+    EXPECT_EQ(1e300, data.records[0].segments[0].start.first);
+    EXPECT_EQ(-1e300, data.records[0].segments[0].end.second);
+  }
+}
+
 TEST(ParseOverheadLineData, BlanksAroundNumbersAreFree) {
   OverheadLineData data =
       ParseOverheadLineData(std::string(kHead) + "Filename        qx_d  \nDraht\t-1.5 2   3. .5  \n");

@@ -88,6 +88,15 @@ CommandLine ParseCommandLine(const std::string& line) {
   return result;
 }
 
+std::vector<std::string> ReadBatchLines(FILE* file) {
+  std::vector<std::string> lines(1);
+  for (int c; (c = fgetc(file)) != EOF;) {
+    if (c == '\n') lines.emplace_back();
+    else if (c != '\r') lines.back() += static_cast<char>(c);
+  }
+  return lines;
+}
+
 bool ListFolder(const std::string& folder, std::vector<std::string>* names) {
   std::error_code ec;
   std::filesystem::directory_iterator it(NativePath(folder.empty() ? "." : folder.c_str()), ec);

@@ -3,6 +3,7 @@
 #ifndef OLCHAIN_PLATFORM_CMDPROC_H_
 #define OLCHAIN_PLATFORM_CMDPROC_H_
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,11 @@ struct CommandLine {
 /// Splits one line of a batch file or one command. A leading "@" is
 /// dropped; a line whose first word is "rem" yields no words.
 CommandLine ParseCommandLine(const std::string& line);
+
+/// The lines of a batch file read from `file` to its end: LF ends a line,
+/// CR bytes are dropped, and the text after the last LF is one more line
+/// (empty when the file ends with an LF).
+std::vector<std::string> ReadBatchLines(FILE* file);
 
 /// `a` and `b` equal without regard to the case of ASCII letters.
 bool EqualsNoCase(const std::string& a, const std::string& b);

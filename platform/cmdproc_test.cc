@@ -9,6 +9,28 @@ namespace {
 
 using Words = std::vector<std::string>;
 
+TEST(ReadBatchLines, LfEndsALineAndCrIsDropped) {
+  struct Case {
+    std::string bytes;
+    Words lines;
+  } cases[] = {
+      {"", {""}},
+      {"pause", {"pause"}},
+      {"@echo off\r\nrem x\r\n", {"@echo off", "rem x", ""}},
+      {"a\nb\r", {"a", "b"}},
+      {"a\rb\n\n", {"ab", "", ""}},
+      {std::string("a\0b\n", 4), {std::string("a\0b", 3), ""}},
+  };
+  e2e::WorkDir dir;
+  for (const Case& c : cases) {
+    dir.Write("x.bat", c.bytes);
+    FILE* file = fopen(dir.Path("x.bat").c_str(), "rb");
+    ASSERT_NE(nullptr, file);
+    EXPECT_EQ(c.lines, platform::ReadBatchLines(file)) << c.bytes;
+    fclose(file);
+  }
+}
+
 TEST(ParseCommandLine, SplitsWordsQuotesAndRedirection) {
   struct Case {
     const char* line;

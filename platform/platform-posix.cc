@@ -116,11 +116,7 @@ void RunLine(const std::string& text, int depth);
 void RunBatchFile(const std::string& path, int depth) {
   FILE* file = fopen(path.c_str(), "rb");
   if (!file) return;
-  std::vector<std::string> lines(1);
-  for (int c; (c = fgetc(file)) != EOF;) {
-    if (c == '\n') lines.emplace_back();
-    else if (c != '\r') lines.back() += static_cast<char>(c);
-  }
+  std::vector<std::string> lines = ReadBatchLines(file);
   fclose(file);
   for (const std::string& line : lines) RunLine(line, depth + 1);
 }

@@ -1,0 +1,31 @@
+ÿþSIMISA@@@@@@@@@@JINX0w0t______
+
+Tr_Worldfile (
+	Dyntrack (
+		UiD ( 77 )
+		TrackSections (
+			TrackSection (
+				SectionCurve ( 0 ) 40000 1.5e1 0 )
+			)
+			TrackSection (
+				SectionCurve ( 1 ) 40001 -2.5E-1 1e2 )
+			)
+			TrackSection (
+				SectionCurve ( 0 ) 40002 .5e+1 0 )
+			)
+			TrackSection (
+				SectionCurve ( 1 ) 40003 3e-2 1.2e3 )
+			)
+			TrackSection (
+				SectionCurve ( 0 ) 40004 0.0001e5 0 )
+			)
+		)
+		SectionIdx ( 12 )
+		CollideFlags ( 39 )
+		StaticFlags ( 00100000 )
+		JNodePosn ( 1 2 3 4 5 )
+		Position ( 1.5 20 -3.25 )
+		QDirection ( 0 0.7 0 0.7 )
+		VDbId ( 4294967294 )
+	)
+)

@@ -1,0 +1,32 @@
+ÿþSIMISA@@@@@@@@@@JINX0w0t______
+
+Tr_Worldfile (
+	Tr_Watermark ( 2 )
+	Dyntrack (
+		UiD ( 3 )
+		TrackSections (
+			TrackSection (
+				SectionCurve ( 0 ) 40000 10 0 )
+			)
+			TrackSection (
+				SectionCurve ( 1 ) 40001 0 0 )
+			)
+			TrackSection (
+				SectionCurve ( 0 ) 40002 0 0 )
+			)
+			TrackSection (
+				SectionCurve ( 1 ) 40003 0 0 )
+			)
+			TrackSection (
+				SectionCurve ( 0 ) 40004 0 0 )
+			)
+		)
+		SectionIdx ( 12 )
+		CollideFlags ( 39 )
+		StaticFlags ( 00100000 )
+		JNodePosn ( 1 2 3 4 5 )
+		Position ( 1.5 20 -3.25 )
+		QDirection ( 0 0.7 0 0.7 )
+		VDbId ( 4294967294 )
+	)
+)

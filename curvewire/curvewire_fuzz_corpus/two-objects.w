@@ -1,0 +1,67 @@
+ÿþSIMISA@@@@@@@@@@JINX0w0t______
+
+Tr_Worldfile (
+	Tr_Watermark ( 2 )
+	Static (
+		UiD ( 4711 )
+		FileName ( haus.s )
+		Position ( 0 0 0 )
+		QDirection ( 0 0 0 1 )
+		VDbId ( 4294967294 )
+		StaticDetailLevel ( 0 )
+	)
+	Dyntrack (
+		UiD ( 4712 )
+		TrackSections (
+			TrackSection (
+				SectionCurve ( 0 ) 40000 10 0 )
+			)
+			TrackSection (
+				SectionCurve ( 1 ) 40001 0.5 100 )
+			)
+			TrackSection (
+				SectionCurve ( 0 ) 40002 5 0 )
+			)
+			TrackSection (
+				SectionCurve ( 1 ) 40003 0.2 300 )
+			)
+			TrackSection (
+				SectionCurve ( 0 ) 40004 10 0 )
+			)
+		)
+		SectionIdx ( 12 )
+		CollideFlags ( 39 )
+		StaticFlags ( 00100000 )
+		JNodePosn ( 1 2 3 4 5 )
+		Position ( 1.5 20 -3.25 )
+		QDirection ( 0 0.7 0 0.7 )
+		VDbId ( 4294967294 )
+	)
+	Dyntrack (
+		UiD ( 4713 )
+		TrackSections (
+			TrackSection (
+				SectionCurve ( 0 ) 40000 20 0 )
+			)
+			TrackSection (
+				SectionCurve ( 1 ) 40001 -0.1 50 )
+			)
+			TrackSection (
+				SectionCurve ( 0 ) 40002 0 0 )
+			)
+			TrackSection (
+				SectionCurve ( 1 ) 40003 0 0 )
+			)
+			TrackSection (
+				SectionCurve ( 0 ) 40004 0 0 )
+			)
+		)
+		SectionIdx ( 12 )
+		CollideFlags ( 39 )
+		StaticFlags ( 00100000 )
+		JNodePosn ( 1 2 3 4 5 )
+		Position ( 1.5 20 -3.25 )
+		QDirection ( 0 0.7 0 0.7 )
+		VDbId ( 4294967294 )
+	)
+)

@@ -1,0 +1,5 @@
+  echo "a b">>"out file.txt"  
+	pause
+REM > nichts
+"Prog"ram x" "y >z
+@

@@ -1,0 +1,39 @@
+ÿþSIMISA@@@@@@@@@@JINX0w0t______
+
+Tr_Worldfile (
+	Static (
+		UiD ( 1 )
+		FileName ( a.s )
+		Position ( 0 0 0 )
+		QDirection ( 0 0 0 1 )
+		VDbId ( 4294967294 )
+		StaticDetailLevel ( 0 )
+	)
+	Static (
+		UiD ( 1 )
+		FileName ( a.s )
+		Position ( 0 0 0 )
+		QDirection ( 0 0 0 1 )
+		VDbId ( 4294967294 )
+		StaticDetailLevel ( 0 )
+	)
+	Static (
+		UiD ( 1 )
+		FileName ( a.s )
+		Position ( 0 0 0 )
+		QDirection ( 0 0 0 1 )
+		VDbId ( 4294967294 )
+		StaticDetailLevel ( 0 )
+	)
+	Static (
+		UiD ( 1 )
+		FileName ( a.s )
+		Position ( 0 0 0 )
+		QDirection ( 0 0 0 1 )
+		VDbId ( 4294967294 )
+		StaticDetailLevel ( 0 )
+	)
+xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx
+		UiD ( 9x9 )
+		uid ( 000123 )
+)
