@@ -162,7 +162,8 @@ TEST(ParseOverheadLineData, ANumberBeyondTheRangeOfADoubleIsABadLine) {
     OverheadLineData data = ParseOverheadLineData(file);
     ASSERT_EQ(1u, data.bad_lines.size());
     EXPECT_EQ(11, data.bad_lines[0].line);
-    EXPECT_EQ(bad, data.bad_lines[0].text);
+    // Only the start of so long a line is kept.
+    EXPECT_EQ(bad.substr(0, 200) + "...", data.bad_lines[0].text);
     EXPECT_STREQ("segment number too large to draw", data.bad_lines[0].reason);
     ASSERT_EQ(1u, data.records.size());
     ASSERT_EQ(1u, data.records[0].segments.size());
