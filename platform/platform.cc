@@ -1,6 +1,8 @@
 #include "platform/platform.h"
 
+#include <algorithm>
 #include <cstdarg>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 #include <vector>
@@ -33,6 +35,14 @@ bool ReadWholeFile(const char* path, std::string* bytes) {
   FILE* in = OpenFile(path, "rb");
   if (!in) return false;
   bytes->clear();
+  // One read of the length the file has, then whatever it grew by since.
+  long length = -1;
+  if (fseek(in, 0, SEEK_END) == 0) length = ftell(in);
+  if (fseek(in, 0, SEEK_SET) != 0) length = -1;
+  if (length > 0) {
+    bytes->resize(static_cast<size_t>(length));
+    bytes->resize(fread(&(*bytes)[0], 1, bytes->size(), in));
+  }
   char buffer[1 << 16];
   for (size_t n; (n = fread(buffer, 1, sizeof buffer, in)) > 0;) bytes->append(buffer, n);
   bool read = !ferror(in);
@@ -40,29 +50,62 @@ bool ReadWholeFile(const char* path, std::string* bytes) {
   return read;
 }
 
+namespace {
+
+/// Bytes a TextWriter collects before it hands them to its stream.
+const size_t kWriteBlock = 1 << 16;
+
+}  // namespace
+
 TextWriter::~TextWriter() {
-  if (file_) fclose(file_);
+  if (file_) Close();
 }
 
 bool TextWriter::Open(const char* path) {
-  if (file_) fclose(file_);
+  if (file_) Close();
   failed_ = false;
+  buffer_.clear();
+  buffer_.reserve(kWriteBlock);
   file_ = OpenFile(path, "wb");
+  // The stream's own buffer would only copy the blocks once more.
+  if (file_) setvbuf(file_, nullptr, _IONBF, 0);
   return file_ != nullptr;
+}
+
+void TextWriter::Flush() {
+  if (!buffer_.empty() && fwrite(buffer_.data(), 1, buffer_.size(), file_) != buffer_.size())
+    failed_ = true;
+  buffer_.clear();
 }
 
 void TextWriter::Put(char c) {
   if (!file_) return;
-  if (c == '\n' && fputc('\r', file_) == EOF) failed_ = true;
-  if (fputc(static_cast<unsigned char>(c), file_) == EOF) failed_ = true;
+  if (c == '\n') buffer_ += '\r';
+  buffer_ += c;
+  if (buffer_.size() >= kWriteBlock) Flush();
 }
 
-void TextWriter::Write(const char* text) {
-  for (; *text; ++text) Put(*text);
-}
+void TextWriter::Write(const char* text) { Write(text, std::strlen(text)); }
 
 void TextWriter::Write(const char* data, size_t size) {
-  for (size_t i = 0; i < size; ++i) Put(data[i]);
+  if (!file_) return;
+  // Runs without a line feed go in whole, as far as the buffer has room;
+  // each '\n' goes in as CR LF.
+  const char* end = data + size;
+  while (data < end) {
+    size_t room = buffer_.size() < kWriteBlock ? kWriteBlock - buffer_.size() : 1;
+    size_t span = std::min(room, static_cast<size_t>(end - data));
+    const char* lf = static_cast<const char*>(std::memchr(data, '\n', span));
+    if (lf) {
+      buffer_.append(data, static_cast<size_t>(lf - data));
+      buffer_ += "\r\n";
+      data = lf + 1;
+    } else {
+      buffer_.append(data, span);
+      data += span;
+    }
+    if (buffer_.size() >= kWriteBlock) Flush();
+  }
 }
 
 std::string VFormat(const char* format, va_list args) {
@@ -89,6 +132,7 @@ void TextWriter::Printf(const char* format, ...) {
 
 bool TextWriter::Close() {
   if (!file_) return false;
+  Flush();
   bool ok = fclose(file_) == 0 && !failed_;
   file_ = nullptr;
   return ok;

@@ -37,7 +37,8 @@ std::string VFormat(const char* format, va_list args);
 
 /// A file written in text mode: every '\n' reaches the disk as CR LF on
 /// every platform. It writes through a binary stream, so the bytes on disk
-/// never depend on what a platform's text streams do.
+/// never depend on what a platform's text streams do, and collects the text
+/// in a buffer of its own that goes to the stream in large blocks.
 class TextWriter {
  public:
   TextWriter() = default;
@@ -62,13 +63,17 @@ class TextWriter {
 #endif
       ;
 
-  /// Closes the file. False when the file was not open or any write or the
-  /// close failed.
+  /// Writes what the buffer holds, then closes the file. False when the
+  /// file was not open or any write or the close failed.
   bool Close();
 
  private:
+  /// Hands the buffer to the stream and empties it.
+  void Flush();
+
   FILE* file_ = nullptr;
   bool failed_ = false;
+  std::string buffer_;
 };
 
 /// Runs `command` through the command processor and waits for it to end;
