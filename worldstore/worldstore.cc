@@ -202,44 +202,51 @@ bool WorldStore::LoadWorldFile(int record) {
   closing_[0] = '\0';
   const char* tool = settings_.tool_word;
   const char* path = records_[record].input;
-  FILE* in = platform::OpenFile(path, "rb");
-  if (!in) {
+  if (!platform::ReadWholeFile(path, &file_)) {
     ReportFileError(kCantOpen, path);
     return false;
   }
-  getc(in);  // the byte order mark, whatever it holds
-  getc(in);
-  int length = 0;
-  for (int c; (c = getc(in)) != EOF;) {
-    if (c == '\0' || c == '\r') continue;
-    if (c == '\n') {
-      if (line_count_ == settings_.world_lines) {
-        fclose(in);
-        printf(kTooManyLines, tool, settings_.world_lines, path);
-        Pause();
-        line_count_ = 0;
-        return false;
-      }
-      // The text, its NUL, then the fill to the end of the slot.
-      char* slot = WorldSlot(line_count_++);
-      std::memcpy(slot, line_, static_cast<size_t>(length));
-      std::memset(slot + length, settings_.fill, static_cast<size_t>(kLineSlot - length));
-      slot[length] = '\0';
-      length = 0;
-      continue;
-    }
-    if (length == kLineSlot - 1) {
-      fclose(in);
+  // The byte order mark is dropped, whatever it holds. Then NUL and CR
+  // bytes are dropped and LF is kept as the NUL that ends its line: the
+  // text shrinks in place, so that it can be cut into lines.
+  char* text = &file_[0];
+  const char* const end = text + file_.size();
+  const char* in = text + std::min<size_t>(2, file_.size());
+  char* kept = text;
+  for (; in < end; ++in) {
+    char c = *in;
+    *kept = c == '\n' ? '\0' : c;
+    kept += c != '\0' && c != '\r';
+  }
+  for (const char* line = text; line < kept;) {
+    const char* stop = static_cast<const char*>(std::memchr(line, '\0', static_cast<size_t>(kept - line)));
+    const char* line_end = stop ? stop : kept;
+    size_t length = static_cast<size_t>(line_end - line);
+    if (length > kLineSlot - 1) {
       printf(kLineTooLong, tool, kLineSlot - 1, path, line_count_);
       Pause();
       line_count_ = 0;
       return false;
     }
-    line_[length++] = static_cast<char>(c);
+    if (!stop) {
+      // The text after the last LF.
+      std::memcpy(closing_, line, length);
+      closing_[length] = '\0';
+      break;
+    }
+    if (line_count_ == settings_.world_lines) {
+      printf(kTooManyLines, tool, settings_.world_lines, path);
+      Pause();
+      line_count_ = 0;
+      return false;
+    }
+    // The text, its NUL, then the fill to the end of the slot.
+    char* slot = WorldSlot(line_count_++);
+    std::memcpy(slot, line, length);
+    std::memset(slot + length, settings_.fill, kLineSlot - length);
+    slot[length] = '\0';
+    line = stop + 1;
   }
-  fclose(in);
-  std::memcpy(closing_, line_, static_cast<size_t>(length));
-  closing_[length] = '\0';
   printf(kLoaded, path, line_count_);
   return true;
 }
