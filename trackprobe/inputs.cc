@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 
 namespace trackprobe {
 
@@ -75,18 +76,33 @@ ShapeEntry MakeShapeEntry(std::string_view name, const std::string& prefix) {
 }
 
 void LineTable::Read(FILE* file) {
+  // Room for what is left of the file, so that the text grows once.
+  long at = ftell(file), end = -1;
+  if (at >= 0 && fseek(file, 0, SEEK_END) == 0) {
+    end = ftell(file);
+    if (fseek(file, at, SEEK_SET) != 0) end = -1;
+  }
+  if (end > at) text_.reserve(text_.size() + static_cast<size_t>(end - at));
+
   char buffer[1 << 16];
   for (size_t n; (n = fread(buffer, 1, sizeof buffer, file)) > 0;) {
-    // Stores each run of ordinary bytes at once.
+    // Every byte is stored, but only LF (stored as the NUL that ends its
+    // line) and the bytes other than NUL and CR move the end on.
+    size_t from = text_.size();
+    text_.resize(from + n);
+    char* out = &text_[from];
+    char* const first = out;
     for (size_t i = 0; i < n; ++i) {
-      size_t end = i;
-      while (end < n && buffer[end] != '\0' && buffer[end] != '\r' && buffer[end] != '\n') ++end;
-      text_.append(buffer + i, end - i);
-      i = end;
-      if (i < n && buffer[i] == '\n') {
-        text_ += '\0';
-        starts_.push_back(text_.size());
-      }
+      char c = buffer[i];
+      *out = c == '\n' ? '\0' : c;
+      out += c != '\0' && c != '\r';
+    }
+    text_.resize(from + static_cast<size_t>(out - first));
+    // The NULs stored are the line ends.
+    for (const char* p = first; p < out; ++p) {
+      p = static_cast<const char*>(std::memchr(p, '\0', static_cast<size_t>(out - p)));
+      if (!p) break;
+      starts_.push_back(static_cast<size_t>(p + 1 - text_.data()));
     }
   }
 }
