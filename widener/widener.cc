@@ -22,16 +22,25 @@ int Fail() {
   return 0;
 }
 
+/// Bytes of converted text written at once (an even number).
+const size_t kBlock = 1 << 16;
+
 /// Writes the byte order mark and every byte of `text` widened to one
-/// little-endian code unit. False at the first write that fails.
+/// little-endian code unit, in blocks. False at the first write that fails.
 bool WriteWide(FILE* out, const unsigned char* text, long length) {
-  static const unsigned char kMark[2] = {0xFF, 0xFE};
-  if (fwrite(kMark, 1, 2, out) != 2) return false;
-  for (long i = 0; i < length; ++i) {
-    unsigned char unit[2] = {text[i], 0x00};
-    if (fwrite(unit, 1, 2, out) != 2) return false;
+  static unsigned char block[kBlock];
+  block[0] = 0xFF;
+  block[1] = 0xFE;
+  size_t used = 2;
+  for (long at = 0;;) {
+    for (; used < kBlock && at < length; ++at) {
+      block[used++] = text[at];
+      block[used++] = 0x00;
+    }
+    if (fwrite(block, 1, used, out) != used) return false;
+    if (at == length) return true;
+    used = 0;
   }
-  return true;
 }
 
 }  // namespace
@@ -82,6 +91,7 @@ int main(int argc, char** argv) {
     free(text);
     return Fail();
   }
+  setvbuf(out, nullptr, _IONBF, 0);  // the blocks go to the file as they are
   bool written = WriteWide(out, text, length);
   written = fclose(out) == 0 && written;
   free(text);
