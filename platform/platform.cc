@@ -50,6 +50,33 @@ bool ReadWholeFile(const char* path, std::string* bytes) {
   return read;
 }
 
+size_t DropNulAndCr(char* text, size_t size, std::vector<size_t>* line_ends) {
+  const char* in = text;
+  const char* const end = text + size;
+  char* kept = text;
+  auto one = [&](char c) {
+    if (c == '\0' || c == '\r') return;
+    if (c == '\n') {
+      line_ends->push_back(static_cast<size_t>(kept - text));
+      c = '\0';
+    }
+    *kept++ = c;
+  };
+  // Mostly a character and a NUL, as in UTF-16LE text below U+0100: such a
+  // pair is taken in one step.
+  for (; end - in >= 2; in += 2) {
+    char c = in[0];
+    if (in[1] == '\0' && c != '\0' && c != '\r' && c != '\n') {
+      *kept++ = c;
+    } else {
+      one(in[0]);
+      one(in[1]);
+    }
+  }
+  if (in < end) one(*in);
+  return static_cast<size_t>(kept - text);
+}
+
 namespace {
 
 /// Bytes a TextWriter collects before it hands them to its stream.
@@ -111,9 +138,13 @@ void TextWriter::Write(const char* data, size_t size) {
 std::string VFormat(const char* format, va_list args) {
   va_list again;
   va_copy(again, args);
-  int size = vsnprintf(nullptr, 0, format, args);
+  // Most texts fit a small buffer: then they are formatted only once.
+  char small[256];
+  int size = vsnprintf(small, sizeof small, format, args);
   std::string text;
-  if (size > 0) {
+  if (size > 0 && static_cast<size_t>(size) < sizeof small) {
+    text.assign(small, static_cast<size_t>(size));
+  } else if (size > 0) {
     std::vector<char> buffer(static_cast<size_t>(size) + 1);
     vsnprintf(buffer.data(), buffer.size(), format, again);
     text.assign(buffer.data(), static_cast<size_t>(size));

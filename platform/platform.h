@@ -28,6 +28,12 @@ FILE* OpenFile(const char* path, const char* mode);
 /// replacing what they held. False when it can't be opened or read.
 bool ReadWholeFile(const char* path, std::string* bytes);
 
+/// Reads text as the programs read it, in place: the `size` bytes at `text`
+/// lose their NUL and CR bytes, and every LF becomes the NUL that ends its
+/// line. Returns the bytes left, which now stand at the start of `text`;
+/// `line_ends` gets the offset of every such NUL among them, in order.
+size_t DropNulAndCr(char* text, size_t size, std::vector<size_t>* line_ends);
+
 /// Replaces the file `to` by the file `from` in one step, so that `to` is
 /// either the old file or the whole new one. False when that failed.
 bool ReplaceFile(const char* from, const char* to);

@@ -206,31 +206,25 @@ bool WorldStore::LoadWorldFile(int record) {
     ReportFileError(kCantOpen, path);
     return false;
   }
-  // The byte order mark is dropped, whatever it holds. Then NUL and CR
-  // bytes are dropped and LF is kept as the NUL that ends its line: the
-  // text shrinks in place, so that it can be cut into lines.
-  char* text = &file_[0];
-  const char* const end = text + file_.size();
-  const char* in = text + std::min<size_t>(2, file_.size());
-  char* kept = text;
-  for (; in < end; ++in) {
-    char c = *in;
-    *kept = c == '\n' ? '\0' : c;
-    kept += c != '\0' && c != '\r';
-  }
-  for (const char* line = text; line < kept;) {
-    const char* stop = static_cast<const char*>(std::memchr(line, '\0', static_cast<size_t>(kept - line)));
-    const char* line_end = stop ? stop : kept;
-    size_t length = static_cast<size_t>(line_end - line);
+  // The byte order mark is dropped, whatever it holds; the rest loses its
+  // NUL and CR bytes and keeps each LF as the NUL that ends its line.
+  size_t mark = std::min<size_t>(2, file_.size());
+  const char* const text = &file_[0] + mark;
+  line_ends_.clear();
+  const size_t kept = platform::DropNulAndCr(&file_[0] + mark, file_.size() - mark, &line_ends_);
+  size_t start = 0;
+  for (size_t i = 0; i <= line_ends_.size(); ++i) {
+    // Line i, or the text after the last LF.
+    bool ended = i < line_ends_.size();
+    size_t length = (ended ? line_ends_[i] : kept) - start;
     if (length > kLineSlot - 1) {
       printf(kLineTooLong, tool, kLineSlot - 1, path, line_count_);
       Pause();
       line_count_ = 0;
       return false;
     }
-    if (!stop) {
-      // The text after the last LF.
-      std::memcpy(closing_, line, length);
+    if (!ended) {
+      std::memcpy(closing_, text + start, length);
       closing_[length] = '\0';
       break;
     }
@@ -242,10 +236,10 @@ bool WorldStore::LoadWorldFile(int record) {
     }
     // The text, its NUL, then the fill to the end of the slot.
     char* slot = WorldSlot(line_count_++);
-    std::memcpy(slot, line, length);
+    std::memcpy(slot, text + start, length);
     std::memset(slot + length, settings_.fill, kLineSlot - length);
     slot[length] = '\0';
-    line = stop + 1;
+    start += length + 1;
   }
   printf(kLoaded, path, line_count_);
   return true;

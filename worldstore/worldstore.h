@@ -193,6 +193,7 @@ class WorldStore {
   /// The bytes of the world file being loaded, and the text after its last
   /// LF.
   std::string file_;
+  std::vector<size_t> line_ends_;
   char closing_[kLineSlot] = {};
 
   // Per world file.
