@@ -2,6 +2,7 @@
 // mark. The converted text is written to a new file beside the original,
 // which it replaces only once all of it is written, so a failure never
 // leaves a damaged file behind.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -28,17 +29,21 @@ const size_t kBlock = 1 << 16;
 /// Writes the byte order mark and every byte of `text` widened to one
 /// little-endian code unit, in blocks. False at the first write that fails.
 bool WriteWide(FILE* out, const unsigned char* text, long length) {
+  // The high byte of every code unit is 0x00, so of a block only the low
+  // bytes are ever set; it starts with the mark.
   static unsigned char block[kBlock];
   block[0] = 0xFF;
   block[1] = 0xFE;
   size_t used = 2;
   for (long at = 0;;) {
-    for (; used < kBlock && at < length; ++at) {
-      block[used++] = text[at];
-      block[used++] = 0x00;
-    }
+    size_t n = std::min((kBlock - used) / 2, static_cast<size_t>(length - at));
+    unsigned char* units = block + used;
+    for (size_t i = 0; i < n; ++i) units[2 * i] = text[at + i];
+    used += 2 * n;
+    at += static_cast<long>(n);
     if (fwrite(block, 1, used, out) != used) return false;
     if (at == length) return true;
+    block[1] = 0x00;  // from the second block on, the high byte of a unit
     used = 0;
   }
 }
