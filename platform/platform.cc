@@ -34,14 +34,17 @@ FILE* OpenFile(const char* path, const char* mode) {
 bool ReadWholeFile(const char* path, std::string* bytes) {
   FILE* in = OpenFile(path, "rb");
   if (!in) return false;
-  bytes->clear();
   // One read of the length the file has, then whatever it grew by since.
+  // The bytes are read over what `bytes` held, so that a buffer used again
+  // is not cleared first.
   long length = -1;
   if (fseek(in, 0, SEEK_END) == 0) length = ftell(in);
   if (fseek(in, 0, SEEK_SET) != 0) length = -1;
   if (length > 0) {
     bytes->resize(static_cast<size_t>(length));
     bytes->resize(fread(&(*bytes)[0], 1, bytes->size(), in));
+  } else {
+    bytes->clear();
   }
   char buffer[1 << 16];
   for (size_t n; (n = fread(buffer, 1, sizeof buffer, in)) > 0;) bytes->append(buffer, n);
