@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdarg>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
@@ -91,20 +92,31 @@ TextWriter::~TextWriter() {
   if (file_) Close();
 }
 
-bool TextWriter::Open(const char* path) {
+bool TextWriter::OpenWith(const char* path, const char* mode) {
   if (file_) Close();
   failed_ = false;
+  written_ = 0;
+  cut_path_.clear();
   buffer_.clear();
   buffer_.reserve(kWriteBlock);
-  file_ = OpenFile(path, "wb");
+  file_ = OpenFile(path, mode);
   // The stream's own buffer would only copy the blocks once more.
   if (file_) setvbuf(file_, nullptr, _IONBF, 0);
   return file_ != nullptr;
 }
 
+bool TextWriter::Open(const char* path) { return OpenWith(path, "wb"); }
+
+bool TextWriter::OpenOver(const char* path) {
+  if (!OpenWith(path, "r+b")) return OpenWith(path, "wb");
+  cut_path_ = NativePath(path);
+  return true;
+}
+
 void TextWriter::Flush() {
-  if (!buffer_.empty() && fwrite(buffer_.data(), 1, buffer_.size(), file_) != buffer_.size())
-    failed_ = true;
+  if (buffer_.empty()) return;
+  if (fwrite(buffer_.data(), 1, buffer_.size(), file_) != buffer_.size()) failed_ = true;
+  written_ += buffer_.size();
   buffer_.clear();
 }
 
@@ -169,6 +181,13 @@ bool TextWriter::Close() {
   Flush();
   bool ok = fclose(file_) == 0 && !failed_;
   file_ = nullptr;
+  if (ok && !cut_path_.empty()) {
+    // What is left of the old text after the new goes.
+    std::error_code ec;
+    std::uintmax_t size = std::filesystem::file_size(cut_path_, ec);
+    if (!ec && size > written_) std::filesystem::resize_file(cut_path_, written_, ec);
+    ok = !ec;
+  }
   return ok;
 }
 

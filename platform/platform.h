@@ -54,6 +54,11 @@ class TextWriter {
 
   /// Creates or truncates `path`. False when it can't be created.
   bool Open(const char* path);
+  /// As Open(), for a small file written anew again and again (a batch
+  /// file): the text goes over the old bytes and Close() cuts the file to
+  /// it. A file emptied on opening is written out to disk at once by some
+  /// file systems; one written over is not.
+  bool OpenOver(const char* path);
   bool is_open() const { return file_ != nullptr; }
 
   /// Writes one character, '\n' as CR LF.
@@ -77,9 +82,16 @@ class TextWriter {
   /// Hands the buffer to the stream and empties it.
   void Flush();
 
+  /// Opens `path` with `mode` and readies the buffer.
+  bool OpenWith(const char* path, const char* mode);
+
   FILE* file_ = nullptr;
   bool failed_ = false;
   std::string buffer_;
+  /// Bytes handed to the file so far.
+  size_t written_ = 0;
+  /// The file that Close() cuts to `written_`; empty when none.
+  std::string cut_path_;
 };
 
 /// Runs `command` through the command processor and waits for it to end;

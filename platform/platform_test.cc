@@ -112,6 +112,33 @@ TEST(DropNulAndCr, KeepsTheTextAndNotesItsLineEnds) {
   }
 }
 
+TEST(TextWriter, OpenOverLeavesTheNewTextAlone) {
+  // Over a longer file, a shorter one, a file of the same length, and none.
+  struct Case {
+    const char* old_bytes;
+    const char* text;
+    const char* expected;
+  } cases[] = {
+      {"Widener.exe world_norm_gle\\\\w-000001+000002.w\r\n", "Widener.exe x\n", "Widener.exe x\r\n"},
+      {"a\r\n", "longer text\n", "longer text\r\n"},
+      {"abc\r\n", "xyz\n", "xyz\r\n"},
+      {nullptr, "new\n", "new\r\n"},
+  };
+  for (const Case& c : cases) {
+    e2e::WorkDir dir;
+    if (c.old_bytes) dir.Write("widener.bat", c.old_bytes);
+    platform::TextWriter out;
+    ASSERT_TRUE(out.OpenOver(dir.Path("widener.bat").c_str()));
+    out.Write(c.text);
+    EXPECT_TRUE(out.Close());
+    EXPECT_EQ(c.expected, dir.Read("widener.bat")) << c.text;
+  }
+  e2e::WorkDir dir;
+  platform::TextWriter out;
+  EXPECT_FALSE(out.OpenOver((dir.root() + "/missing//widener.bat").c_str()));
+  EXPECT_FALSE(out.Close());
+}
+
 TEST(TextWriter, ReportsAFileThatCantBeCreated) {
   e2e::WorkDir dir;
   platform::TextWriter out;

@@ -375,7 +375,7 @@ bool WorldStore::WriteAndHandOff(int record) {
     return false;
   }
   platform::TextWriter batch;
-  if (!batch.Open(kBatchPath)) {
+  if (!batch.OpenOver(kBatchPath)) {
     ReportFileError(kCantCreate, kBatchPath);
     return true;
   }
