@@ -36,8 +36,14 @@ void WriteRecordHead(const std::string& wire_record_name, std::string* records) 
 void WriteSegmentLine(const WireSegment& segment, std::string* records) {
   const char* format = "Draht    %f   %f    %f     %f\n\n";
   const WireSegment& s = segment;
-  int size = snprintf(nullptr, 0, format, s.start.x, s.start.y, s.end.x, s.end.y);
+  // A line of ordinary figures fits the small buffer and is formatted once.
+  char line[256];
+  int size = snprintf(line, sizeof line, format, s.start.x, s.start.y, s.end.x, s.end.y);
   if (size <= 0) return;
+  if (static_cast<size_t>(size) < sizeof line) {
+    records->append(line, static_cast<size_t>(size));
+    return;
+  }
   size_t at = records->size();
   records->resize(at + static_cast<size_t>(size) + 1);
   snprintf(&(*records)[at], static_cast<size_t>(size) + 1, format, s.start.x, s.start.y, s.end.x,

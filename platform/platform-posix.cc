@@ -6,6 +6,7 @@
 #include <limits.h>
 #include <locale.h>
 #include <signal.h>
+#include <spawn.h>
 #include <strings.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -19,6 +20,8 @@
 
 #include "platform/cmdproc.h"
 #include "platform/platform.h"
+
+extern char** environ;
 
 namespace platform {
 
@@ -222,27 +225,23 @@ int RunProcess(const ProcessLaunch& launch) {
   std::vector<char*> argv;
   for (const std::string& arg : launch.argv) argv.push_back(const_cast<char*>(arg.c_str()));
   argv.push_back(nullptr);
-  pid_t pid = fork();
-  if (pid < 0) return -1;
-  if (pid == 0) {
-    auto redirect = [](const std::string& path, int flags, int fd) {
-      if (path.empty()) return true;
-      int opened = open(path.c_str(), flags, 0644);
-      if (opened < 0) return false;
-      dup2(opened, fd);
-      close(opened);
-      return true;
-    };
-    if (!launch.cwd.empty() && chdir(launch.cwd.c_str()) != 0) _exit(127);
-    if (!redirect(launch.stdin_path, O_RDONLY, STDIN_FILENO) ||
-        !redirect(launch.stdout_path,
-                  O_WRONLY | O_CREAT | (launch.stdout_append ? O_APPEND : O_TRUNC),
-                  STDOUT_FILENO) ||
-        !redirect(launch.stderr_path, O_WRONLY | O_CREAT | O_TRUNC, STDERR_FILENO))
-      _exit(127);
-    execv(argv[0], argv.data());
-    _exit(127);
-  }
+  // posix_spawn() starts the program without copying this process's page
+  // tables, which a fork() of a process holding large tables would do.
+  posix_spawn_file_actions_t actions;
+  if (posix_spawn_file_actions_init(&actions) != 0) return -1;
+  bool ok = launch.cwd.empty() ||
+            posix_spawn_file_actions_addchdir_np(&actions, launch.cwd.c_str()) == 0;
+  auto redirect = [&](const std::string& path, int flags, int fd) {
+    return path.empty() || posix_spawn_file_actions_addopen(&actions, fd, path.c_str(), flags, 0644) == 0;
+  };
+  ok = ok && redirect(launch.stdin_path, O_RDONLY, STDIN_FILENO) &&
+       redirect(launch.stdout_path, O_WRONLY | O_CREAT | (launch.stdout_append ? O_APPEND : O_TRUNC),
+                STDOUT_FILENO) &&
+       redirect(launch.stderr_path, O_WRONLY | O_CREAT | O_TRUNC, STDERR_FILENO);
+  pid_t pid = -1;
+  if (ok) ok = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0;
+  posix_spawn_file_actions_destroy(&actions);
+  if (!ok) return -1;
   int status = 0;
   while (waitpid(pid, &status, 0) < 0) {
     if (errno != EINTR) return -1;

@@ -1,6 +1,9 @@
 #include "platform/platform.h"
 
+#include <algorithm>
 #include <cstdarg>
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 #include <vector>
@@ -32,7 +35,18 @@ FILE* OpenFile(const char* path, const char* mode) {
 bool ReadWholeFile(const char* path, std::string* bytes) {
   FILE* in = OpenFile(path, "rb");
   if (!in) return false;
-  bytes->clear();
+  // One read of the length the file has, then whatever it grew by since.
+  // The bytes are read over what `bytes` held, so that a buffer used again
+  // is not cleared first.
+  long length = -1;
+  if (fseek(in, 0, SEEK_END) == 0) length = ftell(in);
+  if (fseek(in, 0, SEEK_SET) != 0) length = -1;
+  if (length > 0) {
+    bytes->resize(static_cast<size_t>(length));
+    bytes->resize(fread(&(*bytes)[0], 1, bytes->size(), in));
+  } else {
+    bytes->clear();
+  }
   char buffer[1 << 16];
   for (size_t n; (n = fread(buffer, 1, sizeof buffer, in)) > 0;) bytes->append(buffer, n);
   bool read = !ferror(in);
@@ -40,38 +54,113 @@ bool ReadWholeFile(const char* path, std::string* bytes) {
   return read;
 }
 
-TextWriter::~TextWriter() {
-  if (file_) fclose(file_);
+size_t DropNulAndCr(char* text, size_t size, std::vector<size_t>* line_ends) {
+  const char* in = text;
+  const char* const end = text + size;
+  char* kept = text;
+  auto one = [&](char c) {
+    if (c == '\0' || c == '\r') return;
+    if (c == '\n') {
+      line_ends->push_back(static_cast<size_t>(kept - text));
+      c = '\0';
+    }
+    *kept++ = c;
+  };
+  // Mostly a character and a NUL, as in UTF-16LE text below U+0100: such a
+  // pair is taken in one step.
+  for (; end - in >= 2; in += 2) {
+    char c = in[0];
+    if (in[1] == '\0' && c != '\0' && c != '\r' && c != '\n') {
+      *kept++ = c;
+    } else {
+      one(in[0]);
+      one(in[1]);
+    }
+  }
+  if (in < end) one(*in);
+  return static_cast<size_t>(kept - text);
 }
 
-bool TextWriter::Open(const char* path) {
-  if (file_) fclose(file_);
+namespace {
+
+/// Bytes a TextWriter collects before it hands them to its stream.
+const size_t kWriteBlock = 1 << 16;
+
+}  // namespace
+
+TextWriter::~TextWriter() {
+  if (file_) Close();
+}
+
+bool TextWriter::OpenWith(const char* path, const char* mode) {
+  if (file_) Close();
   failed_ = false;
   path_ = path;
-  file_ = OpenFile(path, "wb");
+  written_ = 0;
+  cut_path_.clear();
+  buffer_.clear();
+  buffer_.reserve(kWriteBlock);
+  file_ = OpenFile(path, mode);
+  // The stream's own buffer would only copy the blocks once more.
+  if (file_) setvbuf(file_, nullptr, _IONBF, 0);
   return file_ != nullptr;
+}
+
+bool TextWriter::Open(const char* path) { return OpenWith(path, "wb"); }
+
+bool TextWriter::OpenOver(const char* path) {
+  if (!OpenWith(path, "r+b")) return OpenWith(path, "wb");
+  cut_path_ = NativePath(path);
+  return true;
+}
+
+void TextWriter::Flush() {
+  if (buffer_.empty()) return;
+  if (fwrite(buffer_.data(), 1, buffer_.size(), file_) != buffer_.size()) failed_ = true;
+  written_ += buffer_.size();
+  buffer_.clear();
 }
 
 void TextWriter::Put(char c) {
   if (!file_) return;
-  if (c == '\n' && fputc('\r', file_) == EOF) failed_ = true;
-  if (fputc(static_cast<unsigned char>(c), file_) == EOF) failed_ = true;
+  if (c == '\n') buffer_ += '\r';
+  buffer_ += c;
+  if (buffer_.size() >= kWriteBlock) Flush();
 }
 
-void TextWriter::Write(const char* text) {
-  for (; *text; ++text) Put(*text);
-}
+void TextWriter::Write(const char* text) { Write(text, std::strlen(text)); }
 
 void TextWriter::Write(const char* data, size_t size) {
-  for (size_t i = 0; i < size; ++i) Put(data[i]);
+  if (!file_) return;
+  // Runs without a line feed go in whole, as far as the buffer has room;
+  // each '\n' goes in as CR LF.
+  const char* end = data + size;
+  while (data < end) {
+    size_t room = buffer_.size() < kWriteBlock ? kWriteBlock - buffer_.size() : 1;
+    size_t span = std::min(room, static_cast<size_t>(end - data));
+    const char* lf = static_cast<const char*>(std::memchr(data, '\n', span));
+    if (lf) {
+      buffer_.append(data, static_cast<size_t>(lf - data));
+      buffer_ += "\r\n";
+      data = lf + 1;
+    } else {
+      buffer_.append(data, span);
+      data += span;
+    }
+    if (buffer_.size() >= kWriteBlock) Flush();
+  }
 }
 
 std::string VFormat(const char* format, va_list args) {
   va_list again;
   va_copy(again, args);
-  int size = vsnprintf(nullptr, 0, format, args);
+  // Most texts fit a small buffer: then they are formatted only once.
+  char small[256];
+  int size = vsnprintf(small, sizeof small, format, args);
   std::string text;
-  if (size > 0) {
+  if (size > 0 && static_cast<size_t>(size) < sizeof small) {
+    text.assign(small, static_cast<size_t>(size));
+  } else if (size > 0) {
     std::vector<char> buffer(static_cast<size_t>(size) + 1);
     vsnprintf(buffer.data(), buffer.size(), format, again);
     text.assign(buffer.data(), static_cast<size_t>(size));
@@ -119,8 +208,16 @@ std::string Windows1252ToUtf8(const char* data, size_t size) {
 
 bool TextWriter::Close() {
   if (!file_) return false;
+  Flush();
   bool ok = fclose(file_) == 0 && !failed_;
   file_ = nullptr;
+  if (ok && !cut_path_.empty()) {
+    // What is left of the old text after the new goes.
+    std::error_code ec;
+    std::uintmax_t size = std::filesystem::file_size(cut_path_, ec);
+    if (!ec && size > written_) std::filesystem::resize_file(cut_path_, written_, ec);
+    ok = !ec;
+  }
   return ok;
 }
 

@@ -28,6 +28,12 @@ FILE* OpenFile(const char* path, const char* mode);
 /// replacing what they held. False when it can't be opened or read.
 bool ReadWholeFile(const char* path, std::string* bytes);
 
+/// Reads text as the programs read it, in place: the `size` bytes at `text`
+/// lose their NUL and CR bytes, and every LF becomes the NUL that ends its
+/// line. Returns the bytes left, which now stand at the start of `text`;
+/// `line_ends` gets the offset of every such NUL among them, in order.
+size_t DropNulAndCr(char* text, size_t size, std::vector<size_t>* line_ends);
+
 /// Replaces the file `to` by the file `from` in one step, so that `to` is
 /// either the old file or the whole new one. False when that failed.
 bool ReplaceFile(const char* from, const char* to);
@@ -60,7 +66,8 @@ std::string VFormat(const char* format, va_list args);
 
 /// A file written in text mode: every '\n' reaches the disk as CR LF on
 /// every platform. It writes through a binary stream, so the bytes on disk
-/// never depend on what a platform's text streams do.
+/// never depend on what a platform's text streams do, and collects the text
+/// in a buffer of its own that goes to the stream in large blocks.
 class TextWriter {
  public:
   TextWriter() = default;
@@ -70,6 +77,11 @@ class TextWriter {
 
   /// Creates or truncates `path`. False when it can't be created.
   bool Open(const char* path);
+  /// As Open(), for a small file written anew again and again (a batch
+  /// file): the text goes over the old bytes and Close() cuts the file to
+  /// it. A file emptied on opening is written out to disk at once by some
+  /// file systems; one written over is not.
+  bool OpenOver(const char* path);
   bool is_open() const { return file_ != nullptr; }
 
   /// Writes one character, '\n' as CR LF.
@@ -85,17 +97,29 @@ class TextWriter {
 #endif
       ;
 
-  /// Closes the file. False when the file was not open or any write or the
-  /// close failed.
+  /// Writes what the buffer holds, then closes the file. False when the
+  /// file was not open or any write or the close failed.
   bool Close();
   /// Closes the file as Close() does and, when a write or the close failed,
   /// removes it, so that no part of a file is left behind.
   bool CloseOrRemove();
 
  private:
+  /// Hands the buffer to the stream and empties it.
+  void Flush();
+
+  /// Opens `path` with `mode` and readies the buffer.
+  bool OpenWith(const char* path, const char* mode);
+
   FILE* file_ = nullptr;
   bool failed_ = false;
+  /// The file opened, which CloseOrRemove() removes.
   std::string path_;
+  std::string buffer_;
+  /// Bytes handed to the file so far.
+  size_t written_ = 0;
+  /// The file that Close() cuts to `written_`; empty when none.
+  std::string cut_path_;
 };
 
 /// Runs `command` through the command processor and waits for it to end;

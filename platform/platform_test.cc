@@ -3,10 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "testsupport/e2e.h"
 
+#ifndef _WIN32
+#include <signal.h>
+#include <sys/resource.h>
+#endif
+
 namespace {
+
+using namespace std::string_literals;
 
 TEST(NormalizeSeparators, EverySeparatorFormBecomesOne) {
   struct Case {
@@ -35,6 +44,99 @@ TEST(TextWriter, WritesEveryLineFeedAsCrLf) {
   out.Printf("%s %d %f\n", "x", 12, 0.5);
   EXPECT_TRUE(out.Close());
   EXPECT_EQ(std::string("a\r\nb\r\nc\r\r\n\0d" "x 12 0.500000\r\n", 27), dir.Read("files/t.txt"));
+}
+
+TEST(TextWriter, WritesLongTextWholeAcrossItsBlocks) {
+  // Lines of every length, a run longer than the writer's block, and a
+  // character at a time; every LF reaches the file as CR LF.
+  std::string text;
+  for (int i = 0; i < 30000; ++i) text += std::string(i % 37, static_cast<char>('a' + i % 26)) + "\n";
+  text += std::string(200000, 'z');
+  std::string puts;
+  for (int i = 0; i < 70000; ++i) puts += i % 3 ? 'p' : '\n';
+  std::string expected;
+  for (char c : text + puts) expected += c == '\n' ? "\r\n" : std::string(1, c);
+
+  e2e::WorkDir dir;
+  platform::TextWriter out;
+  ASSERT_TRUE(out.Open(dir.Path("t.txt").c_str()));
+  out.Write(text.data(), text.size());
+  for (char c : puts) out.Put(c);
+  EXPECT_TRUE(out.Close());
+  EXPECT_EQ(expected, dir.Read("t.txt"));
+}
+
+#ifndef _WIN32
+// The file size limit lets only the first bytes reach the file: the writer
+// still reports the failure when it is closed.
+TEST(TextWriter, ReportsAWriteThatFails) {
+  e2e::WorkDir dir;
+  struct rlimit saved;
+  ASSERT_EQ(0, getrlimit(RLIMIT_FSIZE, &saved));
+  struct rlimit small = saved;
+  small.rlim_cur = 4096;
+  signal(SIGXFSZ, SIG_IGN);
+  platform::TextWriter out;
+  ASSERT_TRUE(out.Open(dir.Path("t.txt").c_str()));
+  ASSERT_EQ(0, setrlimit(RLIMIT_FSIZE, &small));
+  out.Write(std::string(10000, 'x').c_str());
+  bool closed = out.Close();
+  setrlimit(RLIMIT_FSIZE, &saved);
+  EXPECT_FALSE(closed);
+}
+#endif
+
+TEST(DropNulAndCr, KeepsTheTextAndNotesItsLineEnds) {
+  struct Case {
+    std::string in, kept;
+    std::vector<size_t> ends;
+  } cases[] = {
+      {"", "", {}},
+      {"ab\r\ncd\n", "ab\0cd\0"s, {2, 5}},
+      {"a\0\r\0\n\0b\0"s, "a\0b"s, {1}},         // UTF-16LE text
+      {"\0a\0\r\0\n\0b"s, "a\0b"s, {1}},         // the same, one byte later
+      {"\r\r\n\0\0x"s, "\0x"s, {0}},
+      {"x\0\0y"s, "xy", {}},
+      {"abc", "abc", {}},
+      {"ab\n", "ab\0"s, {2}},
+      {"\n\0\n"s, "\0\0"s, {0, 1}},
+      {"\xFC\0\xFF\0\t\0"s, "\xFC\xFF\t", {}},
+      {"\r", "", {}},
+  };
+  for (const Case& c : cases) {
+    std::string text = c.in;
+    std::vector<size_t> ends;
+    size_t kept = platform::DropNulAndCr(&text[0], text.size(), &ends);
+    EXPECT_EQ(c.kept, text.substr(0, kept)) << c.in;
+    EXPECT_EQ(c.ends, ends) << c.in;
+  }
+}
+
+TEST(TextWriter, OpenOverLeavesTheNewTextAlone) {
+  // Over a longer file, a shorter one, a file of the same length, and none.
+  struct Case {
+    const char* old_bytes;
+    const char* text;
+    const char* expected;
+  } cases[] = {
+      {"Widener.exe world_norm_gle\\\\w-000001+000002.w\r\n", "Widener.exe x\n", "Widener.exe x\r\n"},
+      {"a\r\n", "longer text\n", "longer text\r\n"},
+      {"abc\r\n", "xyz\n", "xyz\r\n"},
+      {nullptr, "new\n", "new\r\n"},
+  };
+  for (const Case& c : cases) {
+    e2e::WorkDir dir;
+    if (c.old_bytes) dir.Write("widener.bat", c.old_bytes);
+    platform::TextWriter out;
+    ASSERT_TRUE(out.OpenOver(dir.Path("widener.bat").c_str()));
+    out.Write(c.text);
+    EXPECT_TRUE(out.Close());
+    EXPECT_EQ(c.expected, dir.Read("widener.bat")) << c.text;
+  }
+  e2e::WorkDir dir;
+  platform::TextWriter out;
+  EXPECT_FALSE(out.OpenOver((dir.root() + "/missing//widener.bat").c_str()));
+  EXPECT_FALSE(out.Close());
 }
 
 TEST(TextWriter, ReportsAFileThatCantBeCreated) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 
 namespace trackprobe {
 
@@ -75,19 +76,26 @@ ShapeEntry MakeShapeEntry(std::string_view name, const std::string& prefix) {
 }
 
 void LineTable::Read(FILE* file) {
+  // Room for what is left of the file, so that the text grows once.
+  long at = ftell(file), end = -1;
+  if (at >= 0 && fseek(file, 0, SEEK_END) == 0) {
+    end = ftell(file);
+    if (fseek(file, at, SEEK_SET) != 0) end = -1;
+  }
+  if (end > at) {
+    text_.reserve(text_.size() + static_cast<size_t>(end - at));
+    // Lines of real files hold more than eight characters on average.
+    starts_.reserve(starts_.size() + static_cast<size_t>(end - at) / 16);
+  }
+  // Block by block: NUL and CR bytes dropped, each LF kept as the NUL that
+  // ends its line.
   char buffer[1 << 16];
+  std::vector<size_t> ends;
   for (size_t n; (n = fread(buffer, 1, sizeof buffer, file)) > 0;) {
-    // Stores each run of ordinary bytes at once.
-    for (size_t i = 0; i < n; ++i) {
-      size_t end = i;
-      while (end < n && buffer[end] != '\0' && buffer[end] != '\r' && buffer[end] != '\n') ++end;
-      text_.append(buffer + i, end - i);
-      i = end;
-      if (i < n && buffer[i] == '\n') {
-        text_ += '\0';
-        starts_.push_back(text_.size());
-      }
-    }
+    size_t from = text_.size();
+    ends.clear();
+    text_.append(buffer, platform::DropNulAndCr(buffer, n, &ends));
+    for (size_t end_at : ends) starts_.push_back(from + end_at + 1);
   }
 }
 
@@ -186,11 +194,25 @@ void SectionLookups::Build(const LineTable& lines) {
   shapes_.clear();
   path_lines_.clear();
   sections_.clear();
+  std::vector<SectionKey> unordered;
   for (int i = 0; i < lines.count(); ++i) {
     std::string_view line = lines.Line(i);
     if (IsShapeLine(line)) shapes_.push_back({FoldedFrom(line, kShapeNameColumn), i});
     if (IsPathLine(line)) path_lines_.push_back(i);
-    if (IsSectionHeadLine(line)) sections_.emplace(SectionNumberOf(line), i);  // first one stays
+    if (IsSectionHeadLine(line)) {
+      // Sections mostly stand in the order of their numbers: those that
+      // don't are sorted on their own and merged in.
+      SectionKey key{SectionNumberOf(line), i};
+      if (sections_.empty() || !(key < sections_.back())) sections_.push_back(key);
+      else unordered.push_back(key);
+    }
+  }
+  if (!unordered.empty()) {
+    std::sort(unordered.begin(), unordered.end());
+    std::vector<SectionKey> ordered;
+    ordered.swap(sections_);
+    sections_.resize(ordered.size() + unordered.size());
+    std::merge(ordered.begin(), ordered.end(), unordered.begin(), unordered.end(), sections_.begin());
   }
   std::sort(shapes_.begin(), shapes_.end(), [](const ShapeKey& a, const ShapeKey& b) {
     return a.name != b.name ? a.name < b.name : a.line < b.line;
@@ -229,8 +251,9 @@ int SectionLookups::NextPathLine(int after) const {
 }
 
 int SectionLookups::FindSection(int number) const {
-  auto found = sections_.find(number);
-  return found == sections_.end() ? -1 : found->second;
+  // The first of the heads with that number stands first in sorted order.
+  auto found = std::lower_bound(sections_.begin(), sections_.end(), SectionKey{number, INT_MIN});
+  return found == sections_.end() || found->number != number ? -1 : found->line;
 }
 
 }  // namespace trackprobe

@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/platform.h"
@@ -152,7 +151,14 @@ class SectionLookups {
   std::vector<ShapeKey> shapes_;  // sorted by name, then line
   std::vector<int> first_line_;   // range-minimum tree over shapes_' lines
   std::vector<int> path_lines_;   // ascending
-  std::unordered_map<int, int> sections_;
+  struct SectionKey {
+    int number;
+    int line;
+    bool operator<(const SectionKey& other) const {
+      return number != other.number ? number < other.number : line < other.line;
+    }
+  };
+  std::vector<SectionKey> sections_;  // sorted by number, then line
 };
 
 }  // namespace trackprobe

@@ -95,6 +95,20 @@ TEST(Inputs, LineTableHoldsTheFileWhole) {
   EXPECT_EQ("no line end at all", Table("no line end at all").Line(0));
 }
 
+TEST(Inputs, LineTableReadsAFileOfManyBlocks) {
+  // UTF-16LE text of 20,000 lines, read as it stands and one byte later.
+  std::string text;
+  for (int i = 0; i < 20000; ++i) text += "line " + std::to_string(i) + "\r\n";
+  std::string wide;
+  for (char c : text) wide += std::string(1, c) + '\0';
+  for (const std::string& bytes : {wide, "\0"s + wide}) {
+    LineTable table = Table(bytes);
+    ASSERT_EQ(20000, table.count());
+    for (int i : {0, 1, 3276, 3277, 9999, 19999}) EXPECT_EQ("line " + std::to_string(i), table.Line(i));
+    EXPECT_EQ("", table.Line(20000));
+  }
+}
+
 TEST(Inputs, LineKindsLookOnlyAtTheirColumns) {
   struct Case {
     std::string line;

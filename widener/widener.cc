@@ -2,6 +2,7 @@
 // mark. The converted text is written to a new file beside the original,
 // which it replaces only once all of it is written, so a failure never
 // leaves a damaged file behind.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -22,16 +23,29 @@ int Fail() {
   return 0;
 }
 
+/// Bytes of converted text written at once (an even number).
+const size_t kBlock = 1 << 16;
+
 /// Writes the byte order mark and every byte of `text` widened to one
-/// little-endian code unit. False at the first write that fails.
+/// little-endian code unit, in blocks. False at the first write that fails.
 bool WriteWide(FILE* out, const unsigned char* text, long length) {
-  static const unsigned char kMark[2] = {0xFF, 0xFE};
-  if (fwrite(kMark, 1, 2, out) != 2) return false;
-  for (long i = 0; i < length; ++i) {
-    unsigned char unit[2] = {text[i], 0x00};
-    if (fwrite(unit, 1, 2, out) != 2) return false;
+  // The high byte of every code unit is 0x00, so of a block only the low
+  // bytes are ever set; it starts with the mark.
+  static unsigned char block[kBlock];
+  block[0] = 0xFF;
+  block[1] = 0xFE;
+  size_t used = 2;
+  for (long at = 0;;) {
+    size_t n = std::min((kBlock - used) / 2, static_cast<size_t>(length - at));
+    unsigned char* units = block + used;
+    for (size_t i = 0; i < n; ++i) units[2 * i] = text[at + i];
+    used += 2 * n;
+    at += static_cast<long>(n);
+    if (fwrite(block, 1, used, out) != used) return false;
+    if (at == length) return true;
+    block[1] = 0x00;  // from the second block on, the high byte of a unit
+    used = 0;
   }
-  return true;
 }
 
 }  // namespace
@@ -86,6 +100,7 @@ int main(int argc, char** argv) {
     free(text);
     return Fail();
   }
+  setvbuf(out, nullptr, _IONBF, 0);  // the blocks go to the file as they are
   bool written = WriteWide(out, text, length);
   written = fclose(out) == 0 && written;
   free(text);

@@ -40,6 +40,20 @@ TEST(Widener, WidensEveryByte) {
   }
 }
 
+TEST(Widener, WidensAFileOfManyBlocks) {
+  std::string in, out = "\xFF\xFE";
+  for (int i = 0; i < 200001; ++i) {
+    in += static_cast<char>(i % 251);
+    out += static_cast<char>(i % 251);
+    out += '\0';
+  }
+  e2e::WorkDir dir;
+  dir.Write("w.w", in);
+  e2e::RunResult r = e2e::Run(dir, "Widener", {"w.w"});
+  EXPECT_EQ("", r.out);
+  EXPECT_EQ(out, dir.Read("w.w"));
+}
+
 TEST(Widener, LeavesAUnicodeFileAlone) {
   e2e::WorkDir dir;
   dir.Write("w.w", "x");

@@ -24,7 +24,8 @@ void AppendFile(const char* path, const char* name, platform::TextWriter* out) {
     fprintf(stderr, "Cant't open %s\n", name);
     return;
   }
-  for (int c; (c = getc(in)) != EOF;) out->Put(static_cast<char>(c));
+  char block[1 << 16];
+  for (size_t n; (n = fread(block, 1, sizeof block, in)) > 0;) out->Write(block, n);
   fclose(in);
 }
 

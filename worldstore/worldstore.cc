@@ -206,44 +206,45 @@ bool WorldStore::LoadWorldFile(int record) {
   closing_[0] = '\0';
   const char* tool = settings_.tool_word;
   const char* path = records_[record].input;
-  FILE* in = platform::OpenFile(path, "rb");
-  if (!in) {
+  if (!platform::ReadWholeFile(path, &file_)) {
     ReportFileError(kCantOpen, path);
     return false;
   }
-  getc(in);  // the byte order mark, whatever it holds
-  getc(in);
-  int length = 0;
-  for (int c; (c = getc(in)) != EOF;) {
-    if (c == '\0' || c == '\r') continue;
-    if (c == '\n') {
-      if (line_count_ == settings_.world_lines) {
-        fclose(in);
-        printf(kTooManyLines, tool, settings_.world_lines, path);
-        Pause();
-        line_count_ = 0;
-        return false;
-      }
-      // The text, its NUL, then the fill to the end of the slot.
-      char* slot = WorldSlot(line_count_++);
-      std::memcpy(slot, line_, static_cast<size_t>(length));
-      std::memset(slot + length, settings_.fill, static_cast<size_t>(kLineSlot - length));
-      slot[length] = '\0';
-      length = 0;
-      continue;
-    }
-    if (length == kLineSlot - 1) {
-      fclose(in);
+  // The byte order mark is dropped, whatever it holds; the rest loses its
+  // NUL and CR bytes and keeps each LF as the NUL that ends its line.
+  size_t mark = std::min<size_t>(2, file_.size());
+  const char* const text = &file_[0] + mark;
+  line_ends_.clear();
+  const size_t kept = platform::DropNulAndCr(&file_[0] + mark, file_.size() - mark, &line_ends_);
+  size_t start = 0;
+  for (size_t i = 0; i <= line_ends_.size(); ++i) {
+    // Line i, or the text after the last LF.
+    bool ended = i < line_ends_.size();
+    size_t length = (ended ? line_ends_[i] : kept) - start;
+    if (length > kLineSlot - 1) {
       printf(kLineTooLong, tool, kLineSlot - 1, path, line_count_);
       Pause();
       line_count_ = 0;
       return false;
     }
-    line_[length++] = static_cast<char>(c);
+    if (!ended) {
+      std::memcpy(closing_, text + start, length);
+      closing_[length] = '\0';
+      break;
+    }
+    if (line_count_ == settings_.world_lines) {
+      printf(kTooManyLines, tool, settings_.world_lines, path);
+      Pause();
+      line_count_ = 0;
+      return false;
+    }
+    // The text, its NUL, then the fill to the end of the slot.
+    char* slot = WorldSlot(line_count_++);
+    std::memcpy(slot, text + start, length);
+    std::memset(slot + length, settings_.fill, kLineSlot - length);
+    slot[length] = '\0';
+    start += length + 1;
   }
-  fclose(in);
-  std::memcpy(closing_, line_, static_cast<size_t>(length));
-  closing_[length] = '\0';
   printf(kLoaded, path, line_count_);
   return true;
 }
@@ -396,7 +397,7 @@ bool WorldStore::WriteAndHandOff(int record) {
   // A world file that can't be handed to the converter would stay 8-bit
   // text, which no reader of the output folder takes: it is removed.
   platform::TextWriter batch;
-  if (!batch.Open(kBatchPath)) {
+  if (!batch.OpenOver(kBatchPath)) {
     platform::RemoveFile(path);
     ReportFileError(kCantCreate, kBatchPath);
     return false;

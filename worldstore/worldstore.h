@@ -8,6 +8,7 @@
 #define OLCHAIN_WORLDSTORE_WORLDSTORE_H_
 
 #include <cstddef>
+#include <string>
 #include <vector>
 
 namespace worldstore {
@@ -196,8 +197,10 @@ class WorldStore {
   int record_count_ = 0;
   std::vector<char> world_;
   std::vector<char> output_;
-  /// The line being loaded, and the text after the file's last LF.
-  char line_[kLineSlot] = {};
+  /// The bytes of the world file being loaded, and the text after its last
+  /// LF.
+  std::string file_;
+  std::vector<size_t> line_ends_;
   char closing_[kLineSlot] = {};
 
   // Per world file.
