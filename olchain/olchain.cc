@@ -283,6 +283,9 @@ void WritePreview(const fs::path& folder, fs::file_time_type run_start, const Co
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A file size limit then makes a write fail, which the chain reports,
+  // rather than ending olchain in the middle of a step.
+  platform::IgnoreFileSizeSignal();
   if (argc >= 2 && std::string(argv[1]) == "init")
     return olchain::RunInit(std::vector<std::string>(argv + 2, argv + argc));
   Options options;

@@ -158,6 +158,9 @@ int Run(const std::string& folder) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A file size limit then makes a write fail, which is told, rather than
+  // ending olview with a page cut short.
+  platform::IgnoreFileSizeSignal();
   if (argc > 2) {
     fprintf(stderr, "%s", kUsage);
     return kUsageError;

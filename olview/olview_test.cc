@@ -3,6 +3,7 @@
 #include <string>
 
 #include "testsupport/e2e.h"
+#include "testsupport/fault.h"
 
 namespace {
 
@@ -275,6 +276,19 @@ TEST(Olview, AnUnwritablePageLeavesNoPart) {
   EXPECT_EQ(1, r.exit_code);
   EXPECT_NE(std::string::npos, r.err.find("ERROR olview: can't write files//ol_plan.html\n"));
   EXPECT_EQ((std::vector<std::string>{"ol.txt", "ol_plan.html", "ol_preview.html"}), other.List("files"));
+}
+
+// Under a file size limit the pages can't be written in full: olview says
+// so and leaves no part of a page, rather than being ended by the limit.
+TEST(Olview, APageCutShortByAFileSizeLimitIsToldAndNotLeft) {
+  if (!e2e::FileSizeLimitsWork()) GTEST_SKIP() << "no file size limits here";
+  e2e::WorkDir route;
+  route.Write("files/ol.txt", kOl);
+  e2e::RunResult r = e2e::RunWithFileSizeLimit(route, "olview", 100);
+  EXPECT_EQ(1, r.exit_code);
+  EXPECT_NE(std::string::npos, r.err.find("ERROR olview: can't write files//ol_preview.html\n")) << r.err;
+  EXPECT_NE(std::string::npos, r.err.find("ERROR olview: can't write files//ol_plan.html\n")) << r.err;
+  EXPECT_EQ((std::vector<std::string>{"ol.txt"}), route.List("files"));
 }
 
 }  // namespace
