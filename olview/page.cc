@@ -36,8 +36,6 @@ void AppendText(std::string* out, const std::string& text) {
 
 namespace {
 
-const char kStraightColour[] = "#1864ab";
-const char kChordColour[] = "#e8590c";
 const char kPointColour[] = "#212529";
 const char kStartColour[] = "#2b8a3e";
 const char kTrueLineColour[] = "#ae3ec9";

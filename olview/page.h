@@ -14,6 +14,10 @@ namespace olview {
 /// Bad lines listed on the page and on standard error; the rest are counted.
 const int kBadLinesShown = 50;
 
+/// The colours of straight wire pieces and of chords, on both pages.
+const char kStraightColour[] = "#1864ab";
+const char kChordColour[] = "#e8590c";
+
 /// Where the page's data came from, as the page names it.
 struct PageSource {
   std::string folder;  ///< the working folder as given, "." for the current one

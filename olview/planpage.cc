@@ -27,8 +27,6 @@ const size_t kPathChunk = 60000;
 const char kUnlistedColour[] = "#ced4da";
 const char kListedColour[] = "#495057";
 const char kDynColour[] = "#343a40";
-const char kStraightColour[] = "#1864ab";
-const char kChordColour[] = "#e8590c";
 const char kFaultColour[] = "#e03131";
 const char kMarkerColour[] = "#adb5bd";
 
