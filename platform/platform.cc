@@ -79,6 +79,14 @@ bool AnyZeroLane(uint64_t lanes) {
   return ((lanes - 0x0001000100010001u) & ~lanes & 0x8000800080008000u) != 0;
 }
 
+/// Whether the four characters in the 16-bit lanes of `lanes` (each below
+/// 256) hold no NUL, CR or LF: at once when all lie above CR, as most do.
+bool NoLineControl(uint64_t lanes) {
+  if (((lanes + 0x7FF27FF27FF27FF2u) & 0x8000800080008000u) == 0x8000800080008000u) return true;
+  return !AnyZeroLane(lanes) && !AnyZeroLane(lanes ^ 0x000D000D000D000Du) &&
+         !AnyZeroLane(lanes ^ 0x000A000A000A000Au);
+}
+
 }  // namespace
 
 size_t DropNulAndCr(char* text, size_t size, std::vector<size_t>* line_ends) {
@@ -107,14 +115,14 @@ size_t DropNulAndCr(char* text, size_t size, std::vector<size_t>* line_ends) {
   };
   for (const bool lanes_fit = LittleEndian(); lanes_fit && end - in >= 8; in += 8) {
     uint64_t lanes = LoadEight(in);
-    if ((lanes & 0xFF00FF00FF00FF00u) == 0 && !AnyZeroLane(lanes) &&
-        !AnyZeroLane(lanes ^ 0x000D000D000D000Du) && !AnyZeroLane(lanes ^ 0x000A000A000A000Au)) {
+    const bool characters = (lanes & 0xFF00FF00FF00FF00u) == 0;
+    if (characters && NoLineControl(lanes)) {
       uint64_t chars = (lanes | lanes >> 8) & 0x0000FFFF0000FFFFu;
       chars = chars | chars >> 16;
       const uint32_t four = static_cast<uint32_t>(chars);
       std::memcpy(kept, &four, sizeof four);
       kept += 4;
-    } else if ((lanes & 0xFF00FF00FF00FF00u) == 0) {
+    } else if (characters) {
       // Four characters, among them a line end: each kept but NUL and CR.
       for (int i = 0; i < 8; i += 2) {
         const char c = in[i];
