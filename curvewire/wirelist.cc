@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "platform/platform.h"
+
 namespace curvewire {
 
 namespace {
@@ -34,21 +36,9 @@ void WriteRecordHead(const std::string& wire_record_name, std::string* records) 
 }
 
 void WriteSegmentLine(const WireSegment& segment, std::string* records) {
-  const char* format = "Draht    %f   %f    %f     %f\n\n";
   const WireSegment& s = segment;
-  // A line of ordinary figures fits the small buffer and is formatted once.
-  char line[256];
-  int size = snprintf(line, sizeof line, format, s.start.x, s.start.y, s.end.x, s.end.y);
-  if (size <= 0) return;
-  if (static_cast<size_t>(size) < sizeof line) {
-    records->append(line, static_cast<size_t>(size));
-    return;
-  }
-  size_t at = records->size();
-  records->resize(at + static_cast<size_t>(size) + 1);
-  snprintf(&(*records)[at], static_cast<size_t>(size) + 1, format, s.start.x, s.start.y, s.end.x,
-           s.end.y);
-  records->resize(at + static_cast<size_t>(size));
+  platform::AppendFixed(records, "Draht    %f   %f    %f     %f\n\n",
+                        {s.start.x, s.start.y, s.end.x, s.end.y});
 }
 
 }  // namespace curvewire

@@ -169,6 +169,42 @@ TEST(Mastplacer, ComparesEveryPairWithEveryFileNameLine) {
             route.Written("w-1.w"));
 }
 
+TEST(Mastplacer, MatchesOfPairsOfOtherFirstLettersKeepTheListsOrder) {
+  // Pairs whose shapes begin with different letters, in either case, stand
+  // interleaved: each line's matches still come in the order of the list.
+  auto object = [](const std::string& file_name, int n) {
+    return file_name + "\n\t\tPosition ( " + std::to_string(n) + " )\n\t\tQDirection ( " +
+           std::to_string(n) + " )\n";
+  };
+  std::string lines = object("\t\tFileName ( B.S )", 0) +   // 0
+                      object("\t\tFileName ( a.s )", 1) +   // 3
+                      object("\t\tFileName ( c.s )", 2);    // 6: no pair
+  Route route;
+  route.WorldList({"w-1.w"});
+  route.Supplements(
+      "?\tb.s\tqx_1.s\r\n"
+      "?\tA.s\tqx_2.s\r\n"
+      "?\tB\tqx_3.s\r\n"
+      "?\ta\tqx_4.s\r\n");
+  route.World("w-1.w", lines);
+  e2e::RunResult r = RunMastplacer(route);
+  EXPECT_EQ(InPath("w-1.w") + "\n" +
+                "Shape b.s mit Shape qx_1.s ergaentzen\n"
+                "Shape A.s mit Shape qx_2.s ergaentzen\n"
+                "Shape B mit Shape qx_3.s ergaentzen\n"
+                "Shape a mit Shape qx_4.s ergaentzen\n" +
+                Loaded("w-1.w", 9, 0, 9) + Match("b.s", 0) + Match("B", 0) + Match("A.s", 3) +
+                Match("a", 3),
+            r.out);
+  auto block = [](int uid, const char* shape, int n) {
+    return Block(uid, shape, "\t\tPosition ( " + std::to_string(n) + " )",
+                 "\t\tQDirection ( " + std::to_string(n) + " )");
+  };
+  EXPECT_EQ(WorldFile(lines + block(1, "qx_1.s", 0) + block(2, "qx_3.s", 0) + block(3, "qx_2.s", 1) +
+                      block(4, "qx_4.s", 1)),
+            route.Written("w-1.w"));
+}
+
 TEST(Mastplacer, FindsPositionAndDirectionLinesInTheirOrder) {
   const std::string f = "\t\tFileName ( t.s )", p1 = "\t\tPosition ( 1 )", p2 = "\t\tPosition ( 2 )",
                     q2 = "\t\tQDirection ( 2 )", q3 = "\t\tQDirection ( 3 )", m2 = "\t\tMark ( 2 )",

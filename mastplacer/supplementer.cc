@@ -51,16 +51,46 @@ struct Field {
   }
 };
 
+/// ASCII letters in lower case, every other byte as it is.
+unsigned char Fold(char c) {
+  return static_cast<unsigned char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+}
+
+// The pairs that can match a FileName line, by the character at its compare
+// column: a pair matches only where that character is its shape's first one
+// in either case. Each list keeps the pairs in their order; a pair with an
+// empty shape is in every list, as it matches everywhere.
+struct PairsByFirst {
+  std::vector<int> lists[256];
+  std::vector<int> outside;  ///< those that match where the column lies outside the slot
+
+  explicit PairsByFirst(const std::vector<SupplementPair>& pairs) {
+    for (int i = 0; i < static_cast<int>(pairs.size()); ++i) {
+      if (pairs[i].find[0] != '\0') {
+        lists[Fold(pairs[i].find[0])].push_back(i);
+        continue;
+      }
+      outside.push_back(i);
+      for (std::vector<int>& list : lists) list.push_back(i);
+    }
+  }
+  const std::vector<int>& At(const char* slot, long long column) const {
+    if (column < 0 || column >= worldstore::kLineSlot) return outside;
+    return lists[Fold(slot[column])];
+  }
+};
+
 // Supplement: compares every pair with every FileName line of the loaded
 // file and appends a block for each match.
 void Supplement(worldstore::WorldStore& store, const std::vector<SupplementPair>& pairs,
-                int name_offset) {
+                const PairsByFirst& candidates, int name_offset) {
   if (pairs.empty()) return;
   for (int line = 0; line < store.line_count(); ++line) {
     if (!store.IsLine(line, worldstore::LineKind::kFileName)) continue;
     const char* slot = store.Slot(line);
     long long column = CompareColumn(slot, name_offset);
-    for (const SupplementPair& pair : pairs) {
+    for (int i : candidates.At(slot, column)) {
+      const SupplementPair& pair = pairs[i];
       if (!ShapeMatchesAt(slot, column, pair.find)) continue;
       printf(kMatchMessage, pair.find, line);
       store.AppendObjectBlock(pair.add, line);
@@ -174,12 +204,13 @@ void RunShapeSupplementer(const worldstore::Settings& settings, int name_offset)
   ReadSupplementPairs(list, settings.tool_word, &pairs);
   fclose(list);
   for (const SupplementPair& pair : pairs) printf(kPairMessage, pair.find, pair.add);
+  const PairsByFirst candidates(pairs);
 
   for (int record = 0; record < store.record_count(); ++record) {
     if (!store.LoadWorldFile(record)) continue;
     store.ScanUids();
     store.CopyHead();
-    Supplement(store, pairs, name_offset);
+    Supplement(store, pairs, candidates, name_offset);
     store.CopyTail();
     store.WriteAndHandOff(record);
   }

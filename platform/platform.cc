@@ -1,6 +1,8 @@
 #include "platform/platform.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <cstdarg>
 #include <cstdint>
 #include <cstring>
@@ -54,6 +56,39 @@ bool ReadWholeFile(const char* path, std::string* bytes) {
   return read;
 }
 
+namespace {
+
+/// Whether the first byte of a number in memory holds its lowest bits.
+bool LittleEndian() {
+  const uint16_t one = 1;
+  unsigned char first;
+  std::memcpy(&first, &one, 1);
+  return first == 1;
+}
+
+/// The eight bytes at `p` as one number: on a little-endian machine the
+/// first byte holds the lowest bits.
+uint64_t LoadEight(const char* p) {
+  uint64_t bytes;
+  std::memcpy(&bytes, p, sizeof bytes);
+  return bytes;
+}
+
+/// Whether any of the four 16-bit lanes of `lanes` is zero.
+bool AnyZeroLane(uint64_t lanes) {
+  return ((lanes - 0x0001000100010001u) & ~lanes & 0x8000800080008000u) != 0;
+}
+
+/// Whether the four characters in the 16-bit lanes of `lanes` (each below
+/// 256) hold no NUL, CR or LF: at once when all lie above CR, as most do.
+bool NoLineControl(uint64_t lanes) {
+  if (((lanes + 0x7FF27FF27FF27FF2u) & 0x8000800080008000u) == 0x8000800080008000u) return true;
+  return !AnyZeroLane(lanes) && !AnyZeroLane(lanes ^ 0x000D000D000D000Du) &&
+         !AnyZeroLane(lanes ^ 0x000A000A000A000Au);
+}
+
+}  // namespace
+
 size_t DropNulAndCr(char* text, size_t size, std::vector<size_t>* line_ends) {
   const char* in = text;
   const char* const end = text + size;
@@ -67,16 +102,39 @@ size_t DropNulAndCr(char* text, size_t size, std::vector<size_t>* line_ends) {
     *kept++ = c;
   };
   // Mostly a character and a NUL, as in UTF-16LE text below U+0100: such a
-  // pair is taken in one step.
-  for (; end - in >= 2; in += 2) {
-    char c = in[0];
-    if (in[1] == '\0' && c != '\0' && c != '\r' && c != '\n') {
+  // pair is taken in one step, four pairs at once where none of the four
+  // characters is NUL, CR or LF.
+  auto pair = [&](const char* at) {
+    char c = at[0];
+    if (at[1] == '\0' && c != '\0' && c != '\r' && c != '\n') {
       *kept++ = c;
     } else {
-      one(in[0]);
-      one(in[1]);
+      one(at[0]);
+      one(at[1]);
+    }
+  };
+  for (const bool lanes_fit = LittleEndian(); lanes_fit && end - in >= 8; in += 8) {
+    uint64_t lanes = LoadEight(in);
+    const bool characters = (lanes & 0xFF00FF00FF00FF00u) == 0;
+    if (characters && NoLineControl(lanes)) {
+      uint64_t chars = (lanes | lanes >> 8) & 0x0000FFFF0000FFFFu;
+      chars = chars | chars >> 16;
+      const uint32_t four = static_cast<uint32_t>(chars);
+      std::memcpy(kept, &four, sizeof four);
+      kept += 4;
+    } else if (characters) {
+      // Four characters, among them a line end: each kept but NUL and CR.
+      for (int i = 0; i < 8; i += 2) {
+        const char c = in[i];
+        if (c == '\n') line_ends->push_back(static_cast<size_t>(kept - text));
+        *kept = c == '\n' ? '\0' : c;
+        kept += c != '\0' && c != '\r';
+      }
+    } else {
+      for (int i = 0; i < 8; i += 2) pair(in + i);
     }
   }
+  for (; end - in >= 2; in += 2) pair(in);
   if (in < end) one(*in);
   return static_cast<size_t>(kept - text);
 }
@@ -167,6 +225,39 @@ std::string VFormat(const char* format, va_list args) {
   }
   va_end(again);
   return text;
+}
+
+void AppendFixed(std::string* text, const char* format, std::initializer_list<double> values) {
+  const double* value = values.begin();
+  for (const char* p = format; *p; ++p) {
+    const char* percent = std::strchr(p, '%');
+    if (!percent) {
+      text->append(p);
+      break;
+    }
+    text->append(p, static_cast<size_t>(percent - p));
+    p = percent;
+    if (p[1] != 'f' || value == values.end()) {
+      *text += *p;
+      continue;
+    }
+    // Enough for the 309 digits of the largest double and six decimals.
+    char digits[400];
+    int size = 0;
+    if (std::isfinite(*value)) {
+      // Fixed notation at a given precision is the exact value correctly
+      // rounded, as printf gives it; printf also keeps the sign of a number
+      // that rounds to zero, as to_chars does.
+      size = static_cast<int>(
+          std::to_chars(digits, digits + sizeof digits, *value, std::chars_format::fixed, 6).ptr -
+          digits);
+    } else {
+      size = snprintf(digits, sizeof digits, "%f", *value);  // "inf", "nan" as printf spells them
+    }
+    text->append(digits, static_cast<size_t>(std::max(size, 0)));
+    ++value;
+    ++p;
+  }
 }
 
 void TextWriter::Printf(const char* format, ...) {

@@ -8,6 +8,7 @@
 #include <cstdarg>
 #include <cstddef>
 #include <cstdio>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -63,6 +64,12 @@ void IgnoreFileSizeSignal();
 
 /// The text that vprintf() would print for `format` and `args`.
 std::string VFormat(const char* format, va_list args);
+
+/// Appends `format` to `text` with every "%f" in it replaced by the next of
+/// `values` as printf("%f") writes it (six decimals, rounded exactly), but
+/// without printf's cost. No other conversion is understood; `values` holds
+/// one number for each "%f".
+void AppendFixed(std::string* text, const char* format, std::initializer_list<double> values);
 
 /// A file written in text mode: every '\n' reaches the disk as CR LF on
 /// every platform. It writes through a binary stream, so the bytes on disk

@@ -236,9 +236,11 @@ SectionData FindSectionData(const Inputs& in, int number) {
 }
 
 void WriteSegments(const std::vector<Segment>& segments, platform::TextWriter* wire_list) {
+  std::string lines;
   for (const Segment& s : segments) {
-    wire_list->Printf(s.curve ? kCurveLine : kStraightLine, s.z1, s.x1, s.z2, s.x2);
+    platform::AppendFixed(&lines, s.curve ? kCurveLine : kStraightLine, {s.z1, s.x1, s.z2, s.x2});
   }
+  wire_list->Write(lines.data(), lines.size());
 }
 
 /// Finds one shape and writes its record: the head, then the segments of
