@@ -57,15 +57,17 @@ std::string Segment(const char* x1, const char* y1, const char* x2, const char* 
 // The object of the two curves, whose path is known to six decimals.
 const std::vector<std::string> kTwoCurves = {"( 0 ) 1 10 0", "( 1 ) 2 0.5 100", "( 0 ) 3 5 0",
                                              "( 1 ) 4 0.2 300", "( 0 ) 5 10 0"};
-const std::string kTwoCurvesSegments =
+// Its wire but for the last straight, then the whole of it.
+const std::string kTwoCurvesButTheLastStraight =
     Segment("0.000000", "0.000000", "10.000000", "0.000000") +
     Segment("10.000000", "0.000000", "26.589613", "-1.385677") +
     Segment("26.589613", "-1.385677", "42.719470", "-5.504305") +
     Segment("42.719470", "-5.504305", "57.942554", "-12.241744") +
     Segment("57.942554", "-12.241744", "62.330467", "-14.638872") +
     Segment("62.330467", "-14.638872", "87.895547", "-30.312956") +
-    Segment("87.895547", "-30.312956", "111.768111", "-48.460984") +
-    Segment("111.768111", "-48.460984", "119.416533", "-54.903161");
+    Segment("87.895547", "-30.312956", "111.768111", "-48.460984");
+const std::string kTwoCurvesSegments =
+    kTwoCurvesButTheLastStraight + Segment("111.768111", "-48.460984", "119.416533", "-54.903161");
 // A curve of negative angle, and numbers with signs and exponents in places
 // the path does not use.
 const std::vector<std::string> kLeftCurve = {"( 0 ) 56000 0 8.74228e-08", "( 1 ) 56008 -0.5 100",
@@ -307,15 +309,7 @@ TEST(Curvewire, NumberTooLargeToUseCutsTheWireThere) {
                 Report(27, 116) + cut(27) + Report(54, 124) + cut(54) + Report(81, 132) + cut(81),
             r.out);
   EXPECT_EQ("", r.err);
-  const std::string all_but_the_last_straight =
-      Segment("0.000000", "0.000000", "10.000000", "0.000000") +
-      Segment("10.000000", "0.000000", "26.589613", "-1.385677") +
-      Segment("26.589613", "-1.385677", "42.719470", "-5.504305") +
-      Segment("42.719470", "-5.504305", "57.942554", "-12.241744") +
-      Segment("57.942554", "-12.241744", "62.330467", "-14.638872") +
-      Segment("62.330467", "-14.638872", "87.895547", "-30.312956") +
-      Segment("87.895547", "-30.312956", "111.768111", "-48.460984");
-  EXPECT_EQ(RecordHead("qx_w_012345_067890_000") + all_but_the_last_straight +
+  EXPECT_EQ(RecordHead("qx_w_012345_067890_000") + kTwoCurvesButTheLastStraight +
                 RecordHead("qx_w_012345_067890_001") + kStraightSegments +
                 RecordHead("qx_w_012345_067890_002") + kStraightSegments +
                 RecordHead("qx_w_012345_067890_003"),

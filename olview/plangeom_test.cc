@@ -11,6 +11,18 @@ const double kClose = 1e-6;
 /// Trackprobe's pi, which its degrees are turned into radians with.
 const double kPi13 = 3.1415926535897;
 
+/// A quarter circle of radius 10 about the origin, clockwise from (0, 10)
+/// to (10, 0).
+TrackPiece QuarterArc() {
+  TrackPiece arc;
+  arc.arc = true;
+  arc.start = {0, 10};
+  arc.end = {10, 0};
+  arc.radius = 10;
+  arc.sweep = kPi13 / 2;
+  return arc;
+}
+
 TEST(PlanGeom, TileOfWorldFile) {
   struct Case {
     const char* name;
@@ -206,14 +218,7 @@ TEST(PlanGeom, DistanceToPieces) {
   TrackPiece straight;
   straight.start = {0, 0};
   straight.end = {10, 0};
-  // A quarter circle of radius 10 about the origin, clockwise from (0, 10)
-  // to (10, 0).
-  TrackPiece arc;
-  arc.arc = true;
-  arc.start = {0, 10};
-  arc.end = {10, 0};
-  arc.radius = 10;
-  arc.sweep = kPi13 / 2;
+  const TrackPiece arc = QuarterArc();
   struct Case {
     const TrackPiece* piece;
     PlanPoint p;
@@ -239,12 +244,7 @@ TEST(PlanGeom, DistanceToPieces) {
 }
 
 TEST(PlanGeom, LargestDistanceOfASegment) {
-  TrackPiece arc;
-  arc.arc = true;
-  arc.start = {0, 10};
-  arc.end = {10, 0};
-  arc.radius = 10;
-  arc.sweep = kPi13 / 2;
+  const TrackPiece arc = QuarterArc();
   TrackPiece straight;
   straight.end = {10, 0};
   TrackPiece left = straight, right = straight;
@@ -271,12 +271,7 @@ TEST(PlanGeom, LargestDistanceOfASegment) {
 }
 
 TEST(PlanGeom, ArcPointsStayWithinTheirSagitta) {
-  TrackPiece arc;
-  arc.arc = true;
-  arc.start = {0, 10};
-  arc.end = {10, 0};
-  arc.radius = 10;
-  arc.sweep = kPi13 / 2;
+  const TrackPiece arc = QuarterArc();
   std::vector<PlanPoint> points;
   // A chord over angle a stands off by 10 (1 - cos(a / 2)); 0.1 allows
   // a = 2 acos 0.99 = 0.28308 rad: six chords for a quarter turn.
