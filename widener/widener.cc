@@ -4,7 +4,6 @@
 // leaves a damaged file behind.
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -23,28 +22,47 @@ int Fail() {
   return 0;
 }
 
-/// Bytes of converted text written at once (an even number).
+/// Bytes of converted text written at once (an even number); half as many
+/// are read at once. Small blocks, used again and again, keep the program
+/// from touching more fresh memory than the text needs.
 const size_t kBlock = 1 << 16;
 
-/// Writes the byte order mark and every byte of `text` widened to one
-/// little-endian code unit, in blocks. False at the first write that fails.
-bool WriteWide(FILE* out, const unsigned char* text, long length) {
+/// Reads up to `size` bytes, fewer only at the end of the file. False when
+/// the read failed.
+bool ReadBlock(FILE* in, unsigned char* block, size_t size, size_t* got) {
+  *got = fread(block, 1, size, in);
+  return *got == size || !ferror(in);
+}
+
+/// Writes the byte order mark and every byte of `in` from `first` on,
+/// `length` bytes in all, widened to one little-endian code unit, block by
+/// block. `first` holds the first `got` of them, already read. Sets
+/// `*read_failed` and returns false when a read fails or the file ends
+/// short; false too at the first write that fails.
+bool WriteWide(FILE* in, unsigned char* first, size_t got, long length, FILE* out,
+               bool* read_failed) {
   // The high byte of every code unit is 0x00, so of a block only the low
   // bytes are ever set; it starts with the mark.
   static unsigned char block[kBlock];
   block[0] = 0xFF;
   block[1] = 0xFE;
   size_t used = 2;
-  for (long at = 0;;) {
-    size_t n = std::min((kBlock - used) / 2, static_cast<size_t>(length - at));
-    unsigned char* units = block + used;
-    for (size_t i = 0; i < n; ++i) units[2 * i] = text[at + i];
-    used += 2 * n;
-    at += static_cast<long>(n);
-    if (fwrite(block, 1, used, out) != used) return false;
-    if (at == length) return true;
-    block[1] = 0x00;  // from the second block on, the high byte of a unit
-    used = 0;
+  unsigned char* text = first;
+  for (long left = length;;) {
+    for (size_t i = 0; i < got; ++i) block[used + 2 * i] = text[i];
+    used += 2 * got;
+    left -= static_cast<long>(got);
+    if (used > kBlock - 2 || left == 0) {
+      if (fwrite(block, 1, used, out) != used) return false;
+      block[1] = 0x00;  // from the second block on, the high byte of a unit
+      used = 0;
+    }
+    if (left == 0) return true;
+    size_t want = std::min((kBlock - used) / 2, static_cast<size_t>(left));
+    if (!ReadBlock(in, text, want, &got) || got == 0) {
+      *read_failed = true;
+      return false;
+    }
   }
 }
 
@@ -73,23 +91,20 @@ int main(int argc, char** argv) {
     fclose(in);
     return Fail();
   }
-  unsigned char* text = static_cast<unsigned char*>(malloc(length > 0 ? length : 1));
-  if (!text) {
-    printf("Failed to allocate buffer for %s\n", path.c_str());
-    fclose(in);
-    return Fail();
-  }
-  if (fread(text, 1, length, in) != static_cast<size_t>(length)) {
+  // The file is read block by block; of a file that grows meanwhile only
+  // the bytes it held at first are converted.
+  static unsigned char text[kBlock / 2];
+  size_t got = 0;
+  // The first block holds the byte order mark too.
+  if (!ReadBlock(in, text, std::min((kBlock - 2) / 2, static_cast<size_t>(length)), &got) ||
+      (length > 0 && got == 0)) {
     printf("Error reading file %s\n", path.c_str());
-    free(text);
     fclose(in);
     return Fail();
   }
-  fclose(in);
-
   if (length >= 2 && text[0] == 0xFF && text[1] == 0xFE) {
     printf("%s is already a Unicode text file!", path.c_str());
-    free(text);
+    fclose(in);
     return Fail();
   }
 
@@ -97,13 +112,19 @@ int main(int argc, char** argv) {
   FILE* out = platform::OpenFile(part.c_str(), "wb");
   if (!out) {
     printf("Failed to open %s for writing\n", path.c_str());
-    free(text);
+    fclose(in);
     return Fail();
   }
   setvbuf(out, nullptr, _IONBF, 0);  // the blocks go to the file as they are
-  bool written = WriteWide(out, text, length);
+  bool read_failed = false;
+  bool written = WriteWide(in, text, got, length, out, &read_failed);
+  fclose(in);
   written = fclose(out) == 0 && written;
-  free(text);
+  if (read_failed) {
+    remove(platform::NativePath(part.c_str()).c_str());
+    printf("Error reading file %s\n", path.c_str());
+    return Fail();
+  }
   if (written) {
     // The new file keeps the permissions of the one it replaces.
     std::error_code ec;
