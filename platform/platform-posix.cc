@@ -8,11 +8,13 @@
 #include <signal.h>
 #include <spawn.h>
 #include <strings.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -211,6 +213,44 @@ bool SameFile(const char* a, const char* b) {
 }
 
 void IgnoreFileSizeSignal() { signal(SIGXFSZ, SIG_IGN); }
+
+namespace {
+
+/// Huge pages are 2 MiB; buffers from 256 KiB on are rounded up to them.
+const size_t kHugePage = size_t{2} << 20;
+const size_t kLargeFrom = size_t{1} << 18;
+
+size_t HugePages(size_t size) { return (size + kHugePage - 1) / kHugePage * kHugePage; }
+
+}  // namespace
+
+void* AllocateLarge(size_t size) {
+  if (size < kLargeFrom) return std::malloc(size ? size : 1);
+  if (size > static_cast<size_t>(-1) - 2 * kHugePage) return nullptr;
+  // A mapping one huge page longer than needed holds an aligned run of
+  // huge pages; the rest of it is given back.
+  const size_t length = HugePages(size);
+  void* mapped = mmap(nullptr, length + kHugePage, PROT_READ | PROT_WRITE,
+                      MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (mapped == MAP_FAILED) return nullptr;
+  char* start = static_cast<char*>(mapped);
+  char* aligned = start + (kHugePage - reinterpret_cast<uintptr_t>(start) % kHugePage) % kHugePage;
+  if (aligned > start) munmap(start, static_cast<size_t>(aligned - start));
+  char* end = aligned + length;
+  char* mapped_end = start + length + kHugePage;
+  if (mapped_end > end) munmap(end, static_cast<size_t>(mapped_end - end));
+  madvise(aligned, length, MADV_HUGEPAGE);  // only advice: without it, small pages
+  return aligned;
+}
+
+void FreeLarge(void* memory, size_t size) {
+  if (!memory) return;
+  if (size < kLargeFrom) {
+    std::free(memory);
+  } else {
+    munmap(memory, HugePages(size));
+  }
+}
 
 void RunCommand(const char* command) {
   fflush(stdout);

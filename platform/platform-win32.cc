@@ -63,6 +63,10 @@ bool IsFile(const std::string& path) {
 
 }  // namespace
 
+void* AllocateLarge(size_t size) { return std::malloc(size ? size : 1); }
+
+void FreeLarge(void* memory, size_t) { std::free(memory); }
+
 std::string NativePath(const char* path) { return NormalizeSeparators(path, '\\'); }
 
 bool ReplaceFile(const char* from, const char* to) {

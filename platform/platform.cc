@@ -10,6 +10,10 @@
 #include <system_error>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace platform {
 
 std::string NormalizeSeparators(const char* path, char separator) {
@@ -89,14 +93,17 @@ bool NoLineControl(uint64_t lanes) {
 
 }  // namespace
 
-size_t DropNulAndCr(char* text, size_t size, std::vector<size_t>* line_ends) {
+size_t DropNulAndCr(char* text, size_t size, LineEnds* line_ends) {
   const char* in = text;
   const char* const end = text + size;
   char* kept = text;
+  auto note = [&](const char* line_end) {
+    if (line_ends) line_ends->push_back(static_cast<size_t>(line_end - text));
+  };
   auto one = [&](char c) {
     if (c == '\0' || c == '\r') return;
     if (c == '\n') {
-      line_ends->push_back(static_cast<size_t>(kept - text));
+      note(kept);
       c = '\0';
     }
     *kept++ = c;
@@ -113,6 +120,66 @@ size_t DropNulAndCr(char* text, size_t size, std::vector<size_t>* line_ends) {
       one(at[1]);
     }
   };
+  // Eight characters of UTF-16LE text below U+0100, taken from their pairs.
+  auto eight_characters = [&](const char* eight) {
+    for (int i = 0; i < 8; ++i) {
+      const char c = eight[i];
+      if (c == '\n') note(kept);
+      *kept = c == '\n' ? '\0' : c;
+      kept += c != '\0' && c != '\r';
+    }
+  };
+#if defined(__SSE2__)
+  // Sixteen bytes a step: copied whole when none is NUL, CR or LF (8-bit
+  // text), packed to eight when every other one is NUL (UTF-16LE text).
+  const __m128i zero = _mm_setzero_si128();
+  for (; end - in >= 16; in += 16) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+    const int nul = _mm_movemask_epi8(_mm_cmpeq_epi8(block, zero));
+    const int control = nul | _mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_set1_epi8('\r'))) |
+                        _mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_set1_epi8('\n')));
+    if (control == 0) {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(kept), block);
+      kept += 16;
+    } else if ((nul & 0xAAAA) == 0xAAAA) {
+      const __m128i packed = _mm_packus_epi16(block, block);
+      if ((control & 0x5555) == 0) {
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(kept), packed);
+        kept += 8;
+        continue;
+      }
+      // Among the eight a line end: each LF becomes NUL, and when a single
+      // NUL or CR is dropped the characters after it move down one place.
+      const __m128i lf = _mm_cmpeq_epi8(packed, _mm_set1_epi8('\n'));
+      unsigned lf_bits = static_cast<unsigned>(_mm_movemask_epi8(lf)) & 0xFF;
+      const unsigned drop = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(
+                                _mm_cmpeq_epi8(packed, zero), _mm_cmpeq_epi8(packed, _mm_set1_epi8('\r'))))) &
+                            0xFF;
+      if (drop & (drop - 1)) {
+        char eight[16];
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(eight), packed);
+        eight_characters(eight);
+        continue;
+      }
+      uint64_t chars;
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(&chars), _mm_andnot_si128(lf, packed));
+      unsigned at = 8;  // the place of the dropped one, 8 when none is
+      if (drop) {
+        at = static_cast<unsigned>(__builtin_ctz(drop));
+        const uint64_t below = (uint64_t{1} << (8 * at)) - 1;
+        chars = (chars & below) | ((chars >> 8) & ~below);
+      }
+      std::memcpy(kept, &chars, sizeof chars);
+      for (; lf_bits; lf_bits &= lf_bits - 1) {
+        const unsigned place = static_cast<unsigned>(__builtin_ctz(lf_bits));
+        note(kept + place - (place > at));
+      }
+      kept += drop ? 7 : 8;
+    } else {
+      for (int i = 0; i < 16; i += 2) pair(in + i);
+    }
+  }
+#endif
   for (const bool lanes_fit = LittleEndian(); lanes_fit && end - in >= 8; in += 8) {
     uint64_t lanes = LoadEight(in);
     const bool characters = (lanes & 0xFF00FF00FF00FF00u) == 0;
@@ -126,7 +193,7 @@ size_t DropNulAndCr(char* text, size_t size, std::vector<size_t>* line_ends) {
       // Four characters, among them a line end: each kept but NUL and CR.
       for (int i = 0; i < 8; i += 2) {
         const char c = in[i];
-        if (c == '\n') line_ends->push_back(static_cast<size_t>(kept - text));
+        if (c == '\n') note(kept);
         *kept = c == '\n' ? '\0' : c;
         kept += c != '\0' && c != '\r';
       }
@@ -156,8 +223,8 @@ bool TextWriter::OpenWith(const char* path, const char* mode) {
   path_ = path;
   written_ = 0;
   cut_path_.clear();
-  buffer_.clear();
-  buffer_.reserve(kWriteBlock);
+  used_ = 0;
+  if (!buffer_) buffer_.reset(new char[kWriteBlock]);
   file_ = OpenFile(path, mode);
   // The stream's own buffer would only copy the blocks once more.
   if (file_) setvbuf(file_, nullptr, _IONBF, 0);
@@ -173,39 +240,42 @@ bool TextWriter::OpenOver(const char* path) {
 }
 
 void TextWriter::Flush() {
-  if (buffer_.empty()) return;
-  if (fwrite(buffer_.data(), 1, buffer_.size(), file_) != buffer_.size()) failed_ = true;
-  written_ += buffer_.size();
-  buffer_.clear();
+  if (used_ == 0) return;
+  if (fwrite(buffer_.get(), 1, used_, file_) != used_) failed_ = true;
+  written_ += used_;
+  used_ = 0;
 }
 
 void TextWriter::Put(char c) {
   if (!file_) return;
-  if (c == '\n') buffer_ += '\r';
-  buffer_ += c;
-  if (buffer_.size() >= kWriteBlock) Flush();
+  if (kWriteBlock - used_ < 2) Flush();
+  if (c == '\n') buffer_[used_++] = '\r';
+  buffer_[used_++] = c;
 }
 
 void TextWriter::Write(const char* text) { Write(text, std::strlen(text)); }
 
 void TextWriter::Write(const char* data, size_t size) {
   if (!file_) return;
-  // Runs without a line feed go in whole, as far as the buffer has room;
-  // each '\n' goes in as CR LF.
-  const char* end = data + size;
+  // Runs without a line feed are copied whole, as far as the buffer has
+  // room; each '\n' goes in as CR LF.
+  const char* const end = data + size;
   while (data < end) {
-    size_t room = buffer_.size() < kWriteBlock ? kWriteBlock - buffer_.size() : 1;
-    size_t span = std::min(room, static_cast<size_t>(end - data));
-    const char* lf = static_cast<const char*>(std::memchr(data, '\n', span));
-    if (lf) {
-      buffer_.append(data, static_cast<size_t>(lf - data));
-      buffer_ += "\r\n";
-      data = lf + 1;
-    } else {
-      buffer_.append(data, span);
-      data += span;
+    const char* lf = static_cast<const char*>(std::memchr(data, '\n', static_cast<size_t>(end - data)));
+    const char* run_end = lf ? lf : end;
+    while (data < run_end) {
+      if (used_ == kWriteBlock) Flush();
+      const size_t n = std::min(kWriteBlock - used_, static_cast<size_t>(run_end - data));
+      std::memcpy(buffer_.get() + used_, data, n);
+      used_ += n;
+      data += n;
     }
-    if (buffer_.size() >= kWriteBlock) Flush();
+    if (lf) {
+      if (kWriteBlock - used_ < 2) Flush();
+      buffer_[used_++] = '\r';
+      buffer_[used_++] = '\n';
+      data = lf + 1;
+    }
   }
 }
 
@@ -227,6 +297,72 @@ std::string VFormat(const char* format, va_list args) {
   return text;
 }
 
+namespace {
+
+/// Writes `value` (finite) as printf("%f") does at `out`, which has room
+/// for any double, and returns the length. The exact value times 10^6,
+/// rounded half to even, is worked out in integers where it fits 64 bits,
+/// as it does for every figure of a route; other values go to to_chars.
+size_t FormatFixed(double value, char* out, size_t room) {
+  uint64_t bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  const bool negative = (bits >> 63) != 0;
+  if (!(std::fabs(value) < 9e12)) {
+    return static_cast<size_t>(
+        std::to_chars(out, out + room, value, std::chars_format::fixed, 6).ptr - out);
+  }
+  // value = m * 2^e exactly
+  const int field = static_cast<int>(bits >> 52 & 0x7FF);
+  uint64_t m = bits & ((uint64_t{1} << 52) - 1);
+  int e = -1074;
+  if (field != 0) {
+    m |= uint64_t{1} << 52;
+    e = field - 1075;
+  }
+  uint64_t scaled = 0;  // |value| * 10^6, rounded
+  if (e >= 0) {
+    scaled = (m << e) * 1000000;  // below 9e18: no overflow
+  } else if (m != 0 && e > -74) {
+    // m * 10^6 in two words: below 2^73, so that a shift by 74 or more
+    // leaves less than one half.
+    const int s = -e;
+    const uint64_t a = (m >> 32) * 1000000, b = (m & 0xFFFFFFFFu) * 1000000;
+    const uint64_t lo = (a << 32) + b;
+    const uint64_t hi = (a >> 32) + (lo < b ? 1 : 0);
+    uint64_t rest_hi = 0, rest_lo = 0, half_hi = 0, half_lo = 0;
+    if (s < 64) {
+      scaled = lo >> s | hi << (64 - s);
+      rest_lo = lo & ((uint64_t{1} << s) - 1);
+      half_lo = uint64_t{1} << (s - 1);
+    } else {
+      scaled = hi >> (s - 64);
+      rest_hi = hi & ((uint64_t{1} << (s - 64)) - 1);
+      rest_lo = lo;
+      if (s == 64) half_lo = uint64_t{1} << 63;
+      else half_hi = uint64_t{1} << (s - 65);
+    }
+    const bool above = rest_hi != half_hi ? rest_hi > half_hi : rest_lo > half_lo;
+    const bool tie = rest_hi == half_hi && rest_lo == half_lo;
+    scaled += above || (tie && (scaled & 1)) ? 1 : 0;
+  }
+  char digits[24];
+  char* d = digits + sizeof digits;
+  uint64_t whole = scaled / 1000000;
+  uint32_t part = static_cast<uint32_t>(scaled % 1000000);
+  for (int k = 0; k < 6; ++k, part /= 10) *--d = static_cast<char>('0' + part % 10);
+  *--d = '.';
+  do {
+    *--d = static_cast<char>('0' + whole % 10);
+    whole /= 10;
+  } while (whole);
+  if (negative) *--d = '-';
+  const size_t length = static_cast<size_t>(digits + sizeof digits - d);
+  std::memcpy(out, d, length);
+  return length;
+}
+
+}  // namespace
+
 void AppendFixed(std::string* text, const char* format, std::initializer_list<double> values) {
   const double* value = values.begin();
   for (const char* p = format; *p; ++p) {
@@ -247,10 +383,8 @@ void AppendFixed(std::string* text, const char* format, std::initializer_list<do
     if (std::isfinite(*value)) {
       // Fixed notation at a given precision is the exact value correctly
       // rounded, as printf gives it; printf also keeps the sign of a number
-      // that rounds to zero, as to_chars does.
-      size = static_cast<int>(
-          std::to_chars(digits, digits + sizeof digits, *value, std::chars_format::fixed, 6).ptr -
-          digits);
+      // that rounds to zero.
+      size = static_cast<int>(FormatFixed(*value, digits, sizeof digits));
     } else {
       size = snprintf(digits, sizeof digits, "%f", *value);  // "inf", "nan" as printf spells them
     }

@@ -9,7 +9,10 @@
 #include <cstddef>
 #include <cstdio>
 #include <initializer_list>
+#include <memory>
+#include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -29,11 +32,52 @@ FILE* OpenFile(const char* path, const char* mode);
 /// replacing what they held. False when it can't be opened or read.
 bool ReadWholeFile(const char* path, std::string* bytes);
 
+/// Memory for a large buffer, `size` bytes, or nullptr when there is none.
+/// Where the system offers huge pages (Linux), a buffer of a megabyte or
+/// more is taken in them: there the first touch of every fresh 4 KiB page
+/// costs more than most work done on it. Freed by FreeLarge with the same
+/// size.
+void* AllocateLarge(size_t size);
+void FreeLarge(void* memory, size_t size);
+
+/// An allocator for containers of large buffers (see AllocateLarge). Its
+/// containers leave new elements of a plain type uninitialised, so that
+/// resizing a buffer that is filled next costs nothing.
+template <typename T>
+struct LargeAllocator {
+  using value_type = T;
+  LargeAllocator() = default;
+  template <typename U>
+  LargeAllocator(const LargeAllocator<U>&) {}
+  T* allocate(size_t n) {
+    void* memory = n > static_cast<size_t>(-1) / sizeof(T) ? nullptr : AllocateLarge(n * sizeof(T));
+    if (!memory) throw std::bad_alloc();
+    return static_cast<T*>(memory);
+  }
+  void deallocate(T* memory, size_t n) { FreeLarge(memory, n * sizeof(T)); }
+  template <typename U, typename... Args>
+  void construct(U* at, Args&&... args) {
+    if constexpr (sizeof...(Args) == 0) {
+      ::new (static_cast<void*>(at)) U;
+    } else {
+      ::new (static_cast<void*>(at)) U(std::forward<Args>(args)...);
+    }
+  }
+  template <typename U>
+  bool operator==(const LargeAllocator<U>&) const { return true; }
+  template <typename U>
+  bool operator!=(const LargeAllocator<U>&) const { return false; }
+};
+
+/// Offsets of line ends in a text.
+using LineEnds = std::vector<size_t, LargeAllocator<size_t>>;
+
 /// Reads text as the programs read it, in place: the `size` bytes at `text`
 /// lose their NUL and CR bytes, and every LF becomes the NUL that ends its
 /// line. Returns the bytes left, which now stand at the start of `text`;
-/// `line_ends` gets the offset of every such NUL among them, in order.
-size_t DropNulAndCr(char* text, size_t size, std::vector<size_t>* line_ends);
+/// `line_ends` (unless null) gets the offset of every such NUL among them,
+/// in order.
+size_t DropNulAndCr(char* text, size_t size, LineEnds* line_ends);
 
 /// Replaces the file `to` by the file `from` in one step, so that `to` is
 /// either the old file or the whole new one. False when that failed.
@@ -122,7 +166,9 @@ class TextWriter {
   bool failed_ = false;
   /// The file opened, which CloseOrRemove() removes.
   std::string path_;
-  std::string buffer_;
+  /// The text collected, `used_` bytes of a block.
+  std::unique_ptr<char[]> buffer_;
+  size_t used_ = 0;
   /// Bytes handed to the file so far.
   size_t written_ = 0;
   /// The file that Close() cuts to `written_`; empty when none.

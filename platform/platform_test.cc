@@ -110,10 +110,10 @@ TEST(DropNulAndCr, KeepsTheTextAndNotesItsLineEnds) {
   };
   for (const Case& c : cases) {
     std::string text = c.in;
-    std::vector<size_t> ends;
+    platform::LineEnds ends;
     size_t kept = platform::DropNulAndCr(&text[0], text.size(), &ends);
     EXPECT_EQ(c.kept, text.substr(0, kept)) << c.in;
-    EXPECT_EQ(c.ends, ends) << c.in;
+    EXPECT_EQ(c.ends, std::vector<size_t>(ends.begin(), ends.end())) << c.in;
   }
 }
 
@@ -123,7 +123,7 @@ TEST(DropNulAndCr, KeepsLongTextAsByteByByte) {
   std::mt19937 random(5);
   const char alphabet[] = {'a', 'b', 'c', 'd', 'e', 'Z', '\0', '\0', '\r', '\n', '\xFC', ' '};
   for (int round = 0; round < 20000; ++round) {
-    std::string in(random() % 48, 'a');
+    std::string in(random() % 80, 'a');
     for (char& c : in) c = alphabet[random() % sizeof alphabet];
     if (round % 2) {  // UTF-16LE-like: every other byte NUL
       for (size_t i = 1; i < in.size(); i += 2) in[i] = random() % 16 ? '\0' : in[i];
@@ -135,10 +135,10 @@ TEST(DropNulAndCr, KeepsLongTextAsByteByByte) {
       if (c != '\0' && c != '\r') kept += c == '\n' ? '\0' : c;
     }
     std::string text = in;
-    std::vector<size_t> got_ends;
+    platform::LineEnds got_ends;
     size_t size = platform::DropNulAndCr(&text[0], text.size(), &got_ends);
     ASSERT_EQ(kept, text.substr(0, size));
-    ASSERT_EQ(ends, got_ends);
+    ASSERT_EQ(ends, std::vector<size_t>(got_ends.begin(), got_ends.end()));
   }
 }
 

@@ -76,34 +76,39 @@ ShapeEntry MakeShapeEntry(std::string_view name, const std::string& prefix) {
 }
 
 void LineTable::Read(FILE* file) {
-  // Room for what is left of the file, so that the text grows once.
+  // Room for what is left of the file, where its length can be told. It is
+  // read block by block into the text, each block losing its NUL and CR
+  // bytes where it lies and keeping each LF as the NUL that ends its line;
+  // so the text never takes more memory than it keeps and one block.
+  const size_t block = 1 << 16;
   long at = ftell(file), end = -1;
   if (at >= 0 && fseek(file, 0, SEEK_END) == 0) {
     end = ftell(file);
     if (fseek(file, at, SEEK_SET) != 0) end = -1;
   }
   if (end > at) {
-    text_.reserve(text_.size() + static_cast<size_t>(end - at));
+    text_.reserve(text_.size() + static_cast<size_t>(end - at) + block);
     // Lines of real files hold more than eight characters on average.
-    starts_.reserve(starts_.size() + static_cast<size_t>(end - at) / 16);
+    ends_.reserve(ends_.size() + static_cast<size_t>(end - at) / 16);
   }
-  // Block by block: NUL and CR bytes dropped, each LF kept as the NUL that
-  // ends its line.
-  char buffer[1 << 16];
-  std::vector<size_t> ends;
-  for (size_t n; (n = fread(buffer, 1, sizeof buffer, file)) > 0;) {
-    size_t from = text_.size();
-    ends.clear();
-    text_.append(buffer, platform::DropNulAndCr(buffer, n, &ends));
-    for (size_t end_at : ends) starts_.push_back(from + end_at + 1);
+  size_t kept = text_.size();
+  for (;;) {
+    text_.resize(kept + block);
+    const size_t n = fread(text_.data() + kept, 1, block, file);
+    if (n == 0) break;
+    const size_t first = ends_.size();
+    const size_t left = platform::DropNulAndCr(text_.data() + kept, n, &ends_);
+    for (size_t i = first; i < ends_.size(); ++i) ends_[i] += kept;
+    kept += left;
   }
+  text_.resize(kept);
 }
 
 std::string_view LineTable::Line(int i) const {
   if (i < 0 || i > count()) return {};
-  size_t start = starts_[i];
-  size_t end = i < count() ? starts_[i + 1] - 1 : text_.size();
-  return std::string_view(text_).substr(start, end - start);
+  size_t start = i == 0 ? 0 : ends_[i - 1] + 1;
+  size_t end = i < count() ? ends_[i] : text_.size();
+  return std::string_view(text_.data() + start, end - start);
 }
 
 bool IsShapeLine(std::string_view line) {
@@ -194,25 +199,38 @@ void SectionLookups::Build(const LineTable& lines) {
   shapes_.clear();
   path_lines_.clear();
   sections_.clear();
-  std::vector<SectionKey> unordered;
+  // As many entries as lines at most: room for them all at once, so that
+  // no table grows and copies itself.
+  path_lines_.reserve(static_cast<size_t>(lines.count()));
+  sections_.reserve(static_cast<size_t>(lines.count()));
+  std::vector<SectionKey, platform::LargeAllocator<SectionKey>> unordered;
   for (int i = 0; i < lines.count(); ++i) {
     std::string_view line = lines.Line(i);
-    if (IsShapeLine(line)) shapes_.push_back({FoldedFrom(line, kShapeNameColumn), i});
-    if (IsPathLine(line)) path_lines_.push_back(i);
-    if (IsSectionHeadLine(line)) {
-      // Sections mostly stand in the order of their numbers: those that
-      // don't are sorted on their own and merged in.
-      SectionKey key{SectionNumberOf(line), i};
-      if (sections_.empty() || !(key < sections_.back())) sections_.push_back(key);
-      else unordered.push_back(key);
+    // The three kinds differ in their second letter: one look at it tells
+    // which of them a line can be.
+    switch (Fold(At(line, 1))) {
+      case 'f':
+        if (IsShapeLine(line)) shapes_.push_back({FoldedFrom(line, kShapeNameColumn), i});
+        break;
+      case 's':
+        if (IsPathLine(line)) path_lines_.push_back(i);
+        break;
+      case 'r':
+        if (IsSectionHeadLine(line)) {
+          // Sections mostly stand in the order of their numbers: those that
+          // don't are sorted on their own and merged in.
+          SectionKey key{SectionNumberOf(line), i};
+          if (sections_.empty() || !(key < sections_.back())) sections_.push_back(key);
+          else unordered.push_back(key);
+        }
+        break;
     }
   }
   if (!unordered.empty()) {
     std::sort(unordered.begin(), unordered.end());
-    std::vector<SectionKey> ordered;
-    ordered.swap(sections_);
-    sections_.resize(ordered.size() + unordered.size());
-    std::merge(ordered.begin(), ordered.end(), unordered.begin(), unordered.end(), sections_.begin());
+    const size_t ordered = sections_.size();
+    sections_.insert(sections_.end(), unordered.begin(), unordered.end());
+    std::inplace_merge(sections_.begin(), sections_.begin() + ordered, sections_.end());
   }
   std::sort(shapes_.begin(), shapes_.end(), [](const ShapeKey& a, const ShapeKey& b) {
     return a.name != b.name ? a.name < b.name : a.line < b.line;

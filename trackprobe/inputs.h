@@ -63,14 +63,15 @@ class LineTable {
   /// Reads `file` to its end.
   void Read(FILE* file);
   /// Lines ended by an LF; only these are searched.
-  int count() const { return static_cast<int>(starts_.size()) - 1; }
+  int count() const { return static_cast<int>(ends_.size()); }
   /// Line `i` without its line end. For i == count() the text after the
   /// last LF; empty beyond that.
   std::string_view Line(int i) const;
 
  private:
-  std::string text_;            // every counted line followed by a NUL, then the rest
-  std::vector<size_t> starts_{0};  // start of every counted line and of the rest
+  // every counted line followed by a NUL, then the rest
+  std::vector<char, platform::LargeAllocator<char>> text_;
+  platform::LineEnds ends_;  // where every counted line ends
 };
 
 /// The byte at `column` of `line`, NUL beyond its end.
@@ -150,7 +151,7 @@ class SectionLookups {
   };
   std::vector<ShapeKey> shapes_;  // sorted by name, then line
   std::vector<int> first_line_;   // range-minimum tree over shapes_' lines
-  std::vector<int> path_lines_;   // ascending
+  std::vector<int, platform::LargeAllocator<int>> path_lines_;  // ascending
   struct SectionKey {
     int number;
     int line;
@@ -158,7 +159,7 @@ class SectionLookups {
       return number != other.number ? number < other.number : line < other.line;
     }
   };
-  std::vector<SectionKey> sections_;  // sorted by number, then line
+  std::vector<SectionKey, platform::LargeAllocator<SectionKey>> sections_;  // sorted by number, then line
 };
 
 }  // namespace trackprobe

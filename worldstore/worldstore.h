@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/platform.h"
+
 namespace worldstore {
 
 /// Bytes of a line slot: a line holds at most 119 characters and its NUL.
@@ -200,7 +202,7 @@ class WorldStore {
   /// The bytes of the world file being loaded, and the text after its last
   /// LF.
   std::string file_;
-  std::vector<size_t> line_ends_;
+  platform::LineEnds line_ends_;
   char closing_[kLineSlot] = {};
 
   // Per world file.
