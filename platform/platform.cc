@@ -364,34 +364,36 @@ size_t FormatFixed(double value, char* out, size_t room) {
 }  // namespace
 
 void AppendFixed(std::string* text, const char* format, std::initializer_list<double> values) {
+  // The text is made in a buffer on the stack, as long as it has room for
+  // another number, and appended in one piece.
+  char line[1024];
+  size_t used = 0;
+  auto flush = [&] {
+    text->append(line, used);
+    used = 0;
+  };
   const double* value = values.begin();
   for (const char* p = format; *p; ++p) {
-    const char* percent = std::strchr(p, '%');
-    if (!percent) {
-      text->append(p);
-      break;
-    }
-    text->append(p, static_cast<size_t>(percent - p));
-    p = percent;
-    if (p[1] != 'f' || value == values.end()) {
-      *text += *p;
+    if (p[0] != '%' || p[1] != 'f' || value == values.end()) {
+      if (used == sizeof line) flush();
+      line[used++] = *p;
       continue;
     }
-    // Enough for the 309 digits of the largest double and six decimals.
-    char digits[400];
-    int size = 0;
+    // Room for the 309 digits of the largest double and six decimals.
+    if (sizeof line - used < 400) flush();
     if (std::isfinite(*value)) {
       // Fixed notation at a given precision is the exact value correctly
       // rounded, as printf gives it; printf also keeps the sign of a number
       // that rounds to zero.
-      size = static_cast<int>(FormatFixed(*value, digits, sizeof digits));
+      used += FormatFixed(*value, line + used, sizeof line - used);
     } else {
-      size = snprintf(digits, sizeof digits, "%f", *value);  // "inf", "nan" as printf spells them
+      // "inf", "nan" as printf spells them
+      used += static_cast<size_t>(std::max(snprintf(line + used, sizeof line - used, "%f", *value), 0));
     }
-    text->append(digits, static_cast<size_t>(std::max(size, 0)));
     ++value;
     ++p;
   }
+  flush();
 }
 
 void TextWriter::Printf(const char* format, ...) {

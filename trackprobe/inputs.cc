@@ -33,14 +33,29 @@ std::string FoldedFrom(std::string_view text, size_t from) {
 }  // namespace
 
 void ScanNumbers(std::string_view text, std::vector<double>* numbers) {
-  std::string run;
-  for (char c : text) {
-    if (IsNumberChar(c)) {
-      run += c;
-    } else if (!run.empty()) {
-      numbers->push_back(strtod(run.c_str(), nullptr));
-      run.clear();
+  // A run is converted from a copy that ends in NUL: on the stack when it
+  // is short, as nearly every run is.
+  std::string long_run;
+  for (size_t i = 0; i < text.size();) {
+    if (!IsNumberChar(text[i])) {
+      ++i;
+      continue;
     }
+    size_t end = i;
+    while (end < text.size() && IsNumberChar(text[end])) ++end;
+    if (end == text.size()) return;  // still open at the end of the text
+    const size_t length = end - i;
+    char run[64];
+    const char* digits = run;
+    if (length < sizeof run) {
+      std::memcpy(run, text.data() + i, length);
+      run[length] = '\0';
+    } else {
+      long_run.assign(text.data() + i, length);
+      digits = long_run.c_str();
+    }
+    numbers->push_back(strtod(digits, nullptr));
+    i = end;
   }
 }
 
@@ -199,9 +214,8 @@ void SectionLookups::Build(const LineTable& lines) {
   shapes_.clear();
   path_lines_.clear();
   sections_.clear();
-  // As many entries as lines at most: room for them all at once, so that
-  // no table grows and copies itself.
-  path_lines_.reserve(static_cast<size_t>(lines.count()));
+  // Sections take a good part of the lines: room for as many as there are
+  // lines at once, so that the table never grows and copies itself.
   sections_.reserve(static_cast<size_t>(lines.count()));
   std::vector<SectionKey, platform::LargeAllocator<SectionKey>> unordered;
   for (int i = 0; i < lines.count(); ++i) {
