@@ -279,6 +279,21 @@ void TextWriter::Write(const char* data, size_t size) {
   }
 }
 
+void TextWriter::WriteLine(const char* data, size_t size) {
+  if (!file_) return;
+  // A line without a line feed of its own that fits the buffer, as nearly
+  // every line does, goes in with one copy.
+  if (size + 2 <= kWriteBlock - used_ && !std::memchr(data, '\n', size)) {
+    std::memcpy(buffer_.get() + used_, data, size);
+    used_ += size;
+    buffer_[used_++] = '\r';
+    buffer_[used_++] = '\n';
+    return;
+  }
+  Write(data, size);
+  Put('\n');
+}
+
 std::string VFormat(const char* format, va_list args) {
   va_list again;
   va_copy(again, args);

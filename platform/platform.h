@@ -141,6 +141,8 @@ class TextWriter {
   void Write(const char* text);
   /// Writes `size` bytes, every one as Put() does.
   void Write(const char* data, size_t size);
+  /// Writes `size` bytes and a line end, as Write() and Put('\n') do.
+  void WriteLine(const char* data, size_t size);
   /// Writes printf-formatted text, every character as Put() does.
   void Printf(const char* format, ...)
 #if defined(__GNUC__)

@@ -96,7 +96,9 @@ WorldStore::WorldStore(const Settings& settings)
     : settings_(settings),
       records_(static_cast<size_t>(settings.path_records)),
       world_(static_cast<size_t>(settings.world_lines) * kLineSlot, settings.fill),
-      output_(static_cast<size_t>(settings.output_lines) * kLineSlot, '\0') {}
+      world_extent_(static_cast<size_t>(settings.world_lines), 0),
+      output_(static_cast<size_t>(settings.output_lines) * kLineSlot),
+      output_length_(static_cast<size_t>(settings.output_lines), 0) {}
 
 const char* WorldStore::world_file_name(int record) const {
   return records_[record].input + std::strlen(settings_.input_prefix);
@@ -238,11 +240,15 @@ bool WorldStore::LoadWorldFile(int record) {
       line_count_ = 0;
       return false;
     }
-    // The text, its NUL, then the fill to the end of the slot.
-    char* slot = WorldSlot(line_count_++);
+    // The text, its NUL, then the fill to the end of the slot: only where
+    // a longer line of an earlier file stood is the fill put back.
+    const int line = line_count_++;
+    char* slot = WorldSlot(line);
     std::memcpy(slot, text + start, length);
-    std::memset(slot + length, settings_.fill, kLineSlot - length);
     slot[length] = '\0';
+    unsigned char& extent = world_extent_[static_cast<size_t>(line)];
+    if (extent > length + 1) std::memset(slot + length + 1, settings_.fill, extent - (length + 1));
+    extent = static_cast<unsigned char>(length + 1);
     start += length + 1;
   }
   printf(kLoaded, path, line_count_);
@@ -305,27 +311,32 @@ bool WorldStore::HasRoom(int lines) {
 }
 
 void WorldStore::PutLine(const char* text) {
-  char* slot = OutputSlot(output_count_++);
+  const int line = output_count_++;
+  char* slot = OutputSlot(line);
   size_t length = std::min(std::strlen(text), static_cast<size_t>(kLineSlot - 1));
   std::memcpy(slot, text, length);
   slot[length] = '\0';
+  output_length_[static_cast<size_t>(line)] = static_cast<unsigned char>(length);
 }
 
-void WorldStore::PutSlot(const char* slot) {
-  std::memcpy(OutputSlot(output_count_++), slot, kLineSlot);
+void WorldStore::PutWorldLine(int line) {
+  const size_t length = world_extent_[static_cast<size_t>(line)] - 1u;
+  const int out = output_count_++;
+  std::memcpy(OutputSlot(out), Slot(line), length + 1);
+  output_length_[static_cast<size_t>(out)] = static_cast<unsigned char>(length);
 }
 
 void WorldStore::CopyHead() {
   output_count_ = 0;
   for (int i = 0; i < insertion_line_; ++i) {
     if (!HasRoom(1)) return;
-    PutSlot(Slot(i));
+    PutWorldLine(i);
   }
 }
 
 void WorldStore::PutFoundLine(int source_line, const std::vector<LineTry>& tries, const char* missing) {
   for (const LineTry& t : tries) {
-    if (IsLine(source_line + t.offset, t.kind)) return PutSlot(Slot(source_line + t.offset));
+    if (IsLine(source_line + t.offset, t.kind)) return PutWorldLine(source_line + t.offset);
   }
   printf(missing, settings_.tool_word, records_[record_].input, source_line);
   Pause();
@@ -362,7 +373,7 @@ void WorldStore::CopyTail() {
       Pause();
     }
     if (!HasRoom(1)) return;
-    PutSlot(Slot(i));
+    PutWorldLine(i);
   }
 }
 
@@ -384,8 +395,7 @@ bool WorldStore::WriteAndHandOff(int record) {
     return false;
   }
   for (int i = 0; i < output_count_; ++i) {
-    out.Write(OutputSlot(i));
-    out.Put('\n');
+    out.WriteLine(OutputSlot(i), output_length_[static_cast<size_t>(i)]);
   }
   out.Write(closing_);
   if (!out.Close()) {
