@@ -130,54 +130,88 @@ size_t DropNulAndCr(char* text, size_t size, LineEnds* line_ends) {
     }
   };
 #if defined(__SSE2__)
-  // Sixteen bytes a step: copied whole when none is NUL, CR or LF (8-bit
-  // text), packed to eight when every other one is NUL (UTF-16LE text).
-  const __m128i zero = _mm_setzero_si128();
-  for (; end - in >= 16; in += 16) {
-    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
-    const int nul = _mm_movemask_epi8(_mm_cmpeq_epi8(block, zero));
-    const int control = nul | _mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_set1_epi8('\r'))) |
-                        _mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_set1_epi8('\n')));
-    if (control == 0) {
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(kept), block);
-      kept += 16;
-    } else if ((nul & 0xAAAA) == 0xAAAA) {
-      const __m128i packed = _mm_packus_epi16(block, block);
-      if ((control & 0x5555) == 0) {
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(kept), packed);
-        kept += 8;
-        continue;
-      }
-      // Among the eight a line end: each LF becomes NUL, and when a single
-      // NUL or CR is dropped the characters after it move down one place.
-      const __m128i lf = _mm_cmpeq_epi8(packed, _mm_set1_epi8('\n'));
-      unsigned lf_bits = static_cast<unsigned>(_mm_movemask_epi8(lf)) & 0xFF;
-      const unsigned drop = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(
-                                _mm_cmpeq_epi8(packed, zero), _mm_cmpeq_epi8(packed, _mm_set1_epi8('\r'))))) &
-                            0xFF;
-      if (drop & (drop - 1)) {
-        char eight[16];
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(eight), packed);
-        eight_characters(eight);
-        continue;
-      }
-      uint64_t chars;
-      _mm_storel_epi64(reinterpret_cast<__m128i*>(&chars), _mm_andnot_si128(lf, packed));
-      unsigned at = 8;  // the place of the dropped one, 8 when none is
-      if (drop) {
-        at = static_cast<unsigned>(__builtin_ctz(drop));
-        const uint64_t below = (uint64_t{1} << (8 * at)) - 1;
-        chars = (chars & below) | ((chars >> 8) & ~below);
-      }
+  // Eight characters of UTF-16LE text, packed into `chars`, with the bits
+  // of those that are NUL or CR (`drop`) and LF (`lf`): each LF becomes
+  // NUL, and when a single one is dropped the characters after it move
+  // down one place.
+  auto eight_packed = [&](uint64_t chars, unsigned drop, unsigned lf) {
+    if ((drop | lf) == 0) {
       std::memcpy(kept, &chars, sizeof chars);
-      for (; lf_bits; lf_bits &= lf_bits - 1) {
-        const unsigned place = static_cast<unsigned>(__builtin_ctz(lf_bits));
-        note(kept + place - (place > at));
+      kept += 8;
+      return;
+    }
+    if (lf == drop << 1 && (drop & (drop - 1)) == 0) {
+      // CR LF, the line end of nearly every line: the CR goes, the LF
+      // becomes the NUL in its place.
+      const unsigned at = static_cast<unsigned>(__builtin_ctz(drop));
+      const uint64_t below = (uint64_t{1} << (8 * at)) - 1;
+      const uint64_t after = at < 6 ? chars >> (8 * (at + 2)) << (8 * (at + 1)) : 0;
+      chars = (chars & below) | after;
+      std::memcpy(kept, &chars, sizeof chars);
+      note(kept + at);
+      kept += 7;
+      return;
+    }
+    if (drop & (drop - 1)) {
+      char eight[8];
+      std::memcpy(eight, &chars, sizeof eight);
+      eight_characters(eight);
+      return;
+    }
+    uint64_t lf_bytes = 0;
+    for (unsigned bits = lf; bits; bits &= bits - 1) {
+      lf_bytes |= uint64_t{0xFF} << (8 * static_cast<unsigned>(__builtin_ctz(bits)));
+    }
+    chars &= ~lf_bytes;
+    unsigned at = 8;  // the place of the dropped one, 8 when none is
+    if (drop) {
+      at = static_cast<unsigned>(__builtin_ctz(drop));
+      const uint64_t below = (uint64_t{1} << (8 * at)) - 1;
+      chars = (chars & below) | ((chars >> 8) & ~below);
+    }
+    std::memcpy(kept, &chars, sizeof chars);
+    for (; lf; lf &= lf - 1) {
+      const unsigned place = static_cast<unsigned>(__builtin_ctz(lf));
+      note(kept + place - (place > at));
+    }
+    kept += drop ? 7 : 8;
+  };
+  // Thirty-two bytes a step where every other one is NUL (UTF-16LE text):
+  // packed to sixteen characters, stored whole when none is NUL, CR or LF.
+  // Sixteen bytes of 8-bit text without NUL, CR and LF are copied whole.
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i cr = _mm_set1_epi8('\r');
+  const __m128i lf = _mm_set1_epi8('\n');
+  const __m128i high = _mm_set1_epi16(static_cast<short>(0xFF00));
+  while (end - in >= 32) {
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 16));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(_mm_or_si128(a, b), high), zero)) == 0xFFFF) {
+      const __m128i packed = _mm_packus_epi16(a, b);
+      const unsigned drop = static_cast<unsigned>(_mm_movemask_epi8(
+          _mm_or_si128(_mm_cmpeq_epi8(packed, zero), _mm_cmpeq_epi8(packed, cr))));
+      const unsigned lf_bits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(packed, lf)));
+      in += 32;
+      if ((drop | lf_bits) == 0) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(kept), packed);
+        kept += 16;
+        continue;
       }
-      kept += drop ? 7 : 8;
+      uint64_t halves[2];
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(halves), packed);
+      eight_packed(halves[0], drop & 0xFF, lf_bits & 0xFF);
+      eight_packed(halves[1], drop >> 8, lf_bits >> 8);
+      continue;
+    }
+    const int control = _mm_movemask_epi8(_mm_or_si128(
+        _mm_or_si128(_mm_cmpeq_epi8(a, zero), _mm_cmpeq_epi8(a, cr)), _mm_cmpeq_epi8(a, lf)));
+    if (control == 0) {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(kept), a);
+      kept += 16;
     } else {
       for (int i = 0; i < 16; i += 2) pair(in + i);
     }
+    in += 16;
   }
 #endif
   for (const bool lanes_fit = LittleEndian(); lanes_fit && end - in >= 8; in += 8) {

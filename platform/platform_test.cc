@@ -125,8 +125,15 @@ TEST(DropNulAndCr, KeepsLongTextAsByteByByte) {
   for (int round = 0; round < 20000; ++round) {
     std::string in(random() % 80, 'a');
     for (char& c : in) c = alphabet[random() % sizeof alphabet];
-    if (round % 2) {  // UTF-16LE-like: every other byte NUL
+    if (round % 3 == 1) {  // UTF-16LE-like: every other byte NUL
       for (size_t i = 1; i < in.size(); i += 2) in[i] = random() % 16 ? '\0' : in[i];
+    } else if (round % 3 == 2) {  // UTF-16LE lines of any length, ended CR LF
+      std::string lines = round % 2 ? "\xFF" : "";
+      while (lines.size() < 120) {
+        for (size_t n = random() % 20; n > 0; --n) lines += std::string{"xy \xFC"[random() % 4], '\0'};
+        lines += "\r\0\n\0"s;
+      }
+      in = lines;
     }
     std::string kept;
     std::vector<size_t> ends;
