@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -30,12 +31,37 @@ std::string FoldedFrom(std::string_view text, size_t from) {
   return folded;
 }
 
-}  // namespace
+/// The number at the start of a run of digits, "." and "-", as strtod()
+/// reads it: the longest leading decimal number, 0 when there is none.
+double RunValue(const char* run, size_t length) {
+  // A decimal of at most 15 digits is its digits divided by a power of
+  // ten, both exact as doubles, so the one division rounds as strtod does.
+  static const double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                   1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  size_t i = 0;
+  const bool negative = length > 0 && run[0] == '-';
+  i += negative;
+  uint64_t digits = 0;
+  int count = 0, decimals = 0;
+  for (; i < length && IsDigit(run[i]); ++i, ++count) digits = digits * 10 + static_cast<unsigned>(run[i] - '0');
+  if (i < length && run[i] == '.') {
+    for (++i; i < length && IsDigit(run[i]); ++i, ++count, ++decimals) {
+      digits = digits * 10 + static_cast<unsigned>(run[i] - '0');
+    }
+  }
+  if (count == 0) return 0.0;
+  if (count > 15) {
+    std::string copy(run, length);
+    return strtod(copy.c_str(), nullptr);
+  }
+  const double value = static_cast<double>(digits) / kPowers[decimals];
+  return negative ? -value : value;
+}
 
-void ScanNumbers(std::string_view text, std::vector<double>* numbers) {
-  // A run is converted from a copy that ends in NUL: on the stack when it
-  // is short, as nearly every run is.
-  std::string long_run;
+/// Calls `take` with the value of every number run of `text` that some
+/// other byte follows, in order.
+template <typename Take>
+void ForEachNumber(std::string_view text, Take take) {
   for (size_t i = 0; i < text.size();) {
     if (!IsNumberChar(text[i])) {
       ++i;
@@ -44,19 +70,15 @@ void ScanNumbers(std::string_view text, std::vector<double>* numbers) {
     size_t end = i;
     while (end < text.size() && IsNumberChar(text[end])) ++end;
     if (end == text.size()) return;  // still open at the end of the text
-    const size_t length = end - i;
-    char run[64];
-    const char* digits = run;
-    if (length < sizeof run) {
-      std::memcpy(run, text.data() + i, length);
-      run[length] = '\0';
-    } else {
-      long_run.assign(text.data() + i, length);
-      digits = long_run.c_str();
-    }
-    numbers->push_back(strtod(digits, nullptr));
+    take(RunValue(text.data() + i, end - i));
     i = end;
   }
+}
+
+}  // namespace
+
+void ScanNumbers(std::string_view text, std::vector<double>* numbers) {
+  ForEachNumber(text, [numbers](double value) { numbers->push_back(value); });
 }
 
 int TruncateToInt(double value) {
@@ -90,7 +112,7 @@ ShapeEntry MakeShapeEntry(std::string_view name, const std::string& prefix) {
   return entry;
 }
 
-void LineTable::Read(FILE* file) {
+void LineTable::Read(FILE* file, const std::function<void(int first, int last)>& lines_read) {
   // Room for what is left of the file, where its length can be told. It is
   // read block by block into the text, each block losing its NUL and CR
   // bytes where it lies and keeping each LF as the NUL that ends its line;
@@ -115,6 +137,7 @@ void LineTable::Read(FILE* file) {
     const size_t left = platform::DropNulAndCr(text_.data() + kept, n, &ends_);
     for (size_t i = first; i < ends_.size(); ++i) ends_[i] += kept;
     kept += left;
+    if (lines_read && ends_.size() > first) lines_read(static_cast<int>(first), count());
   }
   text_.resize(kept);
 }
@@ -194,15 +217,21 @@ PathRecord ReadPathRecord(std::string_view line) {
 }
 
 SectionData ReadSectionData(std::string_view first, std::string_view second) {
-  std::vector<double> numbers;
-  ScanNumbers(first, &numbers);
-  ScanNumbers(second, &numbers);
+  // Only the count and the first four numbers are looked at.
+  double numbers[4] = {};
+  size_t count = 0;
+  auto take = [&](double value) {
+    if (count < 4) numbers[count] = value;
+    ++count;
+  };
+  ForEachNumber(first, take);
+  ForEachNumber(second, take);
   SectionData data;
-  data.count = static_cast<int>(numbers.size());
-  if (numbers.size() == 2) {
+  data.count = static_cast<int>(count);
+  if (count == 2) {
     data.kind = SectionKind::kStraight;
     data.length = numbers[1];
-  } else if (numbers.size() >= 4) {
+  } else if (count >= 4) {
     data.kind = SectionKind::kCurve;
     data.radius = numbers[2];
     data.angle = numbers[3];
@@ -211,14 +240,23 @@ SectionData ReadSectionData(std::string_view first, std::string_view second) {
 }
 
 void SectionLookups::Build(const LineTable& lines) {
+  Start(static_cast<size_t>(lines.count()));
+  Add(lines, 0, lines.count());
+  Finish();
+}
+
+void SectionLookups::Start(size_t lines_expected) {
   shapes_.clear();
   path_lines_.clear();
   sections_.clear();
+  unordered_.clear();
   // Sections take a good part of the lines: room for as many as there are
-  // lines at once, so that the table never grows and copies itself.
-  sections_.reserve(static_cast<size_t>(lines.count()));
-  std::vector<SectionKey, platform::LargeAllocator<SectionKey>> unordered;
-  for (int i = 0; i < lines.count(); ++i) {
+  // lines at once, so that the table hardly ever grows and copies itself.
+  sections_.reserve(lines_expected);
+}
+
+void SectionLookups::Add(const LineTable& lines, int first, int last) {
+  for (int i = first; i < last; ++i) {
     std::string_view line = lines.Line(i);
     // The three kinds differ in their second letter: one look at it tells
     // which of them a line can be.
@@ -235,16 +273,20 @@ void SectionLookups::Build(const LineTable& lines) {
           // don't are sorted on their own and merged in.
           SectionKey key{SectionNumberOf(line), i};
           if (sections_.empty() || !(key < sections_.back())) sections_.push_back(key);
-          else unordered.push_back(key);
+          else unordered_.push_back(key);
         }
         break;
     }
   }
-  if (!unordered.empty()) {
-    std::sort(unordered.begin(), unordered.end());
+}
+
+void SectionLookups::Finish() {
+  if (!unordered_.empty()) {
+    std::sort(unordered_.begin(), unordered_.end());
     const size_t ordered = sections_.size();
-    sections_.insert(sections_.end(), unordered.begin(), unordered.end());
+    sections_.insert(sections_.end(), unordered_.begin(), unordered_.end());
     std::inplace_merge(sections_.begin(), sections_.begin() + ordered, sections_.end());
+    unordered_.clear();
   }
   std::sort(shapes_.begin(), shapes_.end(), [](const ShapeKey& a, const ShapeKey& b) {
     return a.name != b.name ? a.name < b.name : a.line < b.line;

@@ -5,6 +5,7 @@
 #define OLCHAIN_TRACKPROBE_INPUTS_H_
 
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -60,8 +61,10 @@ ShapeEntry MakeShapeEntry(std::string_view name, const std::string& prefix);
 /// line. One buffer and a line index, so lines of any length and any count.
 class LineTable {
  public:
-  /// Reads `file` to its end.
-  void Read(FILE* file);
+  /// Reads `file` to its end. `lines_read`, when given, is told of the
+  /// lines [first, last) that each block of the file completes, while
+  /// their text is still fresh in the processor's cache.
+  void Read(FILE* file, const std::function<void(int first, int last)>& lines_read = nullptr);
   /// Lines ended by an LF; only these are searched.
   int count() const { return static_cast<int>(ends_.size()); }
   /// Line `i` without its line end. For i == count() the text after the
@@ -137,6 +140,11 @@ SectionData ReadSectionData(std::string_view first, std::string_view second);
 class SectionLookups {
  public:
   void Build(const LineTable& lines);
+  /// Build() in steps: Start(), Add() for the lines in order, Finish().
+  /// `lines_expected` only sizes the tables.
+  void Start(size_t lines_expected);
+  void Add(const LineTable& lines, int first, int last);
+  void Finish();
   /// The first shape line whose name matches `name` (see ShapeNameMatches).
   int FindShape(std::string_view name) const;
   /// The first path line after line `after`.
@@ -160,6 +168,7 @@ class SectionLookups {
     }
   };
   std::vector<SectionKey, platform::LargeAllocator<SectionKey>> sections_;  // sorted by number, then line
+  std::vector<SectionKey, platform::LargeAllocator<SectionKey>> unordered_;  // while adding
 };
 
 }  // namespace trackprobe

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <random>
 #include <cstdio>
 #include <string>
 
@@ -46,6 +49,29 @@ TEST(Inputs, NumberScanning) {
       {"0." + std::string(100, '0') + "1 ", {1e-101}},  // a long run is converted whole
   };
   for (const Case& c : cases) EXPECT_EQ(c.numbers, Scan(c.text)) << c.text;
+}
+
+TEST(Inputs, NumberScanningReadsEveryRunAsStrtod) {
+  // Runs of every shape, and figures as a track-section file writes them,
+  // against the C library's own conversion, bit for bit (-0 included).
+  std::mt19937 random(3);
+  std::vector<std::string> runs = {"-0", "-", "--1", "-.", ".", "0.", "-0.0", "123456789012345",
+                                   "1234567890123456", "0.000000000000001", "99999999999999.9"};
+  for (int i = 0; i < 20000; ++i) {
+    std::string run(1 + random() % 20, '0');
+    for (char& c : run) c = "-.0123456789"[random() % (i % 2 ? 12 : 10) + (i % 2 ? 0 : 2)];
+    runs.push_back(run);
+    char figure[64];
+    snprintf(figure, sizeof figure, "%.*f", static_cast<int>(random() % 8),
+             (static_cast<double>(random()) - 2147483648.0) / (1 << (random() % 24)));
+    runs.push_back(figure);
+  }
+  for (const std::string& run : runs) {
+    std::vector<double> numbers = Scan(run + " ");
+    ASSERT_EQ(1u, numbers.size()) << run;
+    double expected = strtod(run.c_str(), nullptr);
+    ASSERT_EQ(0, std::memcmp(&expected, &numbers[0], sizeof expected)) << run;
+  }
 }
 
 TEST(Inputs, TruncationAndWireNamePrefix) {

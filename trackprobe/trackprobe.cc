@@ -1,6 +1,7 @@
 // Trackprobe: looks every listed track shape up in the track-section file,
 // walks its paths into wire segments and writes the wire list
 // "files//auto_ol.txt" and the supplement list "files\ergaentzen.txt".
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -183,9 +184,12 @@ bool LoadInputs(Inputs* in) {
     fprintf(stderr, kCantOpen, kSectionName);
     return false;
   }
-  in->sections.Read(sections);
+  // The look-ups are built as the file is read, each block's lines while
+  // they are fresh in the cache.
+  in->lookups.Start(static_cast<size_t>(std::max(0LL, platform::FileSize(kSectionPath))) / 32);
+  in->sections.Read(sections, [in](int first, int last) { in->lookups.Add(in->sections, first, last); });
   fclose(sections);
-  in->lookups.Build(in->sections);
+  in->lookups.Finish();
 
   FILE* copy_in = platform::OpenFile(kListCopyPath, "rb");
   if (!copy_in) {
