@@ -394,16 +394,39 @@ size_t FormatFixed(double value, char* out, size_t room) {
     const bool tie = rest_hi == half_hi && rest_lo == half_lo;
     scaled += above || (tie && (scaled & 1)) ? 1 : 0;
   }
+  // Digits from the last: the decimals two at a time, the whole part
+  // (below 9e12) in 32-bit pieces.
+  static const char kPairs[] =
+      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+      "8081828384858687888990919293949596979899";
   char digits[24];
   char* d = digits + sizeof digits;
+  auto pair = [&](uint32_t n) {
+    d -= 2;
+    std::memcpy(d, kPairs + 2 * n, 2);
+  };
   uint64_t whole = scaled / 1000000;
-  uint32_t part = static_cast<uint32_t>(scaled % 1000000);
-  for (int k = 0; k < 6; ++k, part /= 10) *--d = static_cast<char>('0' + part % 10);
+  uint32_t part = static_cast<uint32_t>(scaled - whole * 1000000);
+  pair(part % 100);
+  pair(part / 100 % 100);
+  pair(part / 10000);
   *--d = '.';
-  do {
-    *--d = static_cast<char>('0' + whole % 10);
-    whole /= 10;
-  } while (whole);
+  if (whole < 100000000) {
+    uint32_t w = static_cast<uint32_t>(whole);
+    do {
+      *--d = static_cast<char>('0' + w % 10);
+      w /= 10;
+    } while (w);
+  } else {
+    uint32_t low = static_cast<uint32_t>(whole % 100000000);
+    uint32_t high = static_cast<uint32_t>(whole / 100000000);
+    for (int k = 0; k < 8; ++k, low /= 10) *--d = static_cast<char>('0' + low % 10);
+    do {
+      *--d = static_cast<char>('0' + high % 10);
+      high /= 10;
+    } while (high);
+  }
   if (negative) *--d = '-';
   const size_t length = static_cast<size_t>(digits + sizeof digits - d);
   std::memcpy(out, d, length);
