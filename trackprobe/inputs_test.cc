@@ -53,7 +53,9 @@ TEST(Inputs, NumberScanning) {
 
 TEST(Inputs, NumberScanningReadsEveryRunAsStrtod) {
   // Runs of every shape, and figures as a track-section file writes them,
-  // against the C library's own conversion, bit for bit (-0 included).
+  // against the C library's own conversion, bit for bit (-0 included). A
+  // run that no number starts is 0 on every platform (some C libraries
+  // give -0 for "-" or "--1").
   std::mt19937 random(3);
   std::vector<std::string> runs = {"-0", "-", "--1", "-.", ".", "0.", "-0.0", "123456789012345",
                                    "1234567890123456", "0.000000000000001", "99999999999999.9"};
@@ -69,7 +71,10 @@ TEST(Inputs, NumberScanningReadsEveryRunAsStrtod) {
   for (const std::string& run : runs) {
     std::vector<double> numbers = Scan(run + " ");
     ASSERT_EQ(1u, numbers.size()) << run;
-    double expected = strtod(run.c_str(), nullptr);
+    size_t at = run[0] == '-' ? 1 : 0;
+    if (run[at] == '.') ++at;
+    const bool number = at < run.size() && run[at] >= '0' && run[at] <= '9';
+    double expected = number ? strtod(run.c_str(), nullptr) : 0.0;
     ASSERT_EQ(0, std::memcmp(&expected, &numbers[0], sizeof expected)) << run;
   }
 }
