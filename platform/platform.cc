@@ -120,65 +120,13 @@ size_t DropNulAndCr(char* text, size_t size, LineEnds* line_ends) {
       one(at[1]);
     }
   };
-  // Eight characters of UTF-16LE text below U+0100, taken from their pairs.
-  auto eight_characters = [&](const char* eight) {
-    for (int i = 0; i < 8; ++i) {
-      const char c = eight[i];
-      if (c == '\n') note(kept);
-      *kept = c == '\n' ? '\0' : c;
-      kept += c != '\0' && c != '\r';
-    }
-  };
 #if defined(__SSE2__)
-  // Eight characters of UTF-16LE text, packed into `chars`, with the bits
-  // of those that are NUL or CR (`drop`) and LF (`lf`): each LF becomes
-  // NUL, and when a single one is dropped the characters after it move
-  // down one place.
-  auto eight_packed = [&](uint64_t chars, unsigned drop, unsigned lf) {
-    if ((drop | lf) == 0) {
-      std::memcpy(kept, &chars, sizeof chars);
-      kept += 8;
-      return;
-    }
-    if (lf == drop << 1 && (drop & (drop - 1)) == 0) {
-      // CR LF, the line end of nearly every line: the CR goes, the LF
-      // becomes the NUL in its place.
-      const unsigned at = static_cast<unsigned>(__builtin_ctz(drop));
-      const uint64_t below = (uint64_t{1} << (8 * at)) - 1;
-      const uint64_t after = at < 6 ? chars >> (8 * (at + 2)) << (8 * (at + 1)) : 0;
-      chars = (chars & below) | after;
-      std::memcpy(kept, &chars, sizeof chars);
-      note(kept + at);
-      kept += 7;
-      return;
-    }
-    if (drop & (drop - 1)) {
-      char eight[8];
-      std::memcpy(eight, &chars, sizeof eight);
-      eight_characters(eight);
-      return;
-    }
-    uint64_t lf_bytes = 0;
-    for (unsigned bits = lf; bits; bits &= bits - 1) {
-      lf_bytes |= uint64_t{0xFF} << (8 * static_cast<unsigned>(__builtin_ctz(bits)));
-    }
-    chars &= ~lf_bytes;
-    unsigned at = 8;  // the place of the dropped one, 8 when none is
-    if (drop) {
-      at = static_cast<unsigned>(__builtin_ctz(drop));
-      const uint64_t below = (uint64_t{1} << (8 * at)) - 1;
-      chars = (chars & below) | ((chars >> 8) & ~below);
-    }
-    std::memcpy(kept, &chars, sizeof chars);
-    for (; lf; lf &= lf - 1) {
-      const unsigned place = static_cast<unsigned>(__builtin_ctz(lf));
-      note(kept + place - (place > at));
-    }
-    kept += drop ? 7 : 8;
-  };
   // Thirty-two bytes a step where every other one is NUL (UTF-16LE text):
-  // packed to sixteen characters, stored whole when none is NUL, CR or LF.
-  // Sixteen bytes of 8-bit text without NUL, CR and LF are copied whole.
+  // packed to sixteen characters and stored whole, up to the first NUL, CR
+  // or LF among them. A CR LF there ends a line in one step; any other of
+  // them is taken by the byte rule. The next step starts after it, so a
+  // line costs one such step, however its end falls. Sixteen bytes of
+  // 8-bit text without NUL, CR and LF are copied whole.
   const __m128i zero = _mm_setzero_si128();
   const __m128i cr = _mm_set1_epi8('\r');
   const __m128i lf = _mm_set1_epi8('\n');
@@ -188,19 +136,33 @@ size_t DropNulAndCr(char* text, size_t size, LineEnds* line_ends) {
     const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 16));
     if (_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(_mm_or_si128(a, b), high), zero)) == 0xFFFF) {
       const __m128i packed = _mm_packus_epi16(a, b);
-      const unsigned drop = static_cast<unsigned>(_mm_movemask_epi8(
-          _mm_or_si128(_mm_cmpeq_epi8(packed, zero), _mm_cmpeq_epi8(packed, cr))));
-      const unsigned lf_bits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(packed, lf)));
-      in += 32;
-      if ((drop | lf_bits) == 0) {
+      const unsigned control = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(
+          _mm_or_si128(_mm_cmpeq_epi8(packed, zero), _mm_cmpeq_epi8(packed, cr)), _mm_cmpeq_epi8(packed, lf))));
+      if (control == 0) {
         _mm_storeu_si128(reinterpret_cast<__m128i*>(kept), packed);
         kept += 16;
+        in += 32;
         continue;
       }
-      uint64_t halves[2];
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(halves), packed);
-      eight_packed(halves[0], drop & 0xFF, lf_bits & 0xFF);
-      eight_packed(halves[1], drop >> 8, lf_bits >> 8);
+      const unsigned place = static_cast<unsigned>(__builtin_ctz(control));
+      const char* at = in + 2 * place;  // a NUL, CR or LF, its high byte NUL
+      // All sixteen are stored where that overwrites only bytes read.
+      if (kept + 16 <= at) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(kept), packed);
+      } else {
+        char chars[16];
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(chars), packed);
+        std::memcpy(kept, chars, place);
+      }
+      kept += place;
+      if (at[0] == '\r' && end - at >= 4 && at[2] == '\n' && at[3] == '\0') {
+        *kept = '\0';
+        note(kept++);
+        in = at + 4;
+      } else {
+        pair(at);
+        in = at + 2;
+      }
       continue;
     }
     const int control = _mm_movemask_epi8(_mm_or_si128(
