@@ -18,8 +18,9 @@ bool IsNumberChar(char c) { return IsDigit(c) || c == '.' || c == '-'; }
 char Fold(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 /// Whether column `column` of `line` holds the letter `lower` in either case.
+/// Setting bit 5 turns only the two cases of that letter into it.
 bool LetterAt(std::string_view line, size_t column, char lower) {
-  return Fold(At(line, column)) == lower;
+  return (At(line, column) | 0x20) == lower;
 }
 
 std::string FoldedFrom(std::string_view text, size_t from) {
