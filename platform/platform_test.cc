@@ -59,16 +59,46 @@ TEST(TextWriter, WritesLongTextWholeAcrossItsBlocks) {
   text += std::string(200000, 'z');
   std::string puts;
   for (int i = 0; i < 70000; ++i) puts += i % 3 ? 'p' : '\n';
+  // Whole lines, one of them with a line feed of its own, one longer than
+  // a block.
+  std::vector<std::string> lines;
+  for (int i = 0; i < 5000; ++i) lines.push_back(std::string(i % 53, static_cast<char>('A' + i % 26)));
+  lines.push_back("two\nparts");
+  lines.push_back(std::string(100000, 'w'));
+  std::string line_text;
+  for (const std::string& line : lines) line_text += line + "\n";
   std::string expected;
-  for (char c : text + puts) expected += c == '\n' ? "\r\n" : std::string(1, c);
+  for (char c : text + puts + line_text) expected += c == '\n' ? "\r\n" : std::string(1, c);
 
   e2e::WorkDir dir;
   platform::TextWriter out;
   ASSERT_TRUE(out.Open(dir.Path("t.txt").c_str()));
   out.Write(text.data(), text.size());
   for (char c : puts) out.Put(c);
+  for (const std::string& line : lines) out.WriteLine(line.data(), line.size());
   EXPECT_TRUE(out.Close());
   EXPECT_EQ(expected, dir.Read("t.txt"));
+}
+
+TEST(AllocateLarge, GivesMemoryOfEverySize) {
+  // Below, at and above the size from which huge pages are asked for;
+  // every byte can be written and read back, and a container of them
+  // grows and keeps what it holds.
+  for (size_t size : {size_t{0}, size_t{1}, size_t{4096}, (size_t{1} << 20) - 1, size_t{1} << 20,
+                      (size_t{1} << 20) + 1, size_t{5} << 20}) {
+    char* memory = static_cast<char*>(platform::AllocateLarge(size));
+    ASSERT_NE(nullptr, memory) << size;
+    for (size_t i = 0; i < size; i += 4093) memory[i] = static_cast<char>(i);
+    if (size > 0) memory[size - 1] = 'e';
+    for (size_t i = 0; i + 1 < size; i += 4093) ASSERT_EQ(static_cast<char>(i), memory[i]) << size;
+    if (size > 0) {
+      EXPECT_EQ('e', memory[size - 1]);
+    }
+    platform::FreeLarge(memory, size);
+  }
+  std::vector<size_t, platform::LargeAllocator<size_t>> numbers;
+  for (size_t i = 0; i < 400000; ++i) numbers.push_back(i * 7);
+  for (size_t i = 0; i < numbers.size(); i += 999) ASSERT_EQ(i * 7, numbers[i]);
 }
 
 #ifndef _WIN32

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
+
+#include "testsupport/e2e.h"
 
 namespace {
 
@@ -51,6 +54,37 @@ TEST(IsSafeWorldFileName, OnlyBareNamesWithoutCommandCharacters) {
   for (const char* name : unsafe) EXPECT_FALSE(worldstore::IsSafeWorldFileName(name, strlen(name))) << name;
   // A NUL byte would cut the name short.
   EXPECT_FALSE(worldstore::IsSafeWorldFileName("w\0x.w", 5));
+}
+
+TEST(WorldStore, SlotsHoldTheFillAfterTheLinesOfAnEarlierFile) {
+  // A file of long lines, then one of more and shorter lines: every slot
+  // of the second holds its text, NUL and then nothing but the fill.
+  for (char fill : {'\0', '\n'}) {
+    e2e::WorkDir dir;
+    dir.Write("files/w_liste.txt", "Weltdateien\r\nw-000001+000001.w\r\nw-000002+000002.w\r\n");
+    dir.Write("in/w-000001+000001.w", "\xFF\xFE" + std::string(100, 'L') + "\r\n" + std::string(60, 'M') + "\r\n");
+    dir.Write("in/w-000002+000002.w", "\xFF\xFE" "ab\r\n\r\n" + std::string(80, 'c') + "\r\nd\r\n)");
+    const std::filesystem::path back = std::filesystem::current_path();
+    std::filesystem::current_path(dir.root());
+    worldstore::Settings settings;
+    settings.tool_word = "Test";
+    settings.input_prefix = "in\\\\";
+    settings.output_prefix = "out\\\\";
+    settings.path_records = 2;
+    settings.world_lines = 10;
+    settings.output_lines = 10;
+    settings.fill = fill;
+    worldstore::WorldStore store(settings);
+    ASSERT_TRUE(store.ReadWorldList());
+    ASSERT_TRUE(store.LoadWorldFile(0));
+    ASSERT_TRUE(store.LoadWorldFile(1));
+    std::filesystem::current_path(back);
+    const char* texts[] = {"ab", "", "cccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccc", "d"};
+    ASSERT_EQ(4, store.line_count());
+    for (int i = 0; i < 4; ++i) {
+      EXPECT_EQ(SlotOf(texts[i], fill), std::string(store.Slot(i), worldstore::kLineSlot)) << i;
+    }
+  }
 }
 
 }  // namespace
