@@ -83,8 +83,10 @@ const char kSupplementPair[] = "?\t%s\t%s\n";
 void Pause() { platform::RunCommand("pause"); }
 
 /// False, after a message, when the input `path` is too large to hold.
-bool FitsInMemory(const char* path, const char* name) {
+/// `size_out`, when given, gets its size (-1 when it can't be told).
+bool FitsInMemory(const char* path, const char* name, long long* size_out = nullptr) {
   long long size = platform::FileSize(path);
+  if (size_out) *size_out = size;
   if (size <= kMaxInputBytes) return true;
   printf(kTooLarge, name, size, kMaxInputBytes);
   return false;
@@ -178,7 +180,8 @@ bool LoadInputs(Inputs* in) {
     return false;
   }
 
-  if (!FitsInMemory(kSectionPath, kSectionName)) return false;
+  long long section_bytes = 0;
+  if (!FitsInMemory(kSectionPath, kSectionName, &section_bytes)) return false;
   FILE* sections = platform::OpenFile(kSectionPath, "rb");
   if (!sections) {
     fprintf(stderr, kCantOpen, kSectionName);
@@ -186,7 +189,7 @@ bool LoadInputs(Inputs* in) {
   }
   // The look-ups are built as the file is read, each block's lines while
   // they are fresh in the cache.
-  in->lookups.Start(static_cast<size_t>(std::max(0LL, platform::FileSize(kSectionPath))) / 32);
+  in->lookups.Start(static_cast<size_t>(std::max(0LL, section_bytes)) / 32);
   in->sections.Read(sections, [in](int first, int last) { in->lookups.Add(in->sections, first, last); });
   fclose(sections);
   in->lookups.Finish();
