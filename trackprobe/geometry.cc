@@ -66,14 +66,19 @@ WalkState WalkCurve(const WalkState& at, double radius, double angle_degrees,
   auto point_z = [&](double a) {
     return theta >= 0 ? z + radius * (sin(h + a) - sin0) : z - radius * (sin(h + a) - sin0);
   };
-  double a2 = 0;
+  // A chord starts where the one before it ended: the same angle, so the
+  // same point, computed once.
+  const double a0 = theta * (0.0 / n);
+  double x1 = point_x(a0), z1 = point_z(a0);
   for (long long p = 0; p < n; ++p) {
-    double a1 = theta * (static_cast<double>(p) / n);
-    a2 = theta * (static_cast<double>(p + 1) / n);
-    out->push_back({true, point_z(a1), point_x(a1), point_z(a2), point_x(a2)});
+    const double a2 = theta * (static_cast<double>(p + 1) / n);
+    const double x2 = point_x(a2), z2 = point_z(a2);
+    out->push_back({true, z1, x1, z2, x2});
+    x1 = x2;
+    z1 = z2;
   }
-  end.x = point_x(a2);
-  end.z = point_z(a2);
+  end.x = x1;
+  end.z = z1;
   return end;
 }
 
