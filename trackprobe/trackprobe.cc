@@ -300,6 +300,20 @@ void AppendShapeRecord(const Inputs& in, const ShapeEntry& shape, platform::Text
   }
 }
 
+/// Writes the record of every shape. False, after a message, when the
+/// wire list can't be created; a failed write is reported and the run
+/// goes on.
+bool WriteWireList(const Inputs& in) {
+  platform::TextWriter wire_list;
+  if (!wire_list.Open(kWireListPath)) {
+    fprintf(stderr, kCantCreate, kWireListPath);
+    return false;
+  }
+  for (const ShapeEntry& shape : in.shapes) AppendShapeRecord(in, shape, &wire_list);
+  if (!wire_list.CloseOrRemove()) fprintf(stderr, kCantWrite, kWireListPath);
+  return true;
+}
+
 void WriteSupplementList(const std::vector<ShapeEntry>& shapes) {
   platform::TextWriter list;
   if (!list.Open(kSupplementPath)) {
@@ -320,14 +334,8 @@ int main() {
   Inputs in;
   if (!LoadInputs(&in)) return 0;
 
-  platform::TextWriter wire_list;
-  if (!wire_list.Open(kWireListPath)) {
-    fprintf(stderr, kCantCreate, kWireListPath);
-    return 0;
-  }
-  for (const ShapeEntry& shape : in.shapes) AppendShapeRecord(in, shape, &wire_list);
-  if (!wire_list.CloseOrRemove()) fprintf(stderr, kCantWrite, kWireListPath);
-
+  // The wire list's buffer is given back before the supplement list takes one.
+  if (!WriteWireList(in)) return 0;
   WriteSupplementList(in.shapes);
   return 0;
 }
