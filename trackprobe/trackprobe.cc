@@ -3,12 +3,14 @@
 // "files//auto_ol.txt" and the supplement list "files\ergaentzen.txt".
 #include <algorithm>
 #include <cmath>
+#include <cstdarg>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "platform/platform.h"
 #include "trackprobe/geometry.h"
+#include "trackprobe/inorder.h"
 #include "trackprobe/inputs.h"
 
 namespace {
@@ -206,19 +208,55 @@ bool LoadInputs(Inputs* in) {
   return true;
 }
 
+/// The text that printf() would print for `format` and what follows it.
+std::string Formatted(const char* format, ...)
+#if defined(__GNUC__)
+    __attribute__((format(printf, 1, 2)))
+#endif
+    ;
+std::string Formatted(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  std::string text = platform::VFormat(format, args);
+  va_end(args);
+  return text;
+}
+
+/// What making one shape's record gives: the record for the wire list and
+/// the messages for standard output, with the places among them where the
+/// run pauses. Records are made on several threads at once; what they say
+/// is handed on in the order of the shapes.
+struct ShapeReport {
+  std::string record;
+  std::string messages;
+  std::vector<size_t> pauses;  ///< places in `messages`, ascending
+
+  void Say(const char* format, ...)
+#if defined(__GNUC__)
+      __attribute__((format(printf, 2, 3)))
+#endif
+  {
+    va_list args;
+    va_start(args, format);
+    messages += platform::VFormat(format, args);
+    va_end(args);
+  }
+  void Pause() { pauses.push_back(messages.size()); }
+};
+
 /// Looks a section up and reads its data, with the messages of both.
-SectionData FindSectionData(const Inputs& in, int number) {
+SectionData FindSectionData(const Inputs& in, int number, ShapeReport* report) {
   int head = in.lookups.FindSection(number);
   if (head < 0) {
-    printf(kSectionNotFound, number);
-    Pause();
+    report->Say(kSectionNotFound, number);
+    report->Pause();
     return {};
   }
   SectionData data = ReadSectionData(in.sections.Line(head + 1), in.sections.Line(head + 2));
-  printf(kSectionDataCount, data.count);
+  report->Say(kSectionDataCount, data.count);
   if (data.kind == SectionKind::kNone) {
-    printf(kBadSectionData, number, data.count);
-    Pause();
+    report->Say(kBadSectionData, number, data.count);
+    report->Pause();
     return data;
   }
   // A number of some 309 digits or more converts to infinity.
@@ -226,8 +264,8 @@ SectionData FindSectionData(const Inputs& in, int number) {
                     ? std::isfinite(data.length)
                     : std::isfinite(data.radius) && std::isfinite(data.angle);
   if (!finite) {
-    printf(kNotFinite, number, head);
-    Pause();
+    report->Say(kNotFinite, number, head);
+    report->Pause();
     return {};
   }
   long long pieces =
@@ -235,69 +273,91 @@ SectionData FindSectionData(const Inputs& in, int number) {
           ? StraightPieceCount(data.length, in.limits.span_limit)
           : CurvePieceCount(data.radius, DegreesToRadians(data.angle), in.limits.chord_deviation_limit);
   if (pieces > kMaxPieces) {
-    printf(kTooManyPieces, number, head, kMaxPieces);
-    Pause();
+    report->Say(kTooManyPieces, number, head, kMaxPieces);
+    report->Pause();
     return {};
   }
   return data;
 }
 
-void WriteSegments(const std::vector<Segment>& segments, platform::TextWriter* wire_list) {
-  std::string lines;
+void AppendSegments(const std::vector<Segment>& segments, std::string* record) {
   for (const Segment& s : segments) {
-    platform::AppendFixed(&lines, s.curve ? kCurveLine : kStraightLine, {s.z1, s.x1, s.z2, s.x2});
+    platform::AppendFixed(record, s.curve ? kCurveLine : kStraightLine, {s.z1, s.x1, s.z2, s.x2});
   }
-  wire_list->Write(lines.data(), lines.size());
 }
 
-/// Finds one shape and writes its record: the head, then the segments of
+/// Finds one shape and makes its record: the head, then the segments of
 /// every path in order.
-void AppendShapeRecord(const Inputs& in, const ShapeEntry& shape, platform::TextWriter* wire_list) {
+void MakeShapeRecord(const Inputs& in, const ShapeEntry& shape, ShapeReport* report) {
   const char* name = shape.track_shape_name.c_str();
   int shape_line = in.lookups.FindShape(shape.track_shape_name);
   if (shape_line < 0) {
-    printf(kShapeNotFound, name);
-    Pause();
+    report->Say(kShapeNotFound, name);
+    report->Pause();
     return;
   }
-  printf(kShapeFound, name, shape_line);
-  wire_list->Printf(kRecordHead, shape.wire_record_name.c_str());
+  report->Say(kShapeFound, name, shape_line);
+  report->record += Formatted(kRecordHead, shape.wire_record_name.c_str());
 
   int path_count = 0;
   if (!ReadPathCount(in.sections.Line(shape_line + 1), &path_count)) {
-    printf(kNoPathCount, shape_line + 1, name);
-    Pause();
+    report->Say(kNoPathCount, shape_line + 1, name);
+    report->Pause();
     return;
   }
-  printf(kPathCount, path_count);
+  report->Say(kPathCount, path_count);
 
-  auto find = [&in](int number) { return FindSectionData(in, number); };
-  auto unusable = [&in](int number) {
-    printf(kNotFinite, number, in.lookups.FindSection(number));
-    Pause();
+  auto find = [&in, report](int number) { return FindSectionData(in, number, report); };
+  auto unusable = [&in, report](int number) {
+    report->Say(kNotFinite, number, in.lookups.FindSection(number));
+    report->Pause();
   };
   int line = shape_line;
   for (int handled = 0; handled < path_count; ++handled) {
     line = in.lookups.NextPathLine(line);
     if (line < 0) {
-      printf(kTooFewPaths, name, path_count, handled);
-      Pause();
+      report->Say(kTooFewPaths, name, path_count, handled);
+      report->Pause();
       return;
     }
     PathRecord path = ReadPathRecord(in.sections.Line(line));
     if (!path.CountMatches()) {
-      printf(kCountError, name);
-      Pause();
+      report->Say(kCountError, name);
+      report->Pause();
     }
     if (!IsFinite(PathStart(path))) {
-      printf(kPathNotFinite, line, name);
-      Pause();
+      report->Say(kPathNotFinite, line, name);
+      report->Pause();
       continue;
     }
     std::vector<Segment> segments;
     WalkPath(path, in.limits, find, &segments, unusable);
-    WriteSegments(segments, wire_list);
+    AppendSegments(segments, &report->record);
   }
+}
+
+/// Prints a report's messages, pausing where it says, and writes its record.
+void HandOn(const ShapeReport& report, platform::TextWriter* wire_list) {
+  size_t printed = 0;
+  for (size_t pause : report.pauses) {
+    fwrite(report.messages.data() + printed, 1, pause - printed, stdout);
+    printed = pause;
+    Pause();
+  }
+  fwrite(report.messages.data() + printed, 1, report.messages.size() - printed, stdout);
+  wire_list->Write(report.record.data(), report.record.size());
+}
+
+/// Makes the records of all shapes, several at once, and hands each on in
+/// the order of the shapes.
+void WriteRecords(const Inputs& in, platform::TextWriter* wire_list) {
+  std::vector<ShapeReport> reports(in.shapes.size());
+  ForEachInOrder(
+      reports.size(), [&](size_t k) { MakeShapeRecord(in, in.shapes[k], &reports[k]); },
+      [&](size_t k) {
+        HandOn(reports[k], wire_list);
+        reports[k] = ShapeReport();
+      });
 }
 
 /// Writes the record of every shape. False, after a message, when the
@@ -309,7 +369,7 @@ bool WriteWireList(const Inputs& in) {
     fprintf(stderr, kCantCreate, kWireListPath);
     return false;
   }
-  for (const ShapeEntry& shape : in.shapes) AppendShapeRecord(in, shape, &wire_list);
+  WriteRecords(in, &wire_list);
   if (!wire_list.CloseOrRemove()) fprintf(stderr, kCantWrite, kWireListPath);
   return true;
 }

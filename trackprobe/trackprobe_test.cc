@@ -126,6 +126,17 @@ TEST(Trackprobe, WholeRunWritesBothListsByteForByte) {
       EXPECT_EQ("track1.s\r\r\ncurve.s\r\r\n", route.Read("files/gleisliste.txt"));
     }
   }
+  // Records of many shapes, made several at once, still come in the list's order.
+  std::string list, many_out, many_wire_list;
+  for (int i = 0; i < 40; ++i) {
+    list += "track1.s\r\ncurve.s\r\n";
+    many_out += out;
+    many_wire_list += wire_list;
+  }
+  Route route(list, e2e::Crlf(kSections));
+  e2e::RunResult r = route.Run();
+  EXPECT_EQ(many_out, r.out);
+  EXPECT_EQ(many_wire_list, route.WireList());
 }
 
 TEST(Trackprobe, ListCopyAndShapeTable) {
@@ -552,15 +563,18 @@ TEST(Trackprobe, ListEntriesBeyondTheShapeTableAreSkipped) {
 
   Route route(list, e2e::Crlf("x\n"));
   e2e::RunResult r = route.Run();
-  std::string out = r.out;
-  EXPECT_EQ(0u, out.find("ERROR Trackprobe: gleisliste.txt line 1 skipped: " + name42 +
-                         " is longer than 41 characters\n" + Pause() +
-                         "ERROR Trackprobe: gleisliste.txt line 301 skipped: more than 300 track "
-                         "shapes\n" + Pause() +
-                         "ERROR Trackprobe: gleisliste.txt line 302 skipped: more than 300 track "
-                         "shapes\n" + Pause() +
-                         "ERROR Trackprobe: " + name41 + " wurde in der Tsection nicht gefunden\n"))
-      << out.substr(0, 600);
+  // Every entry kept is looked for, in the list's order, each miss with its pause.
+  std::string out = "ERROR Trackprobe: gleisliste.txt line 1 skipped: " + name42 +
+                    " is longer than 41 characters\n" + Pause() +
+                    "ERROR Trackprobe: gleisliste.txt line 301 skipped: more than 300 track "
+                    "shapes\n" + Pause() +
+                    "ERROR Trackprobe: gleisliste.txt line 302 skipped: more than 300 track "
+                    "shapes\n" + Pause();
+  for (int i = -1; i < 299; ++i) {
+    const std::string name = i < 0 ? name41 : "s" + std::to_string(i) + ".s";
+    out += "ERROR Trackprobe: " + name + " wurde in der Tsection nicht gefunden\n" + Pause();
+  }
+  EXPECT_EQ(out, r.out);
   EXPECT_EQ(std::string(kSupplementHead) + pairs, route.SupplementList());
 }
 
