@@ -34,9 +34,9 @@ void ForEachInOrder(size_t count, const std::function<void(size_t)>& make,
       if (waiting) changed.notify_all();
     }
   };
-  // Starting a thread costs about what making a few items does: a helper
-  // for every kItemsPerHelper items.
-  const size_t kItemsPerHelper = 8;
+  // Starting a thread costs about what making a few dozen small items
+  // does (some 0.1 ms): a helper for every kItemsPerHelper items.
+  const size_t kItemsPerHelper = 32;
   const unsigned cores = std::thread::hardware_concurrency();
   const size_t wanted =
       std::min<size_t>({settings.helpers, cores > 1 ? cores - 1 : 0, count / kItemsPerHelper});
