@@ -216,9 +216,9 @@ void IgnoreFileSizeSignal() { signal(SIGXFSZ, SIG_IGN); }
 
 namespace {
 
-/// Huge pages are 2 MiB; buffers from 1 MiB on are rounded up to them.
+/// Huge pages are 2 MiB; buffers of that size or more are rounded up to them.
 const size_t kHugePage = size_t{2} << 20;
-const size_t kLargeFrom = size_t{1} << 20;
+const size_t kLargeFrom = size_t{2} << 20;
 
 size_t HugePages(size_t size) { return (size + kHugePage - 1) / kHugePage * kHugePage; }
 

@@ -33,9 +33,12 @@ FILE* OpenFile(const char* path, const char* mode);
 bool ReadWholeFile(const char* path, std::string* bytes);
 
 /// Memory for a large buffer, `size` bytes, or nullptr when there is none.
-/// Where the system offers huge pages (Linux), a buffer of a megabyte or
-/// more is taken in them: there the first touch of every fresh 4 KiB page
-/// costs more than most work done on it. Freed by FreeLarge with the same
+/// Where the system offers huge pages (Linux), a buffer of at least one
+/// huge page (2 MiB) is taken in them: there the first touch of every fresh
+/// 4 KiB page costs more than most work done on it. A smaller buffer is
+/// not, since its huge page would be touched whole, and on a virtual
+/// machine that hands free memory back to its host a fresh huge page can
+/// cost as much as its 512 small ones. Freed by FreeLarge with the same
 /// size.
 void* AllocateLarge(size_t size);
 void FreeLarge(void* memory, size_t size);

@@ -84,8 +84,8 @@ TEST(AllocateLarge, GivesMemoryOfEverySize) {
   // Below, at and above the size from which huge pages are asked for;
   // every byte can be written and read back, and a container of them
   // grows and keeps what it holds.
-  for (size_t size : {size_t{0}, size_t{1}, size_t{4096}, (size_t{1} << 20) - 1, size_t{1} << 20,
-                      (size_t{1} << 20) + 1, size_t{5} << 20}) {
+  for (size_t size : {size_t{0}, size_t{1}, size_t{4096}, (size_t{2} << 20) - 1, size_t{2} << 20,
+                      (size_t{2} << 20) + 1, size_t{5} << 20}) {
     char* memory = static_cast<char*>(platform::AllocateLarge(size));
     ASSERT_NE(nullptr, memory) << size;
     for (size_t i = 0; i < size; i += 4093) memory[i] = static_cast<char>(i);

@@ -191,7 +191,7 @@ bool LoadInputs(Inputs* in) {
   }
   // The look-ups are built as the file is read, each block's lines while
   // they are fresh in the cache.
-  in->lookups.Start(static_cast<size_t>(std::max(0LL, section_bytes)) / 16);
+  in->lookups.Start(static_cast<size_t>(std::max(0LL, section_bytes)) / 32);
   in->sections.Read(sections, [in](int first, int last) { in->lookups.Add(in->sections, first, last); });
   fclose(sections);
   in->lookups.Finish();
