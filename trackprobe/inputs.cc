@@ -126,17 +126,21 @@ void LineTable::Read(FILE* file, const std::function<void(int first, int last)>&
   }
   if (end > at) {
     text_.reserve(text_.size() + static_cast<size_t>(end - at) + block);
-    // Lines of real files hold more than eight characters on average.
-    ends_.reserve(ends_.size() + static_cast<size_t>(end - at) / 16);
+    // Lines of real files hold more than sixteen bytes on average.
+    ends_.reserve(ends_.size() + static_cast<size_t>(end - at) / 32);
   }
+  // The line ends of a block are noted here first, then kept in four bytes
+  // each: half the fresh memory to touch.
+  platform::LineEnds block_ends;
   size_t kept = text_.size();
-  for (;;) {
+  while (kept <= kMaxText - block) {
     text_.resize(kept + block);
     const size_t n = fread(text_.data() + kept, 1, block, file);
     if (n == 0) break;
     const size_t first = ends_.size();
-    const size_t left = platform::DropNulAndCr(text_.data() + kept, n, &ends_);
-    for (size_t i = first; i < ends_.size(); ++i) ends_[i] += kept;
+    block_ends.clear();
+    const size_t left = platform::DropNulAndCr(text_.data() + kept, n, &block_ends);
+    for (size_t e : block_ends) ends_.push_back(static_cast<uint32_t>(kept + e));
     kept += left;
     if (lines_read && ends_.size() > first) lines_read(static_cast<int>(first), count());
   }

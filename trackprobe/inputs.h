@@ -4,6 +4,7 @@
 #ifndef OLCHAIN_TRACKPROBE_INPUTS_H_
 #define OLCHAIN_TRACKPROBE_INPUTS_H_
 
+#include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -58,7 +59,8 @@ struct ShapeEntry {
 ShapeEntry MakeShapeEntry(std::string_view name, const std::string& prefix);
 
 /// A text file held whole as lines: NUL and CR bytes dropped, LF ends a
-/// line. One buffer and a line index, so lines of any length and any count.
+/// line. One buffer and a line index, so lines of any length and any count;
+/// of a file of more than 4 GiB the first 4 GiB.
 class LineTable {
  public:
   /// Reads `file` to its end. `lines_read`, when given, is told of the
@@ -74,7 +76,9 @@ class LineTable {
  private:
   // every counted line followed by a NUL, then the rest
   std::vector<char, platform::LargeAllocator<char>> text_;
-  platform::LineEnds ends_;  // where every counted line ends
+  /// The text is held up to 4 GiB, so that a line end takes four bytes.
+  static constexpr size_t kMaxText = 0xFFFFFFFFu;
+  std::vector<uint32_t, platform::LargeAllocator<uint32_t>> ends_;  // where every counted line ends
 };
 
 /// The byte at `column` of `line`, NUL beyond its end.
