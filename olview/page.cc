@@ -2,18 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdarg>
 
 #include "platform/platform.h"
 
 namespace olview {
-
-void Appendf(std::string* out, const char* format, ...) {
-  va_list args;
-  va_start(args, format);
-  *out += platform::VFormat(format, args);
-  va_end(args);
-}
 
 void AppendText(std::string* out, const std::string& text) {
   for (char ch : text) {

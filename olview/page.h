@@ -8,6 +8,7 @@
 
 #include "olview/oldata.h"
 #include "olview/trueline.h"
+#include "platform/platform.h"
 
 namespace olview {
 
@@ -67,11 +68,7 @@ std::string PreviewPage(const OverheadLineData& data, const PageSource& source,
 void AppendText(std::string* out, const std::string& text);
 
 /// Appends printf-formatted text.
-void Appendf(std::string* out, const char* format, ...)
-#if defined(__GNUC__)
-    __attribute__((format(printf, 2, 3)))
-#endif
-    ;
+using platform::Appendf;
 
 /// "line N: REASON: TEXT", the words in which a bad line is reported.
 std::string DescribeBadLine(const BadLine& bad);

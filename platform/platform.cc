@@ -430,6 +430,13 @@ void AppendFixed(std::string* text, const char* format, std::initializer_list<do
   flush();
 }
 
+void Appendf(std::string* text, const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  *text += VFormat(format, args);
+  va_end(args);
+}
+
 void TextWriter::Printf(const char* format, ...) {
   va_list args;
   va_start(args, format);

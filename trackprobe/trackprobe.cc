@@ -3,7 +3,6 @@
 // "files//auto_ol.txt" and the supplement list "files\ergaentzen.txt".
 #include <algorithm>
 #include <cmath>
-#include <cstdarg>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -208,20 +207,6 @@ bool LoadInputs(Inputs* in) {
   return true;
 }
 
-/// The text that printf() would print for `format` and what follows it.
-std::string Formatted(const char* format, ...)
-#if defined(__GNUC__)
-    __attribute__((format(printf, 1, 2)))
-#endif
-    ;
-std::string Formatted(const char* format, ...) {
-  va_list args;
-  va_start(args, format);
-  std::string text = platform::VFormat(format, args);
-  va_end(args);
-  return text;
-}
-
 /// What making one shape's record gives: the record for the wire list and
 /// the messages for standard output, with the places among them where the
 /// run pauses. Records are made on several threads at once; what they say
@@ -231,16 +216,6 @@ struct ShapeReport {
   std::string messages;
   std::vector<size_t> pauses;  ///< places in `messages`, ascending
 
-  void Say(const char* format, ...)
-#if defined(__GNUC__)
-      __attribute__((format(printf, 2, 3)))
-#endif
-  {
-    va_list args;
-    va_start(args, format);
-    messages += platform::VFormat(format, args);
-    va_end(args);
-  }
   void Pause() { pauses.push_back(messages.size()); }
 };
 
@@ -248,14 +223,14 @@ struct ShapeReport {
 SectionData FindSectionData(const Inputs& in, int number, ShapeReport* report) {
   int head = in.lookups.FindSection(number);
   if (head < 0) {
-    report->Say(kSectionNotFound, number);
+    platform::Appendf(&report->messages, kSectionNotFound, number);
     report->Pause();
     return {};
   }
   SectionData data = ReadSectionData(in.sections.Line(head + 1), in.sections.Line(head + 2));
-  report->Say(kSectionDataCount, data.count);
+  platform::Appendf(&report->messages, kSectionDataCount, data.count);
   if (data.kind == SectionKind::kNone) {
-    report->Say(kBadSectionData, number, data.count);
+    platform::Appendf(&report->messages, kBadSectionData, number, data.count);
     report->Pause();
     return data;
   }
@@ -264,7 +239,7 @@ SectionData FindSectionData(const Inputs& in, int number, ShapeReport* report) {
                     ? std::isfinite(data.length)
                     : std::isfinite(data.radius) && std::isfinite(data.angle);
   if (!finite) {
-    report->Say(kNotFinite, number, head);
+    platform::Appendf(&report->messages, kNotFinite, number, head);
     report->Pause();
     return {};
   }
@@ -273,7 +248,7 @@ SectionData FindSectionData(const Inputs& in, int number, ShapeReport* report) {
           ? StraightPieceCount(data.length, in.limits.span_limit)
           : CurvePieceCount(data.radius, DegreesToRadians(data.angle), in.limits.chord_deviation_limit);
   if (pieces > kMaxPieces) {
-    report->Say(kTooManyPieces, number, head, kMaxPieces);
+    platform::Appendf(&report->messages, kTooManyPieces, number, head, kMaxPieces);
     report->Pause();
     return {};
   }
@@ -292,41 +267,41 @@ void MakeShapeRecord(const Inputs& in, const ShapeEntry& shape, ShapeReport* rep
   const char* name = shape.track_shape_name.c_str();
   int shape_line = in.lookups.FindShape(shape.track_shape_name);
   if (shape_line < 0) {
-    report->Say(kShapeNotFound, name);
+    platform::Appendf(&report->messages, kShapeNotFound, name);
     report->Pause();
     return;
   }
-  report->Say(kShapeFound, name, shape_line);
-  report->record += Formatted(kRecordHead, shape.wire_record_name.c_str());
+  platform::Appendf(&report->messages, kShapeFound, name, shape_line);
+  platform::Appendf(&report->record, kRecordHead, shape.wire_record_name.c_str());
 
   int path_count = 0;
   if (!ReadPathCount(in.sections.Line(shape_line + 1), &path_count)) {
-    report->Say(kNoPathCount, shape_line + 1, name);
+    platform::Appendf(&report->messages, kNoPathCount, shape_line + 1, name);
     report->Pause();
     return;
   }
-  report->Say(kPathCount, path_count);
+  platform::Appendf(&report->messages, kPathCount, path_count);
 
   auto find = [&in, report](int number) { return FindSectionData(in, number, report); };
   auto unusable = [&in, report](int number) {
-    report->Say(kNotFinite, number, in.lookups.FindSection(number));
+    platform::Appendf(&report->messages, kNotFinite, number, in.lookups.FindSection(number));
     report->Pause();
   };
   int line = shape_line;
   for (int handled = 0; handled < path_count; ++handled) {
     line = in.lookups.NextPathLine(line);
     if (line < 0) {
-      report->Say(kTooFewPaths, name, path_count, handled);
+      platform::Appendf(&report->messages, kTooFewPaths, name, path_count, handled);
       report->Pause();
       return;
     }
     PathRecord path = ReadPathRecord(in.sections.Line(line));
     if (!path.CountMatches()) {
-      report->Say(kCountError, name);
+      platform::Appendf(&report->messages, kCountError, name);
       report->Pause();
     }
     if (!IsFinite(PathStart(path))) {
-      report->Say(kPathNotFinite, line, name);
+      platform::Appendf(&report->messages, kPathNotFinite, line, name);
       report->Pause();
       continue;
     }
