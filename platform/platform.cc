@@ -98,7 +98,7 @@ size_t DropNulAndCr(char* text, size_t size, LineEnds* line_ends) {
   const char* const end = text + size;
   char* kept = text;
   auto note = [&](const char* line_end) {
-    if (line_ends) line_ends->push_back(static_cast<size_t>(line_end - text));
+    line_ends->push_back(static_cast<size_t>(line_end - text));
   };
   auto one = [&](char c) {
     if (c == '\0' || c == '\r') return;

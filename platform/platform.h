@@ -78,8 +78,7 @@ using LineEnds = std::vector<size_t, LargeAllocator<size_t>>;
 /// Reads text as the programs read it, in place: the `size` bytes at `text`
 /// lose their NUL and CR bytes, and every LF becomes the NUL that ends its
 /// line. Returns the bytes left, which now stand at the start of `text`;
-/// `line_ends` (unless null) gets the offset of every such NUL among them,
-/// in order.
+/// `line_ends` gets the offset of every such NUL among them, in order.
 size_t DropNulAndCr(char* text, size_t size, LineEnds* line_ends);
 
 /// Replaces the file `to` by the file `from` in one step, so that `to` is
