@@ -67,6 +67,15 @@ void* AllocateLarge(size_t size) { return std::malloc(size ? size : 1); }
 
 void FreeLarge(void* memory, size_t) { std::free(memory); }
 
+FileBytes::~FileBytes() = default;
+
+bool FileBytes::Open(const char* path) {
+  const bool read = ReadWholeFile(path, &read_);
+  data_ = read_.data();
+  size_ = read_.size();
+  return read;
+}
+
 std::string NativePath(const char* path) { return NormalizeSeparators(path, '\\'); }
 
 bool ReplaceFile(const char* from, const char* to) {

@@ -38,15 +38,13 @@ FILE* OpenFile(const char* path, const char* mode) {
   return fopen(native.c_str(), mode);
 }
 
-bool ReadWholeFile(const char* path, std::string* bytes) {
-  FILE* in = OpenFile(path, "rb");
-  if (!in) return false;
+bool ReadRest(FILE* in, std::string* bytes) {
   // One read of the length the file has, then whatever it grew by since.
   // The bytes are read over what `bytes` held, so that a buffer used again
   // is not cleared first.
-  long length = -1;
-  if (fseek(in, 0, SEEK_END) == 0) length = ftell(in);
-  if (fseek(in, 0, SEEK_SET) != 0) length = -1;
+  long at = ftell(in), length = -1;
+  if (at >= 0 && fseek(in, 0, SEEK_END) == 0) length = ftell(in) - at;
+  if (at < 0 || fseek(in, at, SEEK_SET) != 0) length = -1;
   if (length > 0) {
     bytes->resize(static_cast<size_t>(length));
     bytes->resize(fread(&(*bytes)[0], 1, bytes->size(), in));
@@ -55,7 +53,13 @@ bool ReadWholeFile(const char* path, std::string* bytes) {
   }
   char buffer[1 << 16];
   for (size_t n; (n = fread(buffer, 1, sizeof buffer, in)) > 0;) bytes->append(buffer, n);
-  bool read = !ferror(in);
+  return !ferror(in);
+}
+
+bool ReadWholeFile(const char* path, std::string* bytes) {
+  FILE* in = OpenFile(path, "rb");
+  if (!in) return false;
+  bool read = ReadRest(in, bytes);
   fclose(in);
   return read;
 }
@@ -93,12 +97,15 @@ bool NoLineControl(uint64_t lanes) {
 
 }  // namespace
 
-size_t DropNulAndCr(char* text, size_t size, LineEnds* line_ends) {
-  const char* in = text;
-  const char* const end = text + size;
-  char* kept = text;
+size_t DropNulAndCr(const char* from, size_t size, char* to, LineEnds* line_ends) {
+  const char* in = from;
+  const char* const end = from + size;
+  char* kept = to;
+  // In place, a store may cover only bytes already read; into a buffer of
+  // its own, any of its `size` bytes.
+  const bool in_place = from == to;
   auto note = [&](const char* line_end) {
-    line_ends->push_back(static_cast<size_t>(line_end - text));
+    line_ends->push_back(static_cast<size_t>(line_end - to));
   };
   auto one = [&](char c) {
     if (c == '\0' || c == '\r') return;
@@ -147,7 +154,8 @@ size_t DropNulAndCr(char* text, size_t size, LineEnds* line_ends) {
       const unsigned place = static_cast<unsigned>(__builtin_ctz(control));
       const char* at = in + 2 * place;  // a NUL, CR or LF, its high byte NUL
       // All sixteen are stored where that overwrites only bytes read.
-      if (kept + 16 <= at) {
+      const size_t room = in_place ? static_cast<size_t>(at - from) : size;
+      if (static_cast<size_t>(kept - to) + 16 <= room) {
         _mm_storeu_si128(reinterpret_cast<__m128i*>(kept), packed);
       } else {
         char chars[16];
@@ -199,7 +207,7 @@ size_t DropNulAndCr(char* text, size_t size, LineEnds* line_ends) {
   }
   for (; end - in >= 2; in += 2) pair(in);
   if (in < end) one(*in);
-  return static_cast<size_t>(kept - text);
+  return static_cast<size_t>(kept - to);
 }
 
 namespace {

@@ -32,6 +32,33 @@ FILE* OpenFile(const char* path, const char* mode);
 /// replacing what they held. False when it can't be opened or read.
 bool ReadWholeFile(const char* path, std::string* bytes);
 
+/// Reads what is left of `in` into `bytes`, replacing what they held.
+/// False when a read failed.
+bool ReadRest(FILE* in, std::string* bytes);
+
+/// The bytes of a file, held for reading. Where the platform can (Linux),
+/// the file is mapped into memory, so that its bytes are neither copied
+/// nor take fresh memory; elsewhere it is read whole.
+class FileBytes {
+ public:
+  FileBytes() = default;
+  ~FileBytes();
+  FileBytes(const FileBytes&) = delete;
+  FileBytes& operator=(const FileBytes&) = delete;
+
+  /// Holds the file `path` (as the programs spell it; a folder is never
+  /// opened). False when it can't be opened or read.
+  bool Open(const char* path);
+  const char* data() const { return data_; }
+  size_t size() const { return size_; }
+
+ private:
+  const char* data_ = nullptr;
+  size_t size_ = 0;
+  void* mapped_ = nullptr;  ///< the mapping, when there is one
+  std::string read_;        ///< the bytes read, when there is none
+};
+
 /// Memory for a large buffer, `size` bytes, or nullptr when there is none.
 /// Where the system offers huge pages (Linux), a buffer of at least one
 /// huge page (2 MiB) is taken in them: there the first touch of every fresh
@@ -75,11 +102,16 @@ struct LargeAllocator {
 /// Offsets of line ends in a text.
 using LineEnds = std::vector<size_t, LargeAllocator<size_t>>;
 
-/// Reads text as the programs read it, in place: the `size` bytes at `text`
-/// lose their NUL and CR bytes, and every LF becomes the NUL that ends its
-/// line. Returns the bytes left, which now stand at the start of `text`;
-/// `line_ends` gets the offset of every such NUL among them, in order.
-size_t DropNulAndCr(char* text, size_t size, LineEnds* line_ends);
+/// Reads text as the programs read it: the `size` bytes at `from` lose
+/// their NUL and CR bytes, and every LF becomes the NUL that ends its line.
+/// The bytes left are written to `to`, which has room for `size` bytes and
+/// may be `from` itself. Returns how many are left; `line_ends` gets the
+/// offset of every such NUL among them, in order.
+size_t DropNulAndCr(const char* from, size_t size, char* to, LineEnds* line_ends);
+/// The same in place: the bytes left stand at the start of `text`.
+inline size_t DropNulAndCr(char* text, size_t size, LineEnds* line_ends) {
+  return DropNulAndCr(text, size, text, line_ends);
+}
 
 /// Replaces the file `to` by the file `from` in one step, so that `to` is
 /// either the old file or the whole new one. False when that failed.

@@ -176,6 +176,13 @@ TEST(DropNulAndCr, KeepsLongTextAsByteByByte) {
     size_t size = platform::DropNulAndCr(&text[0], text.size(), &got_ends);
     ASSERT_EQ(kept, text.substr(0, size));
     ASSERT_EQ(ends, std::vector<size_t>(got_ends.begin(), got_ends.end()));
+    // Into a buffer of its own, just large enough (the sanitizers see a
+    // store beyond it), the source left as it was.
+    std::vector<char> to(in.size());
+    got_ends.clear();
+    size = platform::DropNulAndCr(in.data(), in.size(), to.data(), &got_ends);
+    ASSERT_EQ(kept, std::string(to.data(), size));
+    ASSERT_EQ(ends, std::vector<size_t>(got_ends.begin(), got_ends.end()));
   }
 }
 
