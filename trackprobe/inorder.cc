@@ -34,12 +34,9 @@ void ForEachInOrder(size_t count, const std::function<void(size_t)>& make,
       if (waiting) changed.notify_all();
     }
   };
-  // Starting a thread costs about what making a few dozen small items
-  // does (some 0.1 ms): a helper for every kItemsPerHelper items.
-  const size_t kItemsPerHelper = 32;
   const unsigned cores = std::thread::hardware_concurrency();
-  const size_t wanted =
-      std::min<size_t>({settings.helpers, cores > 1 ? cores - 1 : 0, count / kItemsPerHelper});
+  const size_t wanted = std::min<size_t>(
+      {settings.helpers, cores > 1 ? cores - 1 : 0, count / std::max<size_t>(settings.items_per_helper, 1)});
   std::vector<std::thread> helpers;
   for (size_t i = 0; i < wanted; ++i) {
     try {

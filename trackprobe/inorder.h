@@ -9,8 +9,11 @@ namespace trackprobe {
 
 /// How ForEachInOrder() spreads its work.
 struct InOrderSettings {
-  size_t helpers = 3;  ///< threads beside the calling one, at most
+  size_t helpers = 5;  ///< threads beside the calling one, at most
   size_t ahead = 64;   ///< items made, at most, beyond the last one handed on
+  /// A helper for every so many items: starting one costs about what
+  /// making a few dozen small items does (some 0.1 ms).
+  size_t items_per_helper = 32;
 };
 
 /// Calls make(k) for every k below `count`, on the calling thread and on

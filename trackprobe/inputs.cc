@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "trackprobe/inorder.h"
+
 namespace trackprobe {
 
 namespace {
@@ -113,45 +115,94 @@ ShapeEntry MakeShapeEntry(std::string_view name, const std::string& prefix) {
   return entry;
 }
 
+LineTable::Block& LineTable::Last() {
+  if (blocks_.empty()) {
+    blocks_.emplace_back();
+    firsts_.push_back(0);
+  }
+  return blocks_.back();
+}
+
+void LineTable::Note(const platform::LineEnds& ends, size_t at) {
+  std::vector<uint32_t, platform::LargeAllocator<uint32_t>>& kept = blocks_.back().ends;
+  for (size_t e : ends) kept.push_back(static_cast<uint32_t>(at + e));
+  count_ += static_cast<int>(ends.size());
+}
+
 void LineTable::Read(FILE* file, const std::function<void(int first, int last)>& lines_read) {
   // Room for what is left of the file, where its length can be told. It is
   // read block by block into the text, each block losing its NUL and CR
   // bytes where it lies and keeping each LF as the NUL that ends its line;
   // so the text never takes more memory than it keeps and one block.
   const size_t block = 1 << 16;
+  Block& last = Last();
   long at = ftell(file), end = -1;
   if (at >= 0 && fseek(file, 0, SEEK_END) == 0) {
     end = ftell(file);
     if (fseek(file, at, SEEK_SET) != 0) end = -1;
   }
   if (end > at) {
-    text_.reserve(text_.size() + static_cast<size_t>(end - at) + block);
+    last.text.reserve(last.text.size() + static_cast<size_t>(end - at) + block);
     // Lines of real files hold more than sixteen bytes on average.
-    ends_.reserve(ends_.size() + static_cast<size_t>(end - at) / 32);
+    last.ends.reserve(last.ends.size() + static_cast<size_t>(end - at) / 32);
   }
   // The line ends of a block are noted here first, then kept in four bytes
   // each: half the fresh memory to touch.
   platform::LineEnds block_ends;
-  size_t kept = text_.size();
+  size_t kept = last.text.size();
   while (kept <= kMaxText - block) {
-    text_.resize(kept + block);
-    const size_t n = fread(text_.data() + kept, 1, block, file);
+    last.text.resize(kept + block);
+    const size_t n = fread(last.text.data() + kept, 1, block, file);
     if (n == 0) break;
-    const size_t first = ends_.size();
+    const int first = count_;
     block_ends.clear();
-    const size_t left = platform::DropNulAndCr(text_.data() + kept, n, &block_ends);
-    for (size_t e : block_ends) ends_.push_back(static_cast<uint32_t>(kept + e));
+    const size_t left = platform::DropNulAndCr(last.text.data() + kept, n, &block_ends);
+    Note(block_ends, kept);
     kept += left;
-    if (lines_read && ends_.size() > first) lines_read(static_cast<int>(first), count());
+    if (lines_read && count_ > first) lines_read(first, count_);
   }
-  text_.resize(kept);
+  last.text.resize(kept);
+}
+
+void LineTable::Take(const char* bytes, size_t size) {
+  Block& last = Last();
+  const size_t kept = last.text.size();
+  size = std::min(size, kMaxText - kept);
+  last.text.resize(kept + size);
+  // The line ends are noted first where the thread noted those of its
+  // last text: memory touched before costs less than fresh memory.
+  thread_local platform::LineEnds ends;
+  ends.clear();
+  last.text.resize(kept + platform::DropNulAndCr(bytes, size, last.text.data() + kept, &ends));
+  Note(ends, kept);
+}
+
+void LineTable::Append(LineTable&& next) {
+  for (size_t b = 0; b < next.blocks_.size(); ++b) {
+    if (next.blocks_[b].text.empty()) continue;
+    if (!blocks_.empty() && blocks_.back().text.empty()) {  // nothing read there
+      blocks_.pop_back();
+      firsts_.pop_back();
+    }
+    blocks_.push_back(std::move(next.blocks_[b]));
+    firsts_.push_back(count_ + next.firsts_[b]);
+  }
+  count_ += next.count_;
+  next = LineTable();
 }
 
 std::string_view LineTable::Line(int i) const {
-  if (i < 0 || i > count()) return {};
-  size_t start = i == 0 ? 0 : ends_[i - 1] + 1;
-  size_t end = i < count() ? ends_[i] : text_.size();
-  return std::string_view(text_.data() + start, end - start);
+  if (i < 0 || i > count_ || blocks_.empty()) return {};
+  // The block that holds line i is the last that begins at or before it.
+  const size_t b = blocks_.size() == 1
+                       ? 0
+                       : static_cast<size_t>(std::upper_bound(firsts_.begin(), firsts_.end(), i) -
+                                             firsts_.begin() - 1);
+  const Block& block = blocks_[b];
+  const size_t k = static_cast<size_t>(i - firsts_[b]);
+  size_t start = k == 0 ? 0 : block.ends[k - 1] + 1;
+  size_t end = k < block.ends.size() ? block.ends[k] : block.text.size();
+  return std::string_view(block.text.data() + start, end - start);
 }
 
 bool IsShapeLine(std::string_view line) {
@@ -273,16 +324,25 @@ void SectionLookups::Add(const LineTable& lines, int first, int last) {
         if (IsPathLine(line)) path_lines_.push_back(i);
         break;
       case 'r':
-        if (IsSectionHeadLine(line)) {
-          // Sections mostly stand in the order of their numbers: those that
-          // don't are sorted on their own and merged in.
-          SectionKey key{SectionNumberOf(line), i};
-          if (sections_.empty() || !(key < sections_.back())) sections_.push_back(key);
-          else unordered_.push_back(key);
-        }
+        if (IsSectionHeadLine(line)) AddSection({SectionNumberOf(line), i});
         break;
     }
   }
+}
+
+void SectionLookups::AddSection(SectionKey key) {
+  // Sections mostly stand in the order of their numbers: those that don't
+  // are sorted on their own and merged in.
+  if (sections_.empty() || !(key < sections_.back())) sections_.push_back(key);
+  else unordered_.push_back(key);
+}
+
+void SectionLookups::Append(SectionLookups&& part, int first_line) {
+  for (ShapeKey& key : part.shapes_) shapes_.push_back({std::move(key.name), key.line + first_line});
+  for (int line : part.path_lines_) path_lines_.push_back(line + first_line);
+  for (const SectionKey& key : part.sections_) AddSection({key.number, key.line + first_line});
+  for (const SectionKey& key : part.unordered_) AddSection({key.number, key.line + first_line});
+  part = SectionLookups();
 }
 
 void SectionLookups::Finish() {
@@ -333,6 +393,51 @@ int SectionLookups::FindSection(int number) const {
   // The first of the heads with that number stands first in sorted order.
   auto found = std::lower_bound(sections_.begin(), sections_.end(), SectionKey{number, INT_MIN});
   return found == sections_.end() || found->number != number ? -1 : found->line;
+}
+
+void ReadSections(const char* bytes, size_t size, LineTable* lines, SectionLookups* lookups,
+                  size_t block) {
+  // Each block ends after an LF, and after the NUL of a UTF-16LE LF, so
+  // that no line spans two blocks and each begins on a character.
+  std::vector<size_t> ends;
+  for (size_t at = 0; at < size;) {
+    size_t end = size;
+    if (size - at > block) {
+      const size_t from = at + std::max<size_t>(block, 1) - 1;
+      const void* lf = std::memchr(bytes + from, '\n', size - from);
+      if (lf) end = static_cast<size_t>(static_cast<const char*>(lf) - bytes) + 1;
+      if (end < size && end % 2 == 1 && bytes[end] == '\0') ++end;
+    }
+    ends.push_back(end);
+    at = end;
+  }
+  struct Piece {
+    LineTable lines;
+    SectionLookups lookups;
+  };
+  std::vector<Piece> pieces(ends.size());
+  lookups->Start(size / 32);
+  InOrderSettings settings;
+  // A block takes some 0.1 ms, about what starting a thread does; most of
+  // it is the first touch of the memory its text goes to, which threads
+  // take side by side.
+  settings.items_per_helper = 4;
+  ForEachInOrder(
+      pieces.size(),
+      [&](size_t k) {
+        const size_t from = k == 0 ? 0 : ends[k - 1];
+        Piece& piece = pieces[k];
+        piece.lines.Take(bytes + from, ends[k] - from);
+        piece.lookups.Start((ends[k] - from) / 32);
+        piece.lookups.Add(piece.lines, 0, piece.lines.count());
+      },
+      [&](size_t k) {
+        const int first = lines->count();
+        lines->Append(std::move(pieces[k].lines));
+        lookups->Append(std::move(pieces[k].lookups), first);
+      },
+      settings);
+  lookups->Finish();
 }
 
 }  // namespace trackprobe

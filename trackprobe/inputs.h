@@ -59,26 +59,42 @@ struct ShapeEntry {
 ShapeEntry MakeShapeEntry(std::string_view name, const std::string& prefix);
 
 /// A text file held whole as lines: NUL and CR bytes dropped, LF ends a
-/// line. One buffer and a line index, so lines of any length and any count;
-/// of a file of more than 4 GiB the first 4 GiB.
+/// line. Blocks of text with a line index each, so lines of any length and
+/// any count; of a block of more than 4 GiB the first 4 GiB.
 class LineTable {
  public:
   /// Reads `file` to its end. `lines_read`, when given, is told of the
   /// lines [first, last) that each block of the file completes, while
   /// their text is still fresh in the processor's cache.
   void Read(FILE* file, const std::function<void(int first, int last)>& lines_read = nullptr);
+  /// Reads the `size` bytes at `bytes` as Read() reads a file.
+  void Take(const char* bytes, size_t size);
+  /// Moves the lines of `next` behind these, as if its text followed.
+  /// This table's text must end with a line end (or be empty).
+  void Append(LineTable&& next);
   /// Lines ended by an LF; only these are searched.
-  int count() const { return static_cast<int>(ends_.size()); }
+  int count() const { return count_; }
   /// Line `i` without its line end. For i == count() the text after the
   /// last LF; empty beyond that.
   std::string_view Line(int i) const;
 
  private:
-  // every counted line followed by a NUL, then the rest
-  std::vector<char, platform::LargeAllocator<char>> text_;
-  /// The text is held up to 4 GiB, so that a line end takes four bytes.
+  /// Text read in one piece: every counted line followed by a NUL, then
+  /// the rest.
+  struct Block {
+    std::vector<char, platform::LargeAllocator<char>> text;
+    /// Where every counted line ends, in four bytes: the text of a block
+    /// is held up to 4 GiB.
+    std::vector<uint32_t, platform::LargeAllocator<uint32_t>> ends;
+  };
   static constexpr size_t kMaxText = 0xFFFFFFFFu;
-  std::vector<uint32_t, platform::LargeAllocator<uint32_t>> ends_;  // where every counted line ends
+  /// The block that reading goes on in.
+  Block& Last();
+  /// Notes the line ends of text just added to the last block.
+  void Note(const platform::LineEnds& ends, size_t at);
+  std::vector<Block> blocks_;
+  std::vector<int> firsts_;  // the first line of every block
+  int count_ = 0;
 };
 
 /// The byte at `column` of `line`, NUL beyond its end.
@@ -149,6 +165,10 @@ class SectionLookups {
   void Start(size_t lines_expected);
   void Add(const LineTable& lines, int first, int last);
   void Finish();
+  /// Between Start() and Finish(): takes what `part` found, Start() and
+  /// Add() on lines of their own, as if they were this table's lines from
+  /// `first_line` on, after all lines added so far.
+  void Append(SectionLookups&& part, int first_line);
   /// The first shape line whose name matches `name` (see ShapeNameMatches).
   int FindShape(std::string_view name) const;
   /// The first path line after line `after`.
@@ -173,7 +193,18 @@ class SectionLookups {
   };
   std::vector<SectionKey, platform::LargeAllocator<SectionKey>> sections_;  // sorted by number, then line
   std::vector<SectionKey, platform::LargeAllocator<SectionKey>> unordered_;  // while adding
+  void AddSection(SectionKey key);
 };
+
+/// Bytes of the track-section file read in one piece by ReadSections().
+const size_t kSectionBlock = 1 << 17;
+
+/// Reads the `size` bytes at `bytes` into the empty `lines`, as
+/// LineTable::Read() reads a file, and builds `lookups` over them, as
+/// SectionLookups::Build() does: in blocks of about `block` bytes, each
+/// ending after an LF, read on several threads at once.
+void ReadSections(const char* bytes, size_t size, LineTable* lines, SectionLookups* lookups,
+                  size_t block = kSectionBlock);
 
 }  // namespace trackprobe
 

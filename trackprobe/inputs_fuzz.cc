@@ -152,5 +152,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   lookups.Build(lines);
   CheckLookups(lines, lookups);
   CheckRecords(lines, lookups);
+  // The same read in blocks of a few bytes, several at once.
+  LineTable in_blocks;
+  SectionLookups block_lookups;
+  ReadSections(bytes.data(), bytes.size(), &in_blocks, &block_lookups, 1 + size % 61);
+  CheckLineTable(bytes, in_blocks);
+  CheckLookups(in_blocks, block_lookups);
   return 0;
 }

@@ -278,7 +278,10 @@ TEST(Inputs, SectionData) {
 class Lookups : public ::testing::Test {
  protected:
   void SetUp() override {
-    lines_ = Table(
+    lines_ = Table(kText);
+    lookups_.Build(lines_);
+  }
+  static constexpr const char* kText =
         "SIMISA@@@@\n"                       // 0
         "TrackSection ( 12 )\n"              // 1
         " SectionSize ( 1.5 25 )\n"          // 2
@@ -296,9 +299,7 @@ class Lookups : public ::testing::Test {
         " FI  NA     x.s\n"                  // 14
         "TrackSection ( 77 )\n"              // 15
         "\tFileName ( last.s )\n"            // 16: the last counted line
-        "\tFileName ( tail.s )\tSectionIdx");  // not counted
-    lookups_.Build(lines_);
-  }
+        "\tFileName ( tail.s )\tSectionIdx";  // not counted
 
   int ScanShape(const std::string& name) const {
     for (int i = 0; i < lines_.count(); ++i) {
@@ -354,6 +355,40 @@ TEST_F(Lookups, FindSectionAndNextPathLine) {
   EXPECT_EQ(-1, lookups_.NextPathLine(12));  // the text after the last LF is not searched
   for (int after = -1; after <= lines_.count(); ++after) {
     EXPECT_EQ(ScanPathLine(after), lookups_.NextPathLine(after)) << after;
+  }
+}
+
+TEST_F(Lookups, ReadInBlocksAsInOneRead) {
+  // The text as it stands, ended by an LF, in UTF-16LE (LF then NUL at an
+  // odd offset), and shifted by one byte; in blocks from one byte on, so
+  // that many blocks are made on helper threads. Every line and every
+  // look-up must be those of the file read whole.
+  const std::string text = kText;
+  std::string wide = "\xFF\xFE"s;
+  for (char c : text) wide += c == '\n' ? "\r\0\n\0"s : std::string{c, '\0'};
+  const std::string texts[] = {text, text + "\n", wide, "\0"s + wide, "", "no line end"};
+  const std::string names[] = {"track1.s", "TRACK1", "", "track1.s.bak", "a[1].s", "a{", "x.s",
+                               "last.s", "tail.s", "missing.s"};
+  for (const std::string& bytes : texts) {
+    LineTable whole = Table(bytes);
+    SectionLookups whole_lookups;
+    whole_lookups.Build(whole);
+    for (size_t block : {1, 2, 3, 7, 16, 64, 1 << 17}) {
+      SCOPED_TRACE(testing::Message() << bytes.size() << " bytes, blocks of " << block);
+      LineTable lines;
+      SectionLookups lookups;
+      ReadSections(bytes.data(), bytes.size(), &lines, &lookups, block);
+      ASSERT_EQ(whole.count(), lines.count());
+      for (int i = -1; i <= whole.count() + 1; ++i) EXPECT_EQ(whole.Line(i), lines.Line(i)) << i;
+      for (const std::string& name : names) EXPECT_EQ(whole_lookups.FindShape(name), lookups.FindShape(name));
+      for (int number = -60; number < 100; ++number) {
+        EXPECT_EQ(whole_lookups.FindSection(number), lookups.FindSection(number)) << number;
+      }
+      EXPECT_EQ(whole_lookups.FindSection(12345), lookups.FindSection(12345));
+      for (int after = -1; after <= whole.count(); ++after) {
+        EXPECT_EQ(whole_lookups.NextPathLine(after), lookups.NextPathLine(after)) << after;
+      }
+    }
   }
 }
 

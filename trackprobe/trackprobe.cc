@@ -84,10 +84,8 @@ const char kSupplementPair[] = "?\t%s\t%s\n";
 void Pause() { platform::RunCommand("pause"); }
 
 /// False, after a message, when the input `path` is too large to hold.
-/// `size_out`, when given, gets its size (-1 when it can't be told).
-bool FitsInMemory(const char* path, const char* name, long long* size_out = nullptr) {
+bool FitsInMemory(const char* path, const char* name) {
   long long size = platform::FileSize(path);
-  if (size_out) *size_out = size;
   if (size <= kMaxInputBytes) return true;
   printf(kTooLarge, name, size, kMaxInputBytes);
   return false;
@@ -181,19 +179,13 @@ bool LoadInputs(Inputs* in) {
     return false;
   }
 
-  long long section_bytes = 0;
-  if (!FitsInMemory(kSectionPath, kSectionName, &section_bytes)) return false;
-  FILE* sections = platform::OpenFile(kSectionPath, "rb");
-  if (!sections) {
+  if (!FitsInMemory(kSectionPath, kSectionName)) return false;
+  platform::FileBytes sections;
+  if (!sections.Open(kSectionPath)) {
     fprintf(stderr, kCantOpen, kSectionName);
     return false;
   }
-  // The look-ups are built as the file is read, each block's lines while
-  // they are fresh in the cache.
-  in->lookups.Start(static_cast<size_t>(std::max(0LL, section_bytes)) / 32);
-  in->sections.Read(sections, [in](int first, int last) { in->lookups.Add(in->sections, first, last); });
-  fclose(sections);
-  in->lookups.Finish();
+  ReadSections(sections.data(), sections.size(), &in->sections, &in->lookups);
 
   FILE* copy_in = platform::OpenFile(kListCopyPath, "rb");
   if (!copy_in) {
