@@ -125,6 +125,7 @@ LineTable::Block& LineTable::Last() {
 
 void LineTable::Note(const platform::LineEnds& ends, size_t at) {
   std::vector<uint32_t, platform::LargeAllocator<uint32_t>>& kept = blocks_.back().ends;
+  kept.reserve(kept.size() + ends.size());
   for (size_t e : ends) kept.push_back(static_cast<uint32_t>(at + e));
   count_ += static_cast<int>(ends.size());
 }
@@ -418,9 +419,9 @@ void ReadSections(const char* bytes, size_t size, LineTable* lines, SectionLooku
   std::vector<Piece> pieces(ends.size());
   lookups->Start(size / 32);
   InOrderSettings settings;
-  // A block takes some 0.1 ms, about what starting a thread does; most of
-  // it is the first touch of the memory its text goes to, which threads
-  // take side by side.
+  // A block takes about a twentieth of a millisecond, most of it the first
+  // touch of the memory its text goes to, which threads take side by side:
+  // a helper for every four blocks.
   settings.items_per_helper = 4;
   ForEachInOrder(
       pieces.size(),

@@ -197,7 +197,7 @@ class SectionLookups {
 };
 
 /// Bytes of the track-section file read in one piece by ReadSections().
-const size_t kSectionBlock = 1 << 17;
+const size_t kSectionBlock = 1 << 16;
 
 /// Reads the `size` bytes at `bytes` into the empty `lines`, as
 /// LineTable::Read() reads a file, and builds `lookups` over them, as
