@@ -95,15 +95,12 @@ bool NoLineControl(uint64_t lanes) {
          !AnyZeroLane(lanes ^ 0x000A000A000A000Au);
 }
 
-}  // namespace
-
-size_t DropNulAndCr(const char* from, size_t size, char* to, LineEnds* line_ends) {
+/// DropNulAndCr, in place (`to` is `from`) or into a buffer of its own.
+template <bool kInPlace>
+size_t DropNulAndCrTo(const char* from, size_t size, char* to, LineEnds* line_ends) {
   const char* in = from;
   const char* const end = from + size;
   char* kept = to;
-  // In place, a store may cover only bytes already read; into a buffer of
-  // its own, any of its `size` bytes.
-  const bool in_place = from == to;
   auto note = [&](const char* line_end) {
     line_ends->push_back(static_cast<size_t>(line_end - to));
   };
@@ -153,9 +150,10 @@ size_t DropNulAndCr(const char* from, size_t size, char* to, LineEnds* line_ends
       }
       const unsigned place = static_cast<unsigned>(__builtin_ctz(control));
       const char* at = in + 2 * place;  // a NUL, CR or LF, its high byte NUL
-      // All sixteen are stored where that overwrites only bytes read.
-      const size_t room = in_place ? static_cast<size_t>(at - from) : size;
-      if (static_cast<size_t>(kept - to) + 16 <= room) {
+      // All sixteen are stored where that overwrites only bytes read; in a
+      // buffer of its own there is room for them, as no more is kept than
+      // read.
+      if (!kInPlace || kept + 16 <= at) {
         _mm_storeu_si128(reinterpret_cast<__m128i*>(kept), packed);
       } else {
         char chars[16];
@@ -208,6 +206,17 @@ size_t DropNulAndCr(const char* from, size_t size, char* to, LineEnds* line_ends
   for (; end - in >= 2; in += 2) pair(in);
   if (in < end) one(*in);
   return static_cast<size_t>(kept - to);
+}
+
+}  // namespace
+
+size_t DropNulAndCr(const char* from, size_t size, char* to, LineEnds* line_ends) {
+  return from == to ? DropNulAndCrTo<true>(from, size, to, line_ends)
+                    : DropNulAndCrTo<false>(from, size, to, line_ends);
+}
+
+size_t DropNulAndCr(char* text, size_t size, LineEnds* line_ends) {
+  return DropNulAndCrTo<true>(text, size, text, line_ends);
 }
 
 namespace {

@@ -109,9 +109,7 @@ using LineEnds = std::vector<size_t, LargeAllocator<size_t>>;
 /// offset of every such NUL among them, in order.
 size_t DropNulAndCr(const char* from, size_t size, char* to, LineEnds* line_ends);
 /// The same in place: the bytes left stand at the start of `text`.
-inline size_t DropNulAndCr(char* text, size_t size, LineEnds* line_ends) {
-  return DropNulAndCr(text, size, text, line_ends);
-}
+size_t DropNulAndCr(char* text, size_t size, LineEnds* line_ends);
 
 /// Replaces the file `to` by the file `from` in one step, so that `to` is
 /// either the old file or the whole new one. False when that failed.
