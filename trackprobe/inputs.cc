@@ -170,8 +170,8 @@ void LineTable::Take(const char* bytes, size_t size) {
   const size_t kept = last.text.size();
   size = std::min(size, kMaxText - kept);
   last.text.resize(kept + size);
-  // The line ends are noted first where the thread noted those of its
-  // last text: memory touched before costs less than fresh memory.
+  // The line ends are noted first in a list that each thread keeps for all
+  // the blocks it reads: memory touched before costs less than fresh.
   thread_local platform::LineEnds ends;
   ends.clear();
   last.text.resize(kept + platform::DropNulAndCr(bytes, size, last.text.data() + kept, &ends));
