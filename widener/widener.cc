@@ -126,10 +126,15 @@ int main(int argc, char** argv) {
     return Fail();
   }
   if (written) {
-    // The new file keeps the permissions of the one it replaces.
-    std::error_code ec;
+    // The new file keeps the permissions of the one it replaces. Mostly it
+    // has them from its creation already; a change of them is a write to
+    // the file system's journal, made only where needed.
+    std::error_code ec, part_ec;
+    const std::string native_part = platform::NativePath(part.c_str());
     auto permissions = std::filesystem::status(file, ec).permissions();
-    if (!ec) std::filesystem::permissions(platform::NativePath(part.c_str()), permissions, ec);
+    if (!ec && std::filesystem::status(native_part, part_ec).permissions() != permissions) {
+      std::filesystem::permissions(native_part, permissions, ec);
+    }
     written = platform::ReplaceFile(part.c_str(), file.c_str());
   }
   if (!written) {

@@ -159,6 +159,20 @@ TEST(Widener, WriteThatFailsAtAnySizeKeepsTheOriginal) {
 }
 
 #ifndef _WIN32
+TEST(Widener, TheWidenedFileKeepsThePermissionsOfTheOld) {
+  namespace fs = std::filesystem;
+  // A mode that a new file is created with, and ones it is not.
+  for (fs::perms mode : {fs::perms(0644), fs::perms(0600), fs::perms(0755), fs::perms(0444)}) {
+    e2e::WorkDir dir;
+    dir.Write("w.w", "ab");
+    fs::permissions(dir.Path("w.w"), mode);
+    e2e::RunResult r = e2e::Run(dir, "Widener", {"w.w"});
+    EXPECT_EQ("", r.out);
+    EXPECT_EQ(std::string("\xFF\xFE" "a\0b\0", 6), dir.Read("w.w"));
+    EXPECT_EQ(mode, fs::status(dir.Path("w.w")).permissions() & fs::perms::all) << static_cast<int>(mode);
+  }
+}
+
 // A write that fails part way: the file size limit lets the converter write
 // only the first bytes of the new file.
 TEST(Widener, FailedWriteKeepsTheOriginal) {
