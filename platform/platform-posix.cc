@@ -5,6 +5,7 @@
 #include <langinfo.h>
 #include <limits.h>
 #include <locale.h>
+#include <sched.h>
 #include <signal.h>
 #include <spawn.h>
 #include <strings.h>
@@ -134,6 +135,7 @@ void RunProgram(const std::string& program, const CommandLine& line) {
     launch.stdout_path = NativePath(line.redirect.c_str());
     launch.stdout_append = line.append;
   }
+  launch.on_this_processor = true;
   RunProcess(launch);
 }
 
@@ -306,14 +308,24 @@ int RunProcess(const ProcessLaunch& launch) {
        redirect(launch.stdout_path, O_WRONLY | O_CREAT | (launch.stdout_append ? O_APPEND : O_TRUNC),
                 STDOUT_FILENO) &&
        redirect(launch.stderr_path, O_WRONLY | O_CREAT | O_TRUNC, STDERR_FILENO);
+  // A new process takes the processor set of the thread that starts it:
+  // this thread is kept to its processor while it starts the program.
+  cpu_set_t own, here;
+  const int cpu = launch.on_this_processor ? sched_getcpu() : -1;
+  bool kept = false;
+  if (cpu >= 0 && cpu < CPU_SETSIZE && sched_getaffinity(0, sizeof own, &own) == 0) {
+    CPU_ZERO(&here);
+    CPU_SET(cpu, &here);
+    kept = sched_setaffinity(0, sizeof here, &here) == 0;
+  }
   pid_t pid = -1;
   if (ok) ok = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0;
   posix_spawn_file_actions_destroy(&actions);
-  if (!ok) return -1;
   int status = 0;
-  while (waitpid(pid, &status, 0) < 0) {
-    if (errno != EINTR) return -1;
-  }
+  bool waited = ok;
+  while (waited && waitpid(pid, &status, 0) < 0) waited = errno == EINTR;
+  if (kept) sched_setaffinity(0, sizeof own, &own);
+  if (!waited) return -1;
   if (!WIFEXITED(status)) return -1;
   int code = WEXITSTATUS(status);
   return code == 127 ? -1 : code;

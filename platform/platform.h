@@ -232,6 +232,11 @@ struct ProcessLaunch {
   std::string stdout_path;
   bool stdout_append = false;
   std::string stderr_path;
+  /// Runs the program on the processor that starts it, where the system
+  /// lets a program choose: a short program that the caller waits for
+  /// starts and ends sooner there than on a processor that must first be
+  /// woken. For the programs that batch files start, one after the other.
+  bool on_this_processor = false;
 };
 
 /// Starts a program, waits for it and returns its exit code; -1 when it

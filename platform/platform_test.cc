@@ -14,6 +14,7 @@
 #include "testsupport/e2e.h"
 
 #ifndef _WIN32
+#include <sched.h>
 #include <signal.h>
 #include <sys/resource.h>
 #endif
@@ -388,6 +389,28 @@ TEST(RunProcess, AppendsTheOutputAndReportsAProgramThatCantStart) {
   launch.argv = {dir.Path("NoSuchProgram.exe")};
   EXPECT_EQ(-1, platform::RunProcess(launch));
 }
+
+#ifndef _WIN32
+TEST(RunProcess, RunsAProgramOnThisProcessorAndLeavesTheCallersAsTheyWere) {
+  cpu_set_t before;
+  ASSERT_EQ(0, sched_getaffinity(0, sizeof before, &before));
+  const std::string nproc = platform::FindProgram("nproc");  // counts the processors it may use
+  if (CPU_COUNT(&before) < 2 || nproc.empty()) GTEST_SKIP() << "one processor, or no nproc";
+  e2e::WorkDir dir;
+  platform::ProcessLaunch launch;
+  launch.argv = {nproc};
+  launch.stdout_path = dir.Path("n.txt");
+  launch.on_this_processor = true;
+  EXPECT_EQ(0, platform::RunProcess(launch));
+  EXPECT_EQ("1\n", dir.Read("n.txt"));
+  cpu_set_t after;
+  ASSERT_EQ(0, sched_getaffinity(0, sizeof after, &after));
+  EXPECT_TRUE(CPU_EQUAL(&before, &after));
+  launch.on_this_processor = false;
+  EXPECT_EQ(0, platform::RunProcess(launch));
+  EXPECT_EQ(std::to_string(CPU_COUNT(&before)) + "\n", dir.Read("n.txt"));
+}
+#endif
 
 }  // namespace
 
