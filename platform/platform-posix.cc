@@ -309,7 +309,9 @@ int RunProcess(const ProcessLaunch& launch) {
                 STDOUT_FILENO) &&
        redirect(launch.stderr_path, O_WRONLY | O_CREAT | O_TRUNC, STDERR_FILENO);
   // A new process takes the processor set of the thread that starts it:
-  // this thread is kept to its processor while it starts the program.
+  // this thread is kept to its processor while it starts the program and
+  // waits for it, so that the program runs there and this thread wakes
+  // there when it ends.
   cpu_set_t own, here;
   const int cpu = launch.on_this_processor ? sched_getcpu() : -1;
   bool kept = false;

@@ -130,7 +130,7 @@ void LineTable::Note(const platform::LineEnds& ends, size_t at) {
   count_ += static_cast<int>(ends.size());
 }
 
-void LineTable::Read(FILE* file, const std::function<void(int first, int last)>& lines_read) {
+void LineTable::Read(FILE* file) {
   // Room for what is left of the file, where its length can be told. It is
   // read block by block into the text, each block losing its NUL and CR
   // bytes where it lies and keeping each LF as the NUL that ends its line;
@@ -155,12 +155,10 @@ void LineTable::Read(FILE* file, const std::function<void(int first, int last)>&
     last.text.resize(kept + block);
     const size_t n = fread(last.text.data() + kept, 1, block, file);
     if (n == 0) break;
-    const int first = count_;
     block_ends.clear();
     const size_t left = platform::DropNulAndCr(last.text.data() + kept, n, &block_ends);
     Note(block_ends, kept);
     kept += left;
-    if (lines_read && count_ > first) lines_read(first, count_);
   }
   last.text.resize(kept);
 }

@@ -6,7 +6,6 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -63,10 +62,8 @@ ShapeEntry MakeShapeEntry(std::string_view name, const std::string& prefix);
 /// any count; of a block of more than 4 GiB the first 4 GiB.
 class LineTable {
  public:
-  /// Reads `file` to its end. `lines_read`, when given, is told of the
-  /// lines [first, last) that each block of the file completes, while
-  /// their text is still fresh in the processor's cache.
-  void Read(FILE* file, const std::function<void(int first, int last)>& lines_read = nullptr);
+  /// Reads `file` to its end.
+  void Read(FILE* file);
   /// Reads the `size` bytes at `bytes` as Read() reads a file.
   void Take(const char* bytes, size_t size);
   /// Moves the lines of `next` behind these, as if its text followed.
