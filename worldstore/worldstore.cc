@@ -83,6 +83,11 @@ bool IsSafeWorldFileName(const char* name, size_t length) {
 
 void Pause() { platform::RunCommand("pause"); }
 
+bool RunConverterBatch(const char*) {
+  platform::RunCommand(kBatchPath);
+  return true;
+}
+
 void ReportCantOpen(const char* tool_word, const char* name) {
   fprintf(stderr, kCantOpen, tool_word, name);
 }
@@ -418,10 +423,10 @@ bool WorldStore::WriteAndHandOff(int record) {
     ReportFileError(kCantWrite, kBatchPath);
     return false;
   }
-  platform::RunCommand(kBatchPath);
   // The converter writes the mark and two bytes for every byte; a file of
   // any other size was not converted (the converter said why).
-  if (platform::FileSize(path) != 2 + 2 * written) {
+  const bool converted = settings_.convert(path);
+  if (!converted || platform::FileSize(path) != 2 + 2 * written) {
     platform::RemoveFile(path);
     printf(kNotConverted, settings_.tool_word, path);
     Pause();

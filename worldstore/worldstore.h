@@ -8,6 +8,7 @@
 #define OLCHAIN_WORLDSTORE_WORLDSTORE_H_
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,15 @@ struct LineTry {
   LineKind kind;
 };
 
+/// Has the converter rewrite the world file `path`, just written as 8-bit
+/// text and named by "widener.bat", as UTF-16LE text in place. False when
+/// it did not convert the file.
+using Converter = std::function<bool(const char* path)>;
+
+/// The converter hand-off of the programs: runs "widener.bat" through the
+/// command processor and waits for it; its result is not known (true).
+bool RunConverterBatch(const char* path);
+
 /// What a tool gives the store. The fields without a value are the tool's
 /// own; the others hold the rules of the shape supplementer, which a tool
 /// replaces where its rules differ.
@@ -88,6 +98,8 @@ struct Settings {
                                           {3, LineKind::kDirection},
                                           {3, LineKind::kDirectionSecondForm},
                                           {2, LineKind::kDirectionSecondForm}};
+  /// How a written world file is converted, once "widener.bat" names it.
+  Converter convert = RunConverterBatch;
 };
 
 /// The value of the UiD line held in the line slot `slot`, by `rule`.
@@ -149,8 +161,8 @@ class WorldStore {
   void CopyTail();
 
   /// Writes the output to the output path of `record` with CR LF line ends,
-  /// then the text that followed the file's last LF, and has the converter
-  /// rewrite it through "widener.bat". A file that did not fit, could not be
+  /// then the text that followed the file's last LF, writes "widener.bat"
+  /// naming it and has `convert` rewrite it. A file that did not fit, could not be
   /// written whole, would be written over its input file or was not
   /// converted leaves nothing in the output folder. True when the world file
   /// was written and converted.

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "testsupport/e2e.h"
 
@@ -83,6 +84,81 @@ TEST(WorldStore, SlotsHoldTheFillAfterTheLinesOfAnEarlierFile) {
     ASSERT_EQ(4, store.line_count());
     for (int i = 0; i < 4; ++i) {
       EXPECT_EQ(SlotOf(texts[i], fill), std::string(store.Slot(i), worldstore::kLineSlot)) << i;
+    }
+  }
+}
+
+// A world file without objects: the hand-off gets it back as it was read,
+// with CR LF line ends and the closing ")".
+const char kBareWorldFile[] =
+    "SIMISA@@@@@@@@@@JINX0w0t______\n\nTr_Worldfile (\n\tTr_Watermark ( 1 )\n";
+const char kBareWorldFileWritten[] =
+    "SIMISA@@@@@@@@@@JINX0w0t______\r\n\r\nTr_Worldfile (\r\n\tTr_Watermark ( 1 )\r\n)";
+
+TEST(WorldStore, HandsTheWrittenFileToItsConverter) {
+  // What the converter does to the file, and what the store then leaves.
+  enum class Does { kWidens, kFails, kWidensButFails, kLeavesItShort };
+  struct Case {
+    Does does;
+    bool converted;
+    std::string printed;
+  } cases[] = {
+      {Does::kWidens, true, ""},
+      {Does::kFails, false,
+       "ERROR Test: out\\\\w-000001+000001.w could not be converted to UTF-16LE: file not written\n"},
+      {Does::kWidensButFails, false,
+       "ERROR Test: out\\\\w-000001+000001.w could not be converted to UTF-16LE: file not written\n"},
+      {Does::kLeavesItShort, false,
+       "ERROR Test: out\\\\w-000001+000001.w could not be converted to UTF-16LE: file not written\n"},
+  };
+  for (const Case& c : cases) {
+    e2e::WorkDir dir;
+    dir.Write("files/w_liste.txt", "Weltdateien\r\nw-000001+000001.w\r\n");
+    dir.Write("in/w-000001+000001.w", e2e::WorldFile(kBareWorldFile));
+    dir.MakeDir("out");
+    const std::filesystem::path back = std::filesystem::current_path();
+    std::filesystem::current_path(dir.root());
+    std::vector<std::string> handed;
+    std::string batch_when_handed;
+    worldstore::Settings settings;
+    settings.tool_word = "Test";
+    settings.input_prefix = "in\\\\";
+    settings.output_prefix = "out\\\\";
+    settings.path_records = 1;
+    settings.world_lines = 10;
+    settings.output_lines = 10;
+    settings.convert = [&](const char* path) {
+      handed.push_back(path);
+      batch_when_handed = dir.Read("widener.bat");
+      std::string text = dir.Read("out/w-000001+000001.w");
+      if (c.does == Does::kWidens || c.does == Does::kWidensButFails) dir.Write("out/w-000001+000001.w", e2e::Utf16(text));
+      if (c.does == Does::kLeavesItShort) dir.Write("out/w-000001+000001.w", "\xFF\xFE" + text);
+      return c.does == Does::kWidens || c.does == Does::kLeavesItShort;
+    };
+    worldstore::WorldStore store(settings);
+    testing::internal::CaptureStdout();
+    bool converted = store.ReadWorldList() && store.LoadWorldFile(0);
+    store.ScanUids();
+    store.CopyHead();
+    store.CopyTail();
+    testing::internal::GetCapturedStdout();
+    testing::internal::CaptureStdout();
+    converted = store.WriteAndHandOff(0) && converted;
+    std::string printed = testing::internal::GetCapturedStdout();
+    std::filesystem::current_path(back);
+
+    EXPECT_EQ(c.converted, converted);
+    EXPECT_EQ(std::vector<std::string>{"out\\\\w-000001+000001.w"}, handed);
+    EXPECT_EQ("Widener.exe out\\\\w-000001+000001.w\r\n", batch_when_handed);
+    EXPECT_EQ(batch_when_handed, dir.Read("widener.bat"));
+    if (c.converted) {
+      EXPECT_EQ(e2e::Utf16(kBareWorldFileWritten), dir.Read("out/w-000001+000001.w"));
+      EXPECT_EQ("", printed);
+    } else {
+      EXPECT_FALSE(dir.Exists("out/w-000001+000001.w"));
+      // The message is followed by "pause"; its prompt depends on the
+      // command processor.
+      EXPECT_EQ(c.printed, printed.substr(0, c.printed.size()));
     }
   }
 }
