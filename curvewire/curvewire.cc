@@ -8,11 +8,14 @@
 #include "curvewire/dyntrack.h"
 #include "curvewire/wirelist.h"
 #include "platform/platform.h"
+#include "workfolder/messages.h"
+#include "workfolder/names.h"
 #include "worldstore/worldstore.h"
 
 namespace {
 
-const char kDynWireListPath[] = "files//ol_dyntrack.txt";
+using workfolder::kDynWireList;
+const char kTool[] = "Curvewire";
 const char kTooManyChords[] =
     "ERROR Curvewire: curve of more than %d chords, File %s, Line %d: its chords skipped\n";
 const char kNotFinite[] =
@@ -23,9 +26,9 @@ const char kNotFinite[] =
 worldstore::Settings CurvewireSettings() {
   using worldstore::LineKind;
   worldstore::Settings s;
-  s.tool_word = "Curvewire";
-  s.input_prefix = "world_norm_gle\\\\";
-  s.output_prefix = "world_neu\\\\";
+  s.tool_word = kTool;
+  s.input_prefix = workfolder::kNormGlePrefix;
+  s.output_prefix = workfolder::kNeuPrefix;
   s.path_records = 1000;
   s.world_lines = 30000;
   s.output_lines = 50000;
@@ -57,8 +60,8 @@ int main() {
   bool listed = store.ReadWorldList();
 
   platform::TextWriter wire_list;
-  if (!wire_list.Open(kDynWireListPath)) {
-    fprintf(stderr, "ERROR Curvewire: can't create %s\n", kDynWireListPath);
+  if (!wire_list.Open(kDynWireList)) {
+    fprintf(stderr, workfolder::kCantCreate, kTool, kDynWireList);
     return 0;
   }
 
@@ -95,6 +98,6 @@ int main() {
     // was written, so that every record names an object that exists.
     if (store.WriteAndHandOff(record)) wire_list.Write(records.data(), records.size());
   }
-  if (!wire_list.CloseOrRemove()) fprintf(stderr, "ERROR Curvewire: can't write %s\n", kDynWireListPath);
+  if (!wire_list.CloseOrRemove()) fprintf(stderr, workfolder::kCantWrite, kTool, kDynWireList);
   return 0;
 }

@@ -5,13 +5,14 @@
 #include <cstring>
 
 #include "platform/platform.h"
+#include "workfolder/names.h"
 
 namespace supplementer {
 
 namespace {
 
-const char kSupplementListPath[] = "files//ergaentzen.txt";
-const char kSupplementListName[] = "ergaentzen.txt";
+using workfolder::kSupplementList;
+const char* const kSupplementListName = workfolder::FileName(kSupplementList);
 
 const char kPairMessage[] = "Shape %s mit Shape %s ergaentzen\n";
 const char kMatchMessage[] = "file zu ergaentzen %s auf Zeile %d\n";
@@ -147,8 +148,8 @@ void Supplement(worldstore::WorldStore& store, const std::vector<SupplementPair>
 worldstore::Settings MastplacerSettings() {
   worldstore::Settings s;
   s.tool_word = "Mast Placer";
-  s.input_prefix = "world_original\\\\";
-  s.output_prefix = "world_norm_gle\\\\";
+  s.input_prefix = workfolder::kOriginalPrefix;
+  s.output_prefix = workfolder::kNormGlePrefix;
   s.path_records = 1000;
   s.world_lines = 50000;
   s.output_lines = 80000;
@@ -198,13 +199,13 @@ void ReadSupplementPairs(FILE* in, const char* tool_word, std::vector<Supplement
             break;
           }
           if (!add.End() || !find_fits) {
-            printf(kNameTooLong, tool_word, kShapeField - 1, kSupplementListPath, line);
+            printf(kNameTooLong, tool_word, kShapeField - 1, kSupplementList, line);
             worldstore::Pause();
           } else if (find.HoldsControl() || add.HoldsControl()) {
-            printf(kControlCharacter, tool_word, kSupplementListPath, record_line);
+            printf(kControlCharacter, tool_word, kSupplementList, record_line);
             worldstore::Pause();
           } else if (pairs->size() == static_cast<size_t>(kMaxPairs)) {
-            printf(kTooManyPairs, tool_word, kMaxPairs, kSupplementListPath, line);
+            printf(kTooManyPairs, tool_word, kMaxPairs, kSupplementList, line);
             worldstore::Pause();
           } else {
             pairs->push_back(pair);
@@ -240,7 +241,7 @@ void RunShapeSupplementer(const worldstore::Settings& settings, int name_offset)
   pairs.reserve(kMaxPairs);
 
   if (!store.ReadWorldList()) return;
-  FILE* list = platform::OpenFile(kSupplementListPath, "rb");
+  FILE* list = platform::OpenFile(kSupplementList, "rb");
   if (!list) {
     worldstore::ReportCantOpen(settings.tool_word, kSupplementListName);
     return;

@@ -5,12 +5,16 @@
 #include <system_error>
 
 #include "platform/platform.h"
+#include "workfolder/messages.h"
+#include "workfolder/names.h"
 
 namespace olchain {
 
 namespace fs = std::filesystem;
 
 namespace {
+
+using workfolder::Shown;
 
 /// What a working folder must hold.
 struct Required {
@@ -20,26 +24,23 @@ struct Required {
 };
 
 const Required kRequired[] = {
-    {"files", true, "the chain's data files"},
-    {"world_original", true, "the route's world files"},
-    {"world_norm_gle", true, "where Mastplacer writes the world files"},
-    {"world_neu", true, "where Curvewire writes the world files"},
-    {"gleisliste.txt", false, "the track shape list"},
-    {"basisdaten_ol.txt", false, "the base data file"},
-    {"files/mytsection.dat", false, "a copy of the host simulator's track-section file"},
+    {workfolder::kFilesFolder, true, "the chain's data files"},
+    {workfolder::kOriginalFolder, true, "the route's world files"},
+    {workfolder::kNormGleFolder, true, "where Mastplacer writes the world files"},
+    {workfolder::kNeuFolder, true, "where Curvewire writes the world files"},
+    {workfolder::kShapeList, false, "the track shape list"},
+    {workfolder::kBaseData, false, "the base data file"},
+    {workfolder::kTrackSections, false, "a copy of the host simulator's track-section file"},
 };
-
-const char kWorldListPath[] = "files/w_liste.txt";
-const char kOverheadLinePath[] = "files/ol.txt";
 /// The base data lines that head the overhead line data file.
 const size_t kOverheadLineHeadLines = 9;
 const int kSummaryLabelWidth = 35;
 
-bool StartsWith(const std::string& text, const char* prefix) {
-  return text.compare(0, std::char_traits<char>::length(prefix), prefix) == 0;
+bool StartsWith(const std::string& text, const std::string& prefix) {
+  return text.compare(0, prefix.size(), prefix) == 0;
 }
 
-bool Contains(const std::string& text, const char* part) {
+bool Contains(const std::string& text, const std::string& part) {
   return text.find(part) != std::string::npos;
 }
 
@@ -131,9 +132,10 @@ void ListUnder(const std::vector<std::string>& items, size_t limit, std::string*
 
 std::vector<Step> ChainSteps(bool mastshift) {
   return {
-      {"Tilescan", "lists the world files into files/w_liste.txt", {"files/w_liste.txt"}, false},
+      {"Tilescan", "lists the world files into " + Shown(workfolder::kWorldList),
+       {Shown(workfolder::kWorldList)}, false},
       {"Trackprobe", "turns the listed track shapes into wire geometry",
-       {"files/auto_ol.txt", "files/ergaentzen.txt"}, false},
+       {Shown(workfolder::kWireList), Shown(workfolder::kSupplementList)}, false},
       {mastshift ? "Mastshift" : "Mastplacer",
        "adds a wire object beside every object of a listed track shape", {}, true,
        // The prompt alone does not say what the offset does.
@@ -141,8 +143,9 @@ std::vector<Step> ChainSteps(bool mastshift) {
                    "(1 compares the shape names from their first character)"
                  : nullptr},
       {"Curvewire", "adds a wire object for every dynamic track object",
-       {"files/ol_dyntrack.txt"}, true},
-      {"Wiremerge", "writes the overhead line data file files/ol.txt", {"files/ol.txt"}, false},
+       {Shown(workfolder::kDynWireList)}, true},
+      {"Wiremerge", "writes the overhead line data file " + Shown(workfolder::kOverheadLineData),
+       {Shown(workfolder::kOverheadLineData)}, false},
   };
 }
 
@@ -151,18 +154,21 @@ std::vector<std::string> CheckWorkingFolder(const fs::path& folder) {
   if (!fs::is_directory(folder, ec)) return {"the folder itself"};
   std::vector<std::string> missing;
   for (const Required& r : kRequired) {
-    fs::path path = folder / r.path;
+    fs::path path = folder / Shown(r.path);
     bool present = r.folder ? fs::is_directory(path, ec) : fs::is_regular_file(path, ec);
     if (!present)
-      missing.push_back(std::string(r.folder ? "folder " : "file ") + r.path + " (" + r.holds + ")");
+      missing.push_back(std::string(r.folder ? "folder " : "file ") + Shown(r.path) + " (" + r.holds + ")");
   }
   return missing;
 }
 
 std::vector<std::string> SameWorldFolders(const fs::path& folder) {
-  static const char* const kPairs[][2] = {{"world_norm_gle", "world_original"},
-                                          {"world_neu", "world_original"},
-                                          {"world_neu", "world_norm_gle"}};
+  using workfolder::kNeuFolder;
+  using workfolder::kNormGleFolder;
+  using workfolder::kOriginalFolder;
+  static const char* const kPairs[][2] = {{kNormGleFolder, kOriginalFolder},
+                                          {kNeuFolder, kOriginalFolder},
+                                          {kNeuFolder, kNormGleFolder}};
   std::vector<std::string> same;
   for (const auto& pair : kPairs) {
     if (platform::SameFile((folder / pair[0]).string(), (folder / pair[1]).string()))
@@ -172,14 +178,18 @@ std::vector<std::string> SameWorldFolders(const fs::path& folder) {
 }
 
 std::string CountOutputLine(const std::string& whole_line, OutputCounts* counts) {
-  static const char kLoaded[] = "Worlddatei ";
-  static const char kLoadedEnd[] = " erfolgreich eingelesen";
-  // How the command processor reports a redirection that filled the disk.
-  static const char kDiskFull[] = "There is not enough space on the disk.";
+  using workfolder::FixedTexts;
+  // "ERROR TOOL: can't create FILE" and "ERROR TOOL: can't write FILE".
+  static const std::string kCantCreate = FixedTexts(workfolder::kCantCreate)[1];
+  static const std::string kCantWrite = FixedTexts(workfolder::kCantWrite)[1];
+  static const std::string kWidenerFailed = FixedTexts(workfolder::kWidenerFailed)[0];
+  static const std::string kCantOpen = FixedTexts(workfolder::kCantOpen)[0];
+  // "Worlddatei FILE erfolgreich eingelesen, N lines".
+  static const std::string kLoaded = FixedTexts(workfolder::kLoaded)[0];
+  static const std::string kLoadedEnd = FixedTexts(workfolder::kLoaded)[1];
   // Some command processors end the "pause" prompt without a line end, so
   // the next message follows it on the same line.
-  static const char* const kPausePrompts[] = {"Press any key to continue . . . ",
-                                              "Press any key to continue... "};
+  static const char* const kPausePrompts[] = {workfolder::kPausePrompt, workfolder::kPausePromptShort};
   std::string line = whole_line;
   for (const char* prompt : kPausePrompts) {
     while (StartsWith(line, prompt)) line.erase(0, strlen(prompt));
@@ -187,19 +197,19 @@ std::string CountOutputLine(const std::string& whole_line, OutputCounts* counts)
   if (StartsWith(line, "ERROR")) {
     ++counts->error_lines;
     if (counts->first_errors.size() < kErrorLinesListed) counts->first_errors.push_back(line);
-    if (Contains(line, ": can't create ") || Contains(line, ": can't write ")) ++counts->write_failures;
-  } else if (Contains(line, "widener FAILED")) {
+    if (Contains(line, kCantCreate) || Contains(line, kCantWrite)) ++counts->write_failures;
+  } else if (Contains(line, kWidenerFailed)) {
     ++counts->failure_lines;
     if (!counts->world_file.empty() && !Holds(counts->not_converted, counts->world_file))
       counts->not_converted.push_back(counts->world_file);
-  } else if (Contains(line, "Cant't open")) {
+  } else if (Contains(line, kCantOpen)) {
     ++counts->failure_lines;
-  } else if (StartsWith(line, kDiskFull)) {
+  } else if (StartsWith(line, workfolder::kDiskFull)) {
     ++counts->failure_lines;
     ++counts->write_failures;
   } else if (StartsWith(line, kLoaded) && Contains(line, kLoadedEnd)) {
     ++counts->world_files_loaded;
-    std::string path = line.substr(sizeof kLoaded - 1, line.find(kLoadedEnd) - (sizeof kLoaded - 1));
+    std::string path = line.substr(kLoaded.size(), line.find(kLoadedEnd) - kLoaded.size());
     size_t folder_end = path.find_last_of("\\/");
     counts->world_file = folder_end == std::string::npos ? path : path.substr(folder_end + 1);
     return counts->world_file;
@@ -246,7 +256,7 @@ WireCounts CountWireLines(const std::string& bytes, size_t head_lines) {
 }
 
 void ReadSummary(const fs::path& folder, fs::file_time_type run_start, Summary* summary) {
-  fs::path list = folder / kWorldListPath;
+  fs::path list = folder / Shown(workfolder::kWorldList);
   summary->world_list_written = WrittenSince(list, run_start);
   summary->world_list_unfinished = summary->world_list_written && !Finished(*summary, kListStep);
   if (summary->world_list_unfinished) summary->world_list_written = false;
@@ -254,18 +264,18 @@ void ReadSummary(const fs::path& folder, fs::file_time_type run_start, Summary* 
   if (summary->world_list_written) names = WorldListNames(ReadWholeFile(list));
   summary->world_files_listed = static_cast<int>(names.size());
   for (const std::string& name : names) {
-    fs::path neu = folder / "world_neu" / name;
+    fs::path neu = folder / workfolder::kNeuFolder / name;
     if (!IsBareFileName(name)) {
       summary->not_written.push_back(name);
       continue;
     }
-    fs::path original = folder / "world_original" / name;
-    fs::path norm_gle = folder / "world_norm_gle" / name;
+    fs::path original = folder / workfolder::kOriginalFolder / name;
+    fs::path norm_gle = folder / workfolder::kNormGleFolder / name;
     CountWorldFile(norm_gle, original, run_start, NotConverted(*summary, kPlacerStep), &summary->norm_gle);
     if (!CountWorldFile(neu, norm_gle, run_start, NotConverted(*summary, kCurvewireStep), &summary->neu))
       summary->not_written.push_back(name);
   }
-  fs::path ol = folder / kOverheadLinePath;
+  fs::path ol = folder / Shown(workfolder::kOverheadLineData);
   summary->ol_written = WrittenSince(ol, run_start);
   summary->ol_unfinished = summary->ol_written && !Finished(*summary, kMergeStep);
   if (summary->ol_unfinished) summary->ol_written = false;
@@ -278,17 +288,18 @@ std::string FormatSummary(const Summary& summary) {
       OutputValue(summary.world_list_written, summary.world_list_unfinished,
                   std::to_string(summary.world_files_listed)),
       &out);
-  Row("written to world_norm_gle:", WrittenValue(summary.norm_gle), &out);
-  Row("written to world_neu:", WrittenValue(summary.neu), &out);
+  const std::string norm_gle = workfolder::kNormGleFolder, neu = workfolder::kNeuFolder;
+  Row("written to " + norm_gle + ":", WrittenValue(summary.norm_gle), &out);
+  Row("written to " + neu + ":", WrittenValue(summary.neu), &out);
   if (!summary.not_written.empty()) {
-    Row("not written to world_neu:",
+    Row("not written to " + neu + ":",
         Counted(static_cast<int>(summary.not_written.size()), "world file") + " of the list", &out);
     ListUnder(summary.not_written, kNamesListed, &out);
   }
   Row(std::string("wire objects added by ") + summary.placer + ":",
       std::to_string(summary.norm_gle.objects_added), &out);
   Row("wire objects added by Curvewire:", std::to_string(summary.neu.objects_added), &out);
-  Row("files/ol.txt:",
+  Row(Shown(workfolder::kOverheadLineData) + ":",
       OutputValue(summary.ol_written, summary.ol_unfinished,
                   Counted(summary.ol.records, "wire record") + ", " +
                       Counted(summary.ol.segment_lines, "segment line")),

@@ -15,9 +15,10 @@ struct Step {
   /// The program, by the name it is built under.
   const char* program;
   /// What it does, for the progress line.
-  const char* does;
-  /// Files it must write in every run, relative to the working folder.
-  std::vector<const char*> outputs;
+  std::string does;
+  /// Files it must write in every run, relative to the working folder, as
+  /// olchain shows them.
+  std::vector<std::string> outputs;
   /// True for the steps that handle the world files one after another.
   bool world_files;
   /// What the route builder is told before the step starts; null for none.

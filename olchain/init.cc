@@ -8,6 +8,7 @@
 #include "olchain/chain.h"
 #include "platform/platform.h"
 #include "trackprobe/inputs.h"
+#include "workfolder/names.h"
 
 namespace olchain {
 
@@ -40,8 +41,12 @@ const char kUsage[] =
     "  --base   the base data file to copy (default: the sample route's)\n"
     "  --force  overwrite files that exist already\n";
 const int kMade = 0, kNotMade = 1, kUsageError = 2;
-const char* const kFolders[] = {"files", "world_original", "world_norm_gle", "world_neu"};
-const char kShapeListPath[] = "gleisliste.txt";
+using workfolder::kOriginalFolder;
+using workfolder::Shown;
+const char* const kFolders[] = {workfolder::kFilesFolder, kOriginalFolder, workfolder::kNormGleFolder,
+                                workfolder::kNeuFolder};
+const char* const kShapeListPath = workfolder::kShapeList;
+const std::string kSectionCopyPath = Shown(workfolder::kTrackSections);
 const char kCountsPath[] = "files/gleisliste-counts.txt";
 /// Shapes not in the track-section file that init names on the console.
 const size_t kUnlistedShown = 20;
@@ -211,9 +216,9 @@ int RunInit(const std::vector<std::string>& args) {
   }
 
   // Every file init makes; none is written over unless asked.
-  std::vector<std::string> made = {"dateiliste.bat", "basisdaten_ol.txt", kShapeListPath,
-                                   "files/mytsection.dat", kCountsPath};
-  for (const std::string& name : world_files) made.push_back("world_original/" + name);
+  std::vector<std::string> made = {workfolder::kListingBatch, workfolder::kBaseData, kShapeListPath,
+                                   kSectionCopyPath, kCountsPath};
+  for (const std::string& name : world_files) made.push_back(std::string(kOriginalFolder) + "/" + name);
   std::vector<std::string> existing;
   for (const std::string& file : made) {
     if (fs::exists(fs::symlink_status(folder / file, ec))) existing.push_back(file);
@@ -239,9 +244,9 @@ int RunInit(const std::vector<std::string>& args) {
   for (const std::string& name : world_files) {
     std::string bytes;
     if (!platform::ReadWholeFile((world / name).string().c_str(), &bytes) ||
-        !WriteBytes(folder / "world_original" / name, bytes)) {
+        !WriteBytes(folder / kOriginalFolder / name, bytes)) {
       fprintf(stderr, "olchain init: can't copy %s into %s\n", (world / name).string().c_str(),
-              (folder / "world_original").string().c_str());
+              (folder / kOriginalFolder).string().c_str());
       return kNotMade;
     }
     CountTrackObjects(bytes, &uses);
@@ -259,9 +264,9 @@ int RunInit(const std::vector<std::string>& args) {
     const std::string* text;  ///< null: a copy of `from`
     const char* from;
   } written[] = {
-      {"files/mytsection.dat", nullptr, a.tsection.c_str()},
-      {"dateiliste.bat", nullptr, nullptr},
-      {"basisdaten_ol.txt", nullptr, nullptr},
+      {kSectionCopyPath.c_str(), nullptr, a.tsection.c_str()},
+      {workfolder::kListingBatch, nullptr, nullptr},
+      {workfolder::kBaseData, nullptr, nullptr},
       {kShapeListPath, &shape_list, nullptr},
       {kCountsPath, &counts, nullptr},
   };

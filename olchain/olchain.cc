@@ -15,6 +15,7 @@
 #include "olchain/echo.h"
 #include "olchain/init.h"
 #include "platform/platform.h"
+#include "workfolder/names.h"
 
 namespace fs = std::filesystem;
 
@@ -39,14 +40,14 @@ const char kErrCapture[] = "files/olchain_stderr.tmp";
 /// Room on the disk that each capture file must have before and after a
 /// step.
 const size_t kCaptureRoom = 64 * 1024;
-const char kWorldListPath[] = "files/w_liste.txt";
+const std::string kWorldListPath = workfolder::Shown(workfolder::kWorldList);
 /// Started by the batch files of Mastplacer, Mastshift and Curvewire.
 const char kConverter[] = "Widener";
 /// Draws files/ol.txt at the end of a run.
 const char kPreviewer[] = "olview";
-const char kOverheadLineDataPath[] = "files/ol.txt";
-const char kPreviewPath[] = "files/ol_preview.html";
-const char kPlanPath[] = "files/ol_plan.html";
+const std::string kOverheadLineDataPath = workfolder::Shown(workfolder::kOverheadLineData);
+const std::string kPreviewPath = workfolder::Shown(workfolder::kPreviewPage);
+const std::string kPlanPath = workfolder::Shown(workfolder::kPlanPage);
 /// What encloses the placement check's line in the route plan.
 const char kCheckStart[] = "<td id=\"placement-check\">";
 const char kCheckEnd[] = "</td>";
@@ -191,7 +192,7 @@ bool RunStep(const olchain::Step& step, const std::string& program, int number, 
 void RemoveEarlierWorldFiles(const fs::path& folder, const Console& console) {
   std::vector<std::string> names =
       olchain::WorldListNames(olchain::ReadWholeFile(folder / kWorldListPath));
-  for (const char* output : {"world_norm_gle", "world_neu"}) {
+  for (const char* output : {workfolder::kNormGleFolder, workfolder::kNeuFolder}) {
     for (const std::string& name : olchain::RemoveWorldFiles(folder / output, names))
       console.SayPrinted("olchain: can't remove " + std::string(output) + "/" + name + " of an earlier run\n");
   }
@@ -222,11 +223,11 @@ bool CheckFolder(const std::string& given, const fs::path& folder) {
     return false;
   }
   std::error_code ec;
-  if (!fs::is_regular_file(folder / "dateiliste.bat", ec)) {
+  if (!fs::is_regular_file(folder / workfolder::kListingBatch, ec)) {
     fprintf(stderr,
-            "olchain: note: %s has no dateiliste.bat; Tilescan then reads the listing "
-            "world_original/dateiliste.txt of an earlier run, if there is one\n",
-            given.c_str());
+            "olchain: note: %s has no %s; Tilescan then reads the listing "
+            "%s of an earlier run, if there is one\n",
+            given.c_str(), workfolder::kListingBatch, workfolder::Shown(workfolder::kListing).c_str());
   }
   return true;
 }
@@ -250,7 +251,7 @@ bool LocatePrograms(const std::vector<olchain::Step>& steps, std::vector<std::st
 /// The first output of `step` that this run did not write; "" when none.
 std::string NotWritten(const olchain::Step& step, const fs::path& folder,
                        fs::file_time_type run_start) {
-  for (const char* output : step.outputs)
+  for (const std::string& output : step.outputs)
     if (!olchain::WrittenSince(folder / output, run_start)) return output;
   return "";
 }

@@ -23,22 +23,25 @@
 #include "olview/plan.h"
 #include "olview/trueline.h"
 #include "platform/platform.h"
+#include "workfolder/messages.h"
+#include "workfolder/names.h"
 
 namespace {
 
 const char kUsage[] = "Usage: olview [folder]\n";
+const char kTool[] = "olview";
 /// Exit status: the pages were written, they were not, the arguments are wrong.
 const int kWritten = 0, kNotWritten = 1, kUsageError = 2;
-const char kDataPath[] = "files//ol.txt";
-const char kDataName[] = "ol.txt";
-const char kPagePath[] = "files//ol_preview.html";
-const char kPlanPath[] = "files//ol_plan.html";
-const char kOriginalFolder[] = "world_original";
-const char kNeuFolder[] = "world_neu";
-const char kSectionPath[] = "files//mytsection.dat";
+const char* const kDataPath = workfolder::kOverheadLineData;
+const char* const kDataName = workfolder::FileName(workfolder::kOverheadLineData);
+const char* const kPagePath = workfolder::kPreviewPage;
+const char* const kPlanPath = workfolder::kPlanPage;
+using workfolder::kNeuFolder;
+using workfolder::kOriginalFolder;
+const char* const kSectionPath = workfolder::kTrackSections;
 /// The copy of the track shape list that Trackprobe reads, then the list.
-const char kListCopyPath[] = "files//gleisliste.txt";
-const char kListPath[] = "gleisliste.txt";
+const char* const kListCopyPath = workfolder::kShapeListCopy;
+const char* const kListPath = workfolder::kShapeList;
 /// Ending of the new page while it is being written.
 const char kPartSuffix[] = ".part";
 
@@ -95,7 +98,7 @@ int Run(const std::string& folder) {
   const std::string data_path = InFolder(folder, kDataPath);
   olview::ReadResult read = olview::ReadInput(data_path, olview::kMaxInputBytes, &bytes, &size);
   if (read == olview::ReadResult::kCantOpen) {
-    fprintf(stderr, "Cant't open %s\n", kDataName);
+    fprintf(stderr, workfolder::kCantOpen, kDataName);
     return kNotWritten;
   }
   if (read == olview::ReadResult::kTooLarge) {
@@ -131,7 +134,7 @@ int Run(const std::string& folder) {
   const olview::PageSource source = {folder.empty() ? "." : folder, kDataPath};
   const std::string page_path = InFolder(folder, kPagePath);
   if (!WritePage(page_path, olview::PreviewPage(data, source, true_lines))) {
-    fprintf(stderr, "ERROR olview: can't write %s\n", page_path.c_str());
+    fprintf(stderr, workfolder::kCantWrite, kTool, page_path.c_str());
     exit_code = kNotWritten;
   }
   const olview::TrackShapeFiles files = true_lines.files;
@@ -149,7 +152,7 @@ int Run(const std::string& folder) {
   worlds.clear();
   const std::string plan_path = InFolder(folder, kPlanPath);
   if (!WritePage(plan_path, olview::PlanPage(plan, source))) {
-    fprintf(stderr, "ERROR olview: can't write %s\n", plan_path.c_str());
+    fprintf(stderr, workfolder::kCantWrite, kTool, plan_path.c_str());
     exit_code = kNotWritten;
   }
   return exit_code;

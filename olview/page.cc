@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/platform.h"
+#include "workfolder/names.h"
 
 namespace olview {
 
@@ -32,7 +33,7 @@ const char kPointColour[] = "#212529";
 const char kStartColour[] = "#2b8a3e";
 const char kTrueLineColour[] = "#ae3ec9";
 /// The track-section file as the page names it.
-const char kSectionFileName[] = "mytsection.dat";
+const char* const kSectionFileName = workfolder::FileName(workfolder::kTrackSections);
 /// px per length unit when a record's points all coincide.
 const double kPointScale = 10;
 /// Spans below this count as none.

@@ -9,6 +9,7 @@
 #include "olview/oldata.h"
 #include "olview/trueline.h"
 #include "platform/platform.h"
+#include "workfolder/names.h"
 
 namespace olview {
 
@@ -52,8 +53,8 @@ struct PreviewLimits {
 };
 
 /// The route plan's page beside the preview, as a link names it.
-const char kPlanPageName[] = "ol_plan.html";
-const char kPreviewPageName[] = "ol_preview.html";
+inline constexpr const char* kPlanPageName = workfolder::FileName(workfolder::kPlanPage);
+inline constexpr const char* kPreviewPageName = workfolder::FileName(workfolder::kPreviewPage);
 
 /// The whole page, lines ended by '\n'. The page is plain ASCII: other
 /// bytes of the data, which is Windows-1252 text, become character

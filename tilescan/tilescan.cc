@@ -4,13 +4,14 @@
 #include <string>
 
 #include "platform/platform.h"
+#include "workfolder/messages.h"
+#include "workfolder/names.h"
 
 namespace {
 
-const char kListingBatch[] = "dateiliste.bat";
-const char kListingPath[] = "world_original//dateiliste.txt";
-const char kListingName[] = "dateiliste.txt";
-const char kWorldListPath[] = "files//w_liste.txt";
+using workfolder::kListingBatch;
+using workfolder::kWorldList;
+const char kTool[] = "Tilescan";
 const char kWorldListHeading[] = "WorldDateien Liste\n";
 /// Length of a world file name, which ends its listing line.
 const size_t kWorldNameLength = 17;
@@ -30,16 +31,16 @@ int main() {
   platform::RunCommand(kListingBatch);
 
   platform::TextWriter list;
-  if (!list.Open(kWorldListPath)) {
-    fprintf(stderr, "ERROR Tilescan: can't create %s\n", kWorldListPath);
+  if (!list.Open(kWorldList)) {
+    fprintf(stderr, workfolder::kCantCreate, kTool, kWorldList);
     return 0;
   }
   list.Write(kWorldListHeading);
 
-  FILE* listing = platform::OpenFile(kListingPath, "rb");
+  FILE* listing = platform::OpenFile(workfolder::kListing, "rb");
   if (!listing) {
-    fprintf(stderr, "Cant't open %s\n", kListingName);
-    if (!list.CloseOrRemove()) fprintf(stderr, "ERROR Tilescan: can't write %s\n", kWorldListPath);
+    fprintf(stderr, workfolder::kCantOpen, workfolder::FileName(workfolder::kListing));
+    if (!list.CloseOrRemove()) fprintf(stderr, workfolder::kCantWrite, kTool, kWorldList);
     return 0;
   }
 
@@ -61,6 +62,6 @@ int main() {
   }
   fclose(listing);
   // A world list cut short would name part of the route: none is left.
-  if (!list.CloseOrRemove()) fprintf(stderr, "ERROR Tilescan: can't write %s\n", kWorldListPath);
+  if (!list.CloseOrRemove()) fprintf(stderr, workfolder::kCantWrite, kTool, kWorldList);
   return 0;
 }

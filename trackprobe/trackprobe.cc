@@ -11,24 +11,27 @@
 #include "trackprobe/geometry.h"
 #include "trackprobe/inorder.h"
 #include "trackprobe/inputs.h"
+#include "workfolder/messages.h"
+#include "workfolder/names.h"
 
 namespace {
 
 using namespace trackprobe;
 
-const char kListPath[] = "gleisliste.txt";
-const char kListCopyPath[] = "files//gleisliste.txt";
-const char kListName[] = "gleisliste.txt";
-const char kBasePath[] = "basisdaten_ol.txt";
-const char kSectionPath[] = "files//mytsection.dat";
-const char kSectionName[] = "mytsection.dat";
-const char kWireListPath[] = "files//auto_ol.txt";
-const char kSupplementPath[] = "files\\ergaentzen.txt";
+const char* const kListPath = workfolder::kShapeList;
+const char* const kListCopyPath = workfolder::kShapeListCopy;
+const char* const kListName = workfolder::kShapeList;
+const char* const kBasePath = workfolder::kBaseData;
+const char* const kSectionPath = workfolder::kTrackSections;
+const char* const kSectionName = workfolder::FileName(workfolder::kTrackSections);
+const char* const kWireListPath = workfolder::kWireList;
+const char* const kSupplementPath = workfolder::kSupplementListWritten;
 
 // Standard error.
-const char kCantOpen[] = "Cant't open %s\n";
-const char kCantCreate[] = "ERROR Trackprobe: can't create %s\n";
-const char kCantWrite[] = "ERROR Trackprobe: can't write %s\n";
+using workfolder::kCantCreate;
+using workfolder::kCantOpen;
+using workfolder::kCantWrite;
+const char kTool[] = "Trackprobe";
 // Standard output.
 const char kTooLarge[] = "ERROR Trackprobe: %s holds %lld bytes, more than the %lld that can be held\n";
 const char kTooFewBaseValues[] =
@@ -175,7 +178,7 @@ bool LoadInputs(Inputs* in) {
   if (copied) CopyShapeList(list, &copy);
   fclose(list);
   if (!copy.CloseOrRemove()) {
-    fprintf(stderr, copied ? kCantWrite : kCantCreate, kListCopyPath);
+    fprintf(stderr, copied ? kCantWrite : kCantCreate, kTool, kListCopyPath);
     return false;
   }
 
@@ -333,25 +336,25 @@ void WriteRecords(const Inputs& in, platform::TextWriter* wire_list) {
 bool WriteWireList(const Inputs& in) {
   platform::TextWriter wire_list;
   if (!wire_list.Open(kWireListPath)) {
-    fprintf(stderr, kCantCreate, kWireListPath);
+    fprintf(stderr, kCantCreate, kTool, kWireListPath);
     return false;
   }
   WriteRecords(in, &wire_list);
-  if (!wire_list.CloseOrRemove()) fprintf(stderr, kCantWrite, kWireListPath);
+  if (!wire_list.CloseOrRemove()) fprintf(stderr, kCantWrite, kTool, kWireListPath);
   return true;
 }
 
 void WriteSupplementList(const std::vector<ShapeEntry>& shapes) {
   platform::TextWriter list;
   if (!list.Open(kSupplementPath)) {
-    fprintf(stderr, kCantCreate, kSupplementPath);
+    fprintf(stderr, kCantCreate, kTool, kSupplementPath);
     return;
   }
   list.Write(kSupplementHead);
   for (const ShapeEntry& shape : shapes) {
     list.Printf(kSupplementPair, shape.track_shape_name.c_str(), shape.wire_shape_name.c_str());
   }
-  if (!list.CloseOrRemove()) fprintf(stderr, kCantWrite, kSupplementPath);
+  if (!list.CloseOrRemove()) fprintf(stderr, kCantWrite, kTool, kSupplementPath);
 }
 
 }  // namespace

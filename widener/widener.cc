@@ -9,16 +9,16 @@
 #include <system_error>
 
 #include "platform/platform.h"
+#include "workfolder/messages.h"
 
 namespace {
 
 const char kUsage[] = "Usage: widener <file>\nFile overwritten after conversion to Unicode text\n";
-const char kFailed[] = "widener FAILED\n";
 /// Ending of the new file while it is being written.
 const char kPartSuffix[] = ".widening";
 
 int Fail() {
-  printf("%s", kFailed);
+  printf("%s", workfolder::kWidenerFailed);
   return 0;
 }
 

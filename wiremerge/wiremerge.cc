@@ -5,23 +5,22 @@
 #include <string>
 
 #include "platform/platform.h"
+#include "workfolder/messages.h"
+#include "workfolder/names.h"
 
 namespace {
 
-const char kBasePath[] = "basisdaten_ol.txt";
-const char kWireListPath[] = "files//auto_ol.txt";
-const char kWireListName[] = "auto_ol.txt";
-const char kDynWireListPath[] = "files//ol_dyntrack.txt";
-const char kDynWireListName[] = "ol_dyntrack.txt";
-const char kOutputPath[] = "files//ol.txt";
+using workfolder::kBaseData;
+using workfolder::kOverheadLineData;
+const char kTool[] = "Wiremerge";
 /// Lines of the base data file that head the output.
 const int kHeadLines = 9;
 
 /// Copies every byte of the file `path` into `out`, each LF as CR LF.
-void AppendFile(const char* path, const char* name, platform::TextWriter* out) {
+void AppendFile(const char* path, platform::TextWriter* out) {
   FILE* in = platform::OpenFile(path, "rb");
   if (!in) {
-    fprintf(stderr, "Cant't open %s\n", name);
+    fprintf(stderr, workfolder::kCantOpen, workfolder::FileName(path));
     return;
   }
   char block[1 << 16];
@@ -33,9 +32,9 @@ void AppendFile(const char* path, const char* name, platform::TextWriter* out) {
 
 int main() {
   platform::IgnoreFileSizeSignal();
-  FILE* base = platform::OpenFile(kBasePath, "rb");
+  FILE* base = platform::OpenFile(kBaseData, "rb");
   if (!base) {
-    fprintf(stderr, "Cant't open %s\n", kBasePath);
+    fprintf(stderr, workfolder::kCantOpen, kBaseData);
     return 0;
   }
   // The head lines, NUL and CR dropped. Lines the file lacks stay empty;
@@ -50,16 +49,16 @@ int main() {
   fclose(base);
 
   platform::TextWriter out;
-  if (!out.Open(kOutputPath)) {
-    fprintf(stderr, "ERROR Wiremerge: can't create %s\n", kOutputPath);
+  if (!out.Open(kOverheadLineData)) {
+    fprintf(stderr, workfolder::kCantCreate, kTool, kOverheadLineData);
     return 0;
   }
   for (const std::string& text : head) {
     out.Write(text.data(), text.size());
     out.Put('\n');
   }
-  AppendFile(kWireListPath, kWireListName, &out);
-  AppendFile(kDynWireListPath, kDynWireListName, &out);
-  if (!out.CloseOrRemove()) fprintf(stderr, "ERROR Wiremerge: can't write %s\n", kOutputPath);
+  AppendFile(workfolder::kWireList, &out);
+  AppendFile(workfolder::kDynWireList, &out);
+  if (!out.CloseOrRemove()) fprintf(stderr, workfolder::kCantWrite, kTool, kOverheadLineData);
   return 0;
 }

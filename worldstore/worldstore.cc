@@ -5,19 +5,21 @@
 #include <cstring>
 
 #include "platform/platform.h"
+#include "workfolder/messages.h"
+#include "workfolder/names.h"
 
 namespace worldstore {
 
 namespace {
 
-const char kWorldListPath[] = "files//w_liste.txt";
-const char kWorldListName[] = "w_liste.txt";
-const char kBatchPath[] = "widener.bat";
+using workfolder::kWorldList;
+const char* const kWorldListName = workfolder::FileName(kWorldList);
+const char* const kBatchPath = workfolder::kConverterBatch;
 
 // Messages; the first %s is always the tool word.
-const char kCantOpen[] = "ERROR %s: Cant't open %s\n";
-const char kLoaded[] = "Worlddatei %s erfolgreich eingelesen, %d lines\n";
-const char kHighestUid[] = "Die h\xF6" "chste UiD ist %d auf Zeile %d\n\n";
+using workfolder::kCantCreate;
+using workfolder::kCantWrite;
+using workfolder::kToolCantOpen;
 const char kNoPosition[] = "ERROR %s: cant find Position Line!!! File %s, Line %d\n";
 const char kNoDirection[] = "ERROR %s: cant find QDirection Line!!!File %s, Line %d\n";
 const char kBatchLine[] = "Widener.exe %s\n";
@@ -33,8 +35,6 @@ const char kTooManyLines[] = "ERROR %s: more than %d lines, File %s: file not wr
 const char kOutputFull[] = "ERROR %s: more than %d output lines, File %s: file not written\n";
 const char kOutputLineTooLong[] =
     "ERROR %s: output line longer than %d characters, File %s: file not written\n";
-const char kCantCreate[] = "ERROR %s: can't create %s\n";
-const char kCantWrite[] = "ERROR %s: can't write %s\n";
 const char kNotConverted[] =
     "ERROR %s: %s could not be converted to UTF-16LE: file not written\n";
 const char kSameFile[] =
@@ -89,7 +89,7 @@ bool RunConverterBatch(const char*) {
 }
 
 void ReportCantOpen(const char* tool_word, const char* name) {
-  fprintf(stderr, kCantOpen, tool_word, name);
+  fprintf(stderr, kToolCantOpen, tool_word, name);
 }
 
 void WorldStore::ReportFileError(const char* format, const char* path) const {
@@ -140,7 +140,7 @@ bool WorldStore::IsLine(int line, LineKind kind) const {
 
 bool WorldStore::ReadWorldList() {
   record_count_ = 0;
-  FILE* in = platform::OpenFile(kWorldListPath, "rb");
+  FILE* in = platform::OpenFile(kWorldList, "rb");
   if (!in) {
     ReportCantOpen(settings_.tool_word, kWorldListName);
     return false;
@@ -179,7 +179,7 @@ void WorldStore::AddRecord(const char* name, size_t length, int line) {
   size_t longest_prefix = std::max(std::strlen(settings_.input_prefix), std::strlen(settings_.output_prefix));
   size_t longest_name = kPathField - 1 - std::min<size_t>(longest_prefix, kPathField - 1);
   if (length > longest_name) {
-    printf(kNameTooLong, tool, static_cast<int>(longest_name), kWorldListPath, line);
+    printf(kNameTooLong, tool, static_cast<int>(longest_name), kWorldList, line);
     Pause();
     return;
   }
@@ -187,12 +187,12 @@ void WorldStore::AddRecord(const char* name, size_t length, int line) {
   std::memcpy(text, name, length);
   text[length] = '\0';
   if (!IsSafeWorldFileName(name, length)) {
-    printf(kNameUnsafe, tool, text, kWorldListPath, line);
+    printf(kNameUnsafe, tool, text, kWorldList, line);
     Pause();
     return;
   }
   if (record_count_ == settings_.path_records) {
-    printf(kTooManyNames, tool, settings_.path_records, kWorldListPath, line, text);
+    printf(kTooManyNames, tool, settings_.path_records, kWorldList, line, text);
     Pause();
     return;
   }
@@ -214,7 +214,7 @@ bool WorldStore::LoadWorldFile(int record) {
   const char* tool = settings_.tool_word;
   const char* path = records_[record].input;
   if (!platform::ReadWholeFile(path, &file_)) {
-    ReportFileError(kCantOpen, path);
+    ReportFileError(kToolCantOpen, path);
     return false;
   }
   // The byte order mark is dropped, whatever it holds; the rest loses its
@@ -256,7 +256,7 @@ bool WorldStore::LoadWorldFile(int record) {
     extent = static_cast<unsigned char>(length + 1);
     start += length + 1;
   }
-  printf(kLoaded, path, line_count_);
+  printf(workfolder::kLoaded, path, line_count_);
   return true;
 }
 
@@ -293,7 +293,7 @@ void WorldStore::ScanUids() {
     }
   }
   if (insertion_line_ == 0) insertion_line_ = WorldBlockEnd();
-  printf(kHighestUid, highest, insertion_line_);
+  printf(workfolder::kHighestUid, highest, insertion_line_);
   next_uid_ = highest + 1;
 }
 
