@@ -8,6 +8,7 @@
 #include "curvewire/dyntrack.h"
 #include "curvewire/wirelist.h"
 #include "platform/platform.h"
+#include "text/writer.h"
 #include "workfolder/messages.h"
 #include "workfolder/names.h"
 #include "worldstore/worldstore.h"
@@ -59,7 +60,7 @@ int main() {
   worldstore::WorldStore store(CurvewireSettings());
   bool listed = store.ReadWorldList();
 
-  platform::TextWriter wire_list;
+  text::TextWriter wire_list;
   if (!wire_list.Open(kDynWireList)) {
     fprintf(stderr, workfolder::kCantCreate, kTool, kDynWireList);
     return 0;

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "text/chars.h"
+
 namespace curvewire {
 
 namespace {
@@ -11,7 +13,7 @@ namespace {
 // Which section numbers the geometry takes.
 enum SectionNumber { kL1 = 2, kA1 = 6, kR1 = 7, kL2 = 10, kA2 = 14, kR2 = 15, kL3 = 18 };
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+using text::IsDigit;
 
 size_t Digits(const char* text, size_t i, size_t end) {
   while (i < end && IsDigit(text[i])) ++i;

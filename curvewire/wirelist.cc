@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "platform/platform.h"
+#include "text/numbers.h"
 
 namespace curvewire {
 
@@ -37,7 +37,7 @@ void WriteRecordHead(const std::string& wire_record_name, std::string* records) 
 
 void WriteSegmentLine(const WireSegment& segment, std::string* records) {
   const WireSegment& s = segment;
-  platform::AppendFixed(records, "Draht    %f   %f    %f     %f\n\n",
+  text::AppendFixed(records, "Draht    %f   %f    %f     %f\n\n",
                         {s.start.x, s.start.y, s.end.x, s.end.y});
 }
 

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/platform.h"
+#include "text/chars.h"
 #include "workfolder/names.h"
 
 namespace supplementer {
@@ -56,17 +57,12 @@ struct Field {
   }
 };
 
-/// ASCII letters in lower case, every other byte as it is.
-unsigned char Fold(char c) {
-  return static_cast<unsigned char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-}
-
 /// Up to eight characters from `text` on, letters folded, as one number
 /// (the first character in the lowest byte); `count` of them, the rest 0.
 uint64_t FoldedHead(const char* text, size_t count) {
   uint64_t head = 0;
   for (size_t k = 0; k < count && k < 8; ++k) {
-    head |= static_cast<uint64_t>(Fold(text[k])) << (8 * k);
+    head |= static_cast<uint64_t>(static_cast<unsigned char>(text::Fold(text[k]))) << (8 * k);
   }
   return head;
 }

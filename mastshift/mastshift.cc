@@ -7,6 +7,7 @@
 
 #include "mastplacer/supplementer.h"
 #include "platform/platform.h"
+#include "text/chars.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ worldstore::Settings MastshiftSettings() {
 }
 
 bool IsSpace(int c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-bool IsDigit(int c) { return c >= '0' && c <= '9'; }
+using text::IsDigit;
 
 /// Reads one decimal integer as "%d" does: white space skipped, an optional
 /// sign, digits. 0 when no number can be read; a number beyond the range of

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "platform/platform.h"
+#include "text/chars.h"
 #include "workfolder/messages.h"
 #include "workfolder/names.h"
 
@@ -36,9 +37,7 @@ const Required kRequired[] = {
 const size_t kOverheadLineHeadLines = 9;
 const int kSummaryLabelWidth = 35;
 
-bool StartsWith(const std::string& text, const std::string& prefix) {
-  return text.compare(0, prefix.size(), prefix) == 0;
-}
+using text::StartsWith;
 
 bool Contains(const std::string& text, const std::string& part) {
   return text.find(part) != std::string::npos;

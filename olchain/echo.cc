@@ -2,6 +2,8 @@
 
 #include <chrono>
 
+#include "platform/platform.h"
+
 namespace olchain {
 
 namespace {
@@ -11,7 +13,7 @@ const auto kPollInterval = std::chrono::milliseconds(20);
 
 }  // namespace
 
-OutputEcho::OutputEcho(platform::TextWriter* log, LineHandler on_line) : log_(log), on_line_(std::move(on_line)) {}
+OutputEcho::OutputEcho(text::TextWriter* log, LineHandler on_line) : log_(log), on_line_(std::move(on_line)) {}
 
 OutputEcho::~OutputEcho() { Finish(); }
 

@@ -15,7 +15,7 @@
 #include <string>
 #include <thread>
 
-#include "platform/platform.h"
+#include "text/writer.h"
 
 namespace olchain {
 
@@ -25,7 +25,7 @@ class OutputEcho {
   using LineHandler = std::function<void(const std::string& line)>;
 
   /// `log` may be null.
-  OutputEcho(platform::TextWriter* log, LineHandler on_line);
+  OutputEcho(text::TextWriter* log, LineHandler on_line);
   ~OutputEcho();
   OutputEcho(const OutputEcho&) = delete;
   OutputEcho& operator=(const OutputEcho&) = delete;
@@ -52,7 +52,7 @@ class OutputEcho {
   void Show(Stream* s, const char* data, size_t size);
   void Close(Stream* s);
 
-  platform::TextWriter* log_;
+  text::TextWriter* log_;
   LineHandler on_line_;
   Stream out_, err_;
   std::atomic<bool> finishing_{false};

@@ -21,7 +21,7 @@ Echoed EchoFinished(const std::string& out, const std::string& err) {
   e2e::WorkDir dir;
   dir.Write("out", out);
   dir.Write("err", err);
-  platform::TextWriter log;
+  text::TextWriter log;
   EXPECT_TRUE(log.Open(dir.Path("log").c_str()));
   Echoed echoed;
   {

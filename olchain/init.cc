@@ -7,6 +7,8 @@
 
 #include "olchain/chain.h"
 #include "platform/platform.h"
+#include "text/chars.h"
+#include "text/writer.h"
 #include "trackprobe/inputs.h"
 #include "workfolder/names.h"
 
@@ -51,7 +53,7 @@ const char kCountsPath[] = "files/gleisliste-counts.txt";
 /// Shapes not in the track-section file that init names on the console.
 const size_t kUnlistedShown = 20;
 
-char Fold(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+using text::Fold;
 
 std::string Folded(const std::string& text) {
   std::string out = text;
@@ -119,7 +121,7 @@ std::vector<std::string> WorldFileNames(const fs::path& world) {
 }
 
 bool WriteText(const fs::path& path, const std::string& text) {
-  platform::TextWriter out;
+  text::TextWriter out;
   if (!out.Open(path.string().c_str())) return false;
   out.Write(text.data(), text.size());
   return out.Close();

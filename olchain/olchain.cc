@@ -15,6 +15,7 @@
 #include "olchain/echo.h"
 #include "olchain/init.h"
 #include "platform/platform.h"
+#include "text/writer.h"
 #include "workfolder/names.h"
 
 namespace fs = std::filesystem;
@@ -84,7 +85,7 @@ bool ParseArguments(int argc, char** argv, Options* options) {
 
 /// olchain's own messages: on standard output and in the log.
 struct Console {
-  platform::TextWriter* log = nullptr;
+  text::TextWriter* log = nullptr;
   void Say(const std::string& text) const { Show(text, false); }
   /// Text that holds what the programs printed.
   void SayPrinted(const std::string& text) const { Show(text, true); }
@@ -321,7 +322,7 @@ int main(int argc, char** argv) {
 
   // The log; its time stamp marks the start of the run, so that files left
   // by an earlier run are not taken for this run's outputs.
-  platform::TextWriter log;
+  text::TextWriter log;
   fs::path log_path = folder / kLogPath;
   if (!log.Open(log_path.string().c_str())) {
     fprintf(stderr, "olchain: can't create %s\n", log_path.string().c_str());

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "text/chars.h"
+
 namespace olview {
 namespace {
 
@@ -29,18 +31,16 @@ std::string Shown(const std::string& text) {
   return text.substr(0, kBadLineTextShown) + "...";
 }
 
-bool StartsWith(const std::string& text, const char* word) {
-  return text.compare(0, strlen(word), word) == 0;
-}
+using text::StartsWith;
 
 /// A number as the wire lists write it: an optional minus sign, digits, and
 /// optionally a point and more digits.
 bool IsDecimal(const std::string& token) {
   size_t i = token[0] == '-' ? 1 : 0;
   size_t digits = 0;
-  for (; i < token.size() && token[i] >= '0' && token[i] <= '9'; ++i) ++digits;
+  for (; i < token.size() && text::IsDigit(token[i]); ++i) ++digits;
   if (i < token.size() && token[i] == '.') {
-    for (++i; i < token.size() && token[i] >= '0' && token[i] <= '9'; ++i) ++digits;
+    for (++i; i < token.size() && text::IsDigit(token[i]); ++i) ++digits;
   }
   return digits > 0 && i == token.size();
 }

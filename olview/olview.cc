@@ -23,6 +23,7 @@
 #include "olview/plan.h"
 #include "olview/trueline.h"
 #include "platform/platform.h"
+#include "text/writer.h"
 #include "workfolder/messages.h"
 #include "workfolder/names.h"
 
@@ -54,7 +55,7 @@ std::string InFolder(const std::string& folder, const char* path) {
 /// so a failure leaves the older page as it was.
 bool WritePage(const std::string& path, const std::string& page) {
   const std::string part = path + kPartSuffix;
-  platform::TextWriter out;
+  text::TextWriter out;
   if (!out.Open(part.c_str())) return false;
   out.Write(page.data(), page.size());
   if (out.Close() && platform::ReplaceFile(part.c_str(), path.c_str())) return true;

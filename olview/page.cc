@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/platform.h"
+#include "text/cp1252.h"
 #include "workfolder/names.h"
 
 namespace olview {
@@ -20,7 +20,7 @@ void AppendText(std::string* out, const std::string& text) {
     else {
       // A byte the code page leaves unassigned stands for a control
       // character, which a page can't show.
-      unsigned code = static_cast<unsigned>(platform::Windows1252ToUnicode(c));
+      unsigned code = static_cast<unsigned>(text::Windows1252ToUnicode(c));
       if (code < 0xA0) code = 0xFFFD;
       Appendf(out, "&#x%X;", code);
     }

@@ -8,7 +8,7 @@
 
 #include "olview/oldata.h"
 #include "olview/trueline.h"
-#include "platform/platform.h"
+#include "text/numbers.h"
 #include "workfolder/names.h"
 
 namespace olview {
@@ -69,7 +69,7 @@ std::string PreviewPage(const OverheadLineData& data, const PageSource& source,
 void AppendText(std::string* out, const std::string& text);
 
 /// Appends printf-formatted text.
-using platform::Appendf;
+using text::Appendf;
 
 /// "line N: REASON: TEXT", the words in which a bad line is reported.
 std::string DescribeBadLine(const BadLine& bad);

@@ -7,6 +7,8 @@
 #include <map>
 #include <unordered_map>
 
+#include "text/chars.h"
+
 namespace olview {
 namespace {
 
@@ -21,7 +23,7 @@ std::string WithoutTrailingBlanks(std::string text) {
   return text;
 }
 
-bool StartsWith(const std::string& text, const char* word) { return text.rfind(word, 0) == 0; }
+using text::StartsWith;
 
 /// The record name of a wire shape: up to its first ".".
 std::string RecordNameOf(const std::string& shape) { return shape.substr(0, shape.find('.')); }

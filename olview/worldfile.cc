@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "text/chars.h"
+
 namespace olview {
 namespace {
 
@@ -17,7 +19,7 @@ std::string_view TrimLeft(std::string_view text) {
   return text;
 }
 
-bool StartsWith(std::string_view text, std::string_view word) { return text.substr(0, word.size()) == word; }
+using text::StartsWith;
 
 bool IsLetter(char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; }
 

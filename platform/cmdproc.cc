@@ -5,27 +5,9 @@
 #include <system_error>
 
 #include "platform/platform.h"
+#include "text/chars.h"
 
 namespace platform {
-
-namespace {
-
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-}  // namespace
-
-bool EqualsNoCase(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (Lower(a[i]) != Lower(b[i])) return false;
-  }
-  return true;
-}
-
-bool EndsWithNoCase(const std::string& name, const std::string& suffix) {
-  return name.size() >= suffix.size() &&
-         EqualsNoCase(name.substr(name.size() - suffix.size()), suffix);
-}
 
 CommandLine ParseCommandLine(const std::string& line) {
   CommandLine result;
@@ -80,7 +62,7 @@ CommandLine ParseCommandLine(const std::string& line) {
   if (first_end != std::string::npos && first_end + 1 < rest_end) {
     result.rest = line.substr(first_end + 1, rest_end - first_end - 1);
   }
-  if (!result.words.empty() && EqualsNoCase(result.words[0], "rem")) {
+  if (!result.words.empty() && text::EqualsNoCase(result.words[0], "rem")) {
     result.words.clear();
     result.redirect.clear();
     result.append = false;
@@ -102,10 +84,7 @@ bool ListFolder(const std::string& folder, std::vector<std::string>* names) {
   std::filesystem::directory_iterator it(NativePath(folder.empty() ? "." : folder.c_str()), ec);
   if (ec) return false;
   for (const auto& entry : it) names->push_back(entry.path().filename().string());
-  std::sort(names->begin(), names->end(), [](const std::string& a, const std::string& b) {
-    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
-                                        [](char x, char y) { return Lower(x) < Lower(y); });
-  });
+  std::sort(names->begin(), names->end(), text::LessNoCase);
   return true;
 }
 

@@ -1,5 +1,5 @@
 // The pieces of the command processor stand-in that run on every platform:
-// how a command line is split. The stand-in itself is in platform-posix.cc.
+// how a command line is split. The stand-in itself is cmdproc-linux.cc.
 #ifndef OLCHAIN_PLATFORM_CMDPROC_H_
 #define OLCHAIN_PLATFORM_CMDPROC_H_
 
@@ -34,12 +34,6 @@ CommandLine ParseCommandLine(const std::string& line);
 /// CR bytes are dropped, and the text after the last LF is one more line
 /// (empty when the file ends with an LF).
 std::vector<std::string> ReadBatchLines(FILE* file);
-
-/// `a` and `b` equal without regard to the case of ASCII letters.
-bool EqualsNoCase(const std::string& a, const std::string& b);
-
-/// `name` ends in `suffix`, without regard to case.
-bool EndsWithNoCase(const std::string& name, const std::string& suffix);
 
 /// The names in `folder` as "dir /b" lists them: bare names, sorted without
 /// regard to case. False when the folder can't be read.

@@ -8,6 +8,7 @@
 #include "platform/cmdproc.h"
 #include "platform/platform.h"
 #include "testsupport/fuzzing.h"
+#include "text/chars.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ void CheckCommandLine(const std::string& line) {
   if (line.find('>') == std::string::npos) {
     Check(command.redirect.empty() && !command.append, "no redirection without '>'");
   }
-  if (!command.empty()) Check(!platform::EqualsNoCase(command.words[0], "rem"), "a remark is never run");
+  if (!command.empty()) Check(!text::EqualsNoCase(command.words[0], "rem"), "a remark is never run");
   if (line.find('"') == std::string::npos) {
     for (const std::string& word : command.words) {
       Check(!word.empty(), "an unquoted word is never empty");

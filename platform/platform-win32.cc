@@ -10,8 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/cmdproc.h"
 #include "platform/platform.h"
+#include "platform/search.h"
+#include "text/chars.h"
+#include "text/cp1252.h"
 
 namespace platform {
 
@@ -63,10 +65,6 @@ bool IsFile(const std::string& path) {
 
 }  // namespace
 
-void* AllocateLarge(size_t size) { return std::malloc(size ? size : 1); }
-
-void FreeLarge(void* memory, size_t) { std::free(memory); }
-
 FileBytes::~FileBytes() = default;
 
 bool FileBytes::Open(const char* path) {
@@ -81,28 +79,6 @@ std::string NativePath(const char* path) { return NormalizeSeparators(path, '\\'
 bool ReplaceFile(const char* from, const char* to) {
   return MoveFileExW(Widen(NativePath(from)).c_str(), Widen(NativePath(to)).c_str(),
                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
-}
-
-bool SameFile(const char* a, const char* b) {
-  // A file's identity: the serial number of its volume and its index there.
-  struct Identity {
-    bool found = false;
-    BY_HANDLE_FILE_INFORMATION info{};
-  };
-  auto identify = [](const char* path) {
-    Identity id;
-    HANDLE h = CreateFileW(Widen(NativePath(path)).c_str(), 0,
-                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                           OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (h == INVALID_HANDLE_VALUE) return id;
-    id.found = GetFileInformationByHandle(h, &id.info) != 0;
-    CloseHandle(h);
-    return id;
-  };
-  Identity ia = identify(a), ib = identify(b);
-  return ia.found && ib.found && ia.info.dwVolumeSerialNumber == ib.info.dwVolumeSerialNumber &&
-         ia.info.nFileIndexHigh == ib.info.nFileIndexHigh &&
-         ia.info.nFileIndexLow == ib.info.nFileIndexLow;
 }
 
 // Windows has no file size limit signal.
@@ -162,34 +138,18 @@ int RunProcess(const ProcessLaunch& launch) {
   return static_cast<int>(code);
 }
 
-std::string FindProgram(const std::string& name) {
-  std::string native = NativePath(name.c_str());
-  std::vector<std::string> candidates{native};
-  if (!EndsWithNoCase(native, ".exe")) candidates.push_back(native + ".exe");
-  if (native.find_first_of("\\:") != std::string::npos) {
-    for (const std::string& c : candidates)
-      if (IsFile(c)) return c;
-    return "";
-  }
-  std::vector<std::string> folders{"."};
-  if (const char* path = getenv("PATH")) {
-    std::string all = path;
-    size_t start = 0;
-    while (start <= all.size()) {
-      size_t end = all.find(';', start);
-      if (end == std::string::npos) end = all.size();
-      if (end > start) folders.push_back(all.substr(start, end - start));
-      start = end + 1;
-    }
-  }
-  for (const std::string& folder : folders) {
-    for (const std::string& c : candidates) {
-      std::string path = folder + "\\" + c;
-      if (IsFile(path)) return path;
-    }
-  }
-  return "";
+const ProgramSearch& ThisProgramSearch() {
+  static const ProgramSearch kSearch{';', '\\', "\\:", false};
+  return kSearch;
 }
+
+std::vector<std::string> ProgramFileNames(const std::string& native) {
+  std::vector<std::string> names{native};
+  if (!text::EndsWithNoCase(native, ".exe")) names.push_back(native + ".exe");
+  return names;
+}
+
+bool IsProgramFile(const std::string& path) { return IsFile(path); }
 
 std::string ProgramDir() {
   char buffer[MAX_PATH * 4];
@@ -223,7 +183,7 @@ void WriteConsoleText(FILE* stream, const char* data, size_t size, bool from_pro
   std::wstring wide;
   if (from_programs) {
     for (size_t i = 0; i < size; ++i)
-      wide += static_cast<wchar_t>(Windows1252ToUnicode(static_cast<unsigned char>(data[i])));
+      wide += static_cast<wchar_t>(text::Windows1252ToUnicode(static_cast<unsigned char>(data[i])));
   } else {
     wide = Widen(std::string(data, size));
   }

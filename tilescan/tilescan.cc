@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/platform.h"
+#include "text/writer.h"
 #include "workfolder/messages.h"
 #include "workfolder/names.h"
 
@@ -30,7 +31,7 @@ int main() {
   platform::IgnoreFileSizeSignal();
   platform::RunCommand(kListingBatch);
 
-  platform::TextWriter list;
+  text::TextWriter list;
   if (!list.Open(kWorldList)) {
     fprintf(stderr, workfolder::kCantCreate, kTool, kWorldList);
     return 0;

@@ -6,18 +6,19 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "text/chars.h"
 #include "trackprobe/inorder.h"
 
 namespace trackprobe {
 
 namespace {
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+using text::IsDigit;
 
 bool IsNumberChar(char c) { return IsDigit(c) || c == '.' || c == '-'; }
 
 /// ASCII letters in lower case, every other byte as it is.
-char Fold(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+using text::Fold;
 
 /// Whether column `column` of `line` holds the letter `lower` in either case.
 /// Setting bit 5 turns only the two cases of that letter into it.
@@ -101,7 +102,7 @@ std::string WireNamePrefix(int wire_set_number) {
   return prefix;
 }
 
-void CopyShapeList(FILE* in, platform::TextWriter* out) {
+void CopyShapeList(FILE* in, text::TextWriter* out) {
   int last = EOF;
   for (int c; (c = getc(in)) != EOF; last = c) out->Put(static_cast<char>(c));
   if (last != EOF && last != '\r' && last != '\n') out->Put('\n');
@@ -123,8 +124,8 @@ LineTable::Block& LineTable::Last() {
   return blocks_.back();
 }
 
-void LineTable::Note(const platform::LineEnds& ends, size_t at) {
-  std::vector<uint32_t, platform::LargeAllocator<uint32_t>>& kept = blocks_.back().ends;
+void LineTable::Note(const text::LineEnds& ends, size_t at) {
+  std::vector<uint32_t>& kept = blocks_.back().ends;
   kept.reserve(kept.size() + ends.size());
   for (size_t e : ends) kept.push_back(static_cast<uint32_t>(at + e));
   count_ += static_cast<int>(ends.size());
@@ -149,14 +150,14 @@ void LineTable::Read(FILE* file) {
   }
   // The line ends of a block are noted here first, then kept in four bytes
   // each: half the fresh memory to touch.
-  platform::LineEnds block_ends;
+  text::LineEnds block_ends;
   size_t kept = last.text.size();
   while (kept <= kMaxText - block) {
     last.text.resize(kept + block);
     const size_t n = fread(last.text.data() + kept, 1, block, file);
     if (n == 0) break;
     block_ends.clear();
-    const size_t left = platform::DropNulAndCr(last.text.data() + kept, n, &block_ends);
+    const size_t left = text::DropNulAndCr(last.text.data() + kept, n, &block_ends);
     Note(block_ends, kept);
     kept += left;
   }
@@ -170,9 +171,9 @@ void LineTable::Take(const char* bytes, size_t size) {
   last.text.resize(kept + size);
   // The line ends are noted first in a list that each thread keeps for all
   // the blocks it reads: memory touched before costs less than fresh.
-  thread_local platform::LineEnds ends;
+  thread_local text::LineEnds ends;
   ends.clear();
-  last.text.resize(kept + platform::DropNulAndCr(bytes, size, last.text.data() + kept, &ends));
+  last.text.resize(kept + text::DropNulAndCr(bytes, size, last.text.data() + kept, &ends));
   Note(ends, kept);
 }
 

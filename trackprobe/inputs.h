@@ -10,7 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/platform.h"
+#include "text/lines.h"
+#include "text/writer.h"
 
 namespace trackprobe {
 
@@ -45,7 +46,7 @@ std::string WireNamePrefix(int wire_set_number);
 /// Copies every byte of `in` to `out` and ends the copy with one more line
 /// end when its last byte is neither CR nor LF. Text mode turns each LF
 /// into CR LF, so a CR LF of the source becomes CR CR LF.
-void CopyShapeList(FILE* in, platform::TextWriter* out);
+void CopyShapeList(FILE* in, text::TextWriter* out);
 
 /// One line of the track shape list with the two names formed from it.
 struct ShapeEntry {
@@ -79,16 +80,16 @@ class LineTable {
   /// Text read in one piece: every counted line followed by a NUL, then
   /// the rest.
   struct Block {
-    std::vector<char, platform::LargeAllocator<char>> text;
+    std::vector<char> text;
     /// Where every counted line ends, in four bytes: the text of a block
     /// is held up to 4 GiB.
-    std::vector<uint32_t, platform::LargeAllocator<uint32_t>> ends;
+    std::vector<uint32_t> ends;
   };
   static constexpr size_t kMaxText = 0xFFFFFFFFu;
   /// The block that reading goes on in.
   Block& Last();
   /// Notes the line ends of text just added to the last block.
-  void Note(const platform::LineEnds& ends, size_t at);
+  void Note(const text::LineEnds& ends, size_t at);
   std::vector<Block> blocks_;
   std::vector<int> firsts_;  // the first line of every block
   int count_ = 0;
@@ -180,7 +181,7 @@ class SectionLookups {
   };
   std::vector<ShapeKey> shapes_;  // sorted by name, then line
   std::vector<int> first_line_;   // range-minimum tree over shapes_' lines
-  std::vector<int, platform::LargeAllocator<int>> path_lines_;  // ascending
+  std::vector<int> path_lines_;  // ascending
   struct SectionKey {
     int number;
     int line;
@@ -188,8 +189,8 @@ class SectionLookups {
       return number != other.number ? number < other.number : line < other.line;
     }
   };
-  std::vector<SectionKey, platform::LargeAllocator<SectionKey>> sections_;  // sorted by number, then line
-  std::vector<SectionKey, platform::LargeAllocator<SectionKey>> unordered_;  // while adding
+  std::vector<SectionKey> sections_;  // sorted by number, then line
+  std::vector<SectionKey> unordered_;  // while adding
   void AddSection(SectionKey key);
 };
 

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "text/numbers.h"
+#include "text/writer.h"
 #include "trackprobe/geometry.h"
 #include "trackprobe/inorder.h"
 #include "trackprobe/inputs.h"
@@ -173,7 +175,7 @@ bool LoadInputs(Inputs* in) {
     return false;
   }
 
-  platform::TextWriter copy;
+  text::TextWriter copy;
   bool copied = copy.Open(kListCopyPath);
   if (copied) CopyShapeList(list, &copy);
   fclose(list);
@@ -218,14 +220,14 @@ struct ShapeReport {
 SectionData FindSectionData(const Inputs& in, int number, ShapeReport* report) {
   int head = in.lookups.FindSection(number);
   if (head < 0) {
-    platform::Appendf(&report->messages, kSectionNotFound, number);
+    text::Appendf(&report->messages, kSectionNotFound, number);
     report->Pause();
     return {};
   }
   SectionData data = ReadSectionData(in.sections.Line(head + 1), in.sections.Line(head + 2));
-  platform::Appendf(&report->messages, kSectionDataCount, data.count);
+  text::Appendf(&report->messages, kSectionDataCount, data.count);
   if (data.kind == SectionKind::kNone) {
-    platform::Appendf(&report->messages, kBadSectionData, number, data.count);
+    text::Appendf(&report->messages, kBadSectionData, number, data.count);
     report->Pause();
     return data;
   }
@@ -234,7 +236,7 @@ SectionData FindSectionData(const Inputs& in, int number, ShapeReport* report) {
                     ? std::isfinite(data.length)
                     : std::isfinite(data.radius) && std::isfinite(data.angle);
   if (!finite) {
-    platform::Appendf(&report->messages, kNotFinite, number, head);
+    text::Appendf(&report->messages, kNotFinite, number, head);
     report->Pause();
     return {};
   }
@@ -243,7 +245,7 @@ SectionData FindSectionData(const Inputs& in, int number, ShapeReport* report) {
           ? StraightPieceCount(data.length, in.limits.span_limit)
           : CurvePieceCount(data.radius, DegreesToRadians(data.angle), in.limits.chord_deviation_limit);
   if (pieces > kMaxPieces) {
-    platform::Appendf(&report->messages, kTooManyPieces, number, head, kMaxPieces);
+    text::Appendf(&report->messages, kTooManyPieces, number, head, kMaxPieces);
     report->Pause();
     return {};
   }
@@ -252,7 +254,7 @@ SectionData FindSectionData(const Inputs& in, int number, ShapeReport* report) {
 
 void AppendSegments(const std::vector<Segment>& segments, std::string* record) {
   for (const Segment& s : segments) {
-    platform::AppendFixed(record, s.curve ? kCurveLine : kStraightLine, {s.z1, s.x1, s.z2, s.x2});
+    text::AppendFixed(record, s.curve ? kCurveLine : kStraightLine, {s.z1, s.x1, s.z2, s.x2});
   }
 }
 
@@ -262,41 +264,41 @@ void MakeShapeRecord(const Inputs& in, const ShapeEntry& shape, ShapeReport* rep
   const char* name = shape.track_shape_name.c_str();
   int shape_line = in.lookups.FindShape(shape.track_shape_name);
   if (shape_line < 0) {
-    platform::Appendf(&report->messages, kShapeNotFound, name);
+    text::Appendf(&report->messages, kShapeNotFound, name);
     report->Pause();
     return;
   }
-  platform::Appendf(&report->messages, kShapeFound, name, shape_line);
-  platform::Appendf(&report->record, kRecordHead, shape.wire_record_name.c_str());
+  text::Appendf(&report->messages, kShapeFound, name, shape_line);
+  text::Appendf(&report->record, kRecordHead, shape.wire_record_name.c_str());
 
   int path_count = 0;
   if (!ReadPathCount(in.sections.Line(shape_line + 1), &path_count)) {
-    platform::Appendf(&report->messages, kNoPathCount, shape_line + 1, name);
+    text::Appendf(&report->messages, kNoPathCount, shape_line + 1, name);
     report->Pause();
     return;
   }
-  platform::Appendf(&report->messages, kPathCount, path_count);
+  text::Appendf(&report->messages, kPathCount, path_count);
 
   auto find = [&in, report](int number) { return FindSectionData(in, number, report); };
   auto unusable = [&in, report](int number) {
-    platform::Appendf(&report->messages, kNotFinite, number, in.lookups.FindSection(number));
+    text::Appendf(&report->messages, kNotFinite, number, in.lookups.FindSection(number));
     report->Pause();
   };
   int line = shape_line;
   for (int handled = 0; handled < path_count; ++handled) {
     line = in.lookups.NextPathLine(line);
     if (line < 0) {
-      platform::Appendf(&report->messages, kTooFewPaths, name, path_count, handled);
+      text::Appendf(&report->messages, kTooFewPaths, name, path_count, handled);
       report->Pause();
       return;
     }
     PathRecord path = ReadPathRecord(in.sections.Line(line));
     if (!path.CountMatches()) {
-      platform::Appendf(&report->messages, kCountError, name);
+      text::Appendf(&report->messages, kCountError, name);
       report->Pause();
     }
     if (!IsFinite(PathStart(path))) {
-      platform::Appendf(&report->messages, kPathNotFinite, line, name);
+      text::Appendf(&report->messages, kPathNotFinite, line, name);
       report->Pause();
       continue;
     }
@@ -307,7 +309,7 @@ void MakeShapeRecord(const Inputs& in, const ShapeEntry& shape, ShapeReport* rep
 }
 
 /// Prints a report's messages, pausing where it says, and writes its record.
-void HandOn(const ShapeReport& report, platform::TextWriter* wire_list) {
+void HandOn(const ShapeReport& report, text::TextWriter* wire_list) {
   size_t printed = 0;
   for (size_t pause : report.pauses) {
     fwrite(report.messages.data() + printed, 1, pause - printed, stdout);
@@ -320,7 +322,7 @@ void HandOn(const ShapeReport& report, platform::TextWriter* wire_list) {
 
 /// Makes the records of all shapes, several at once, and hands each on in
 /// the order of the shapes.
-void WriteRecords(const Inputs& in, platform::TextWriter* wire_list) {
+void WriteRecords(const Inputs& in, text::TextWriter* wire_list) {
   std::vector<ShapeReport> reports(in.shapes.size());
   ForEachInOrder(
       reports.size(), [&](size_t k) { MakeShapeRecord(in, in.shapes[k], &reports[k]); },
@@ -334,7 +336,7 @@ void WriteRecords(const Inputs& in, platform::TextWriter* wire_list) {
 /// wire list can't be created; a failed write is reported and the run
 /// goes on.
 bool WriteWireList(const Inputs& in) {
-  platform::TextWriter wire_list;
+  text::TextWriter wire_list;
   if (!wire_list.Open(kWireListPath)) {
     fprintf(stderr, kCantCreate, kTool, kWireListPath);
     return false;
@@ -345,7 +347,7 @@ bool WriteWireList(const Inputs& in) {
 }
 
 void WriteSupplementList(const std::vector<ShapeEntry>& shapes) {
-  platform::TextWriter list;
+  text::TextWriter list;
   if (!list.Open(kSupplementPath)) {
     fprintf(stderr, kCantCreate, kTool, kSupplementPath);
     return;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/platform.h"
+#include "text/writer.h"
 #include "workfolder/messages.h"
 #include "workfolder/names.h"
 
@@ -17,7 +18,7 @@ const char kTool[] = "Wiremerge";
 const int kHeadLines = 9;
 
 /// Copies every byte of the file `path` into `out`, each LF as CR LF.
-void AppendFile(const char* path, platform::TextWriter* out) {
+void AppendFile(const char* path, text::TextWriter* out) {
   FILE* in = platform::OpenFile(path, "rb");
   if (!in) {
     fprintf(stderr, workfolder::kCantOpen, workfolder::FileName(path));
@@ -48,7 +49,7 @@ int main() {
   }
   fclose(base);
 
-  platform::TextWriter out;
+  text::TextWriter out;
   if (!out.Open(kOverheadLineData)) {
     fprintf(stderr, workfolder::kCantCreate, kTool, kOverheadLineData);
     return 0;

@@ -5,6 +5,9 @@
 #include <cstring>
 
 #include "platform/platform.h"
+#include "text/chars.h"
+#include "text/lines.h"
+#include "text/writer.h"
 #include "workfolder/messages.h"
 #include "workfolder/names.h"
 
@@ -51,7 +54,7 @@ const char kClosing[] = "\t)";
 const char kFileNameStart[] = "\t\tFileName ( ";
 const char kFileNameEnd[] = " )";
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+using text::IsDigit;
 
 // Column `column` of `slot` holds `a` or `b`.
 bool Holds(const char* slot, int column, char a, char b) {
@@ -222,7 +225,7 @@ bool WorldStore::LoadWorldFile(int record) {
   size_t mark = std::min<size_t>(2, file_.size());
   const char* const text = &file_[0] + mark;
   line_ends_.clear();
-  const size_t kept = platform::DropNulAndCr(&file_[0] + mark, file_.size() - mark, &line_ends_);
+  const size_t kept = text::DropNulAndCr(&file_[0] + mark, file_.size() - mark, &line_ends_);
   size_t start = 0;
   for (size_t i = 0; i <= line_ends_.size(); ++i) {
     // Line i, or the text after the last LF.
@@ -394,7 +397,7 @@ bool WorldStore::WriteAndHandOff(int record) {
     Pause();
     return false;
   }
-  platform::TextWriter out;
+  text::TextWriter out;
   if (!out.Open(path)) {
     ReportFileError(kCantCreate, path);
     return false;
@@ -411,7 +414,7 @@ bool WorldStore::WriteAndHandOff(int record) {
   const long long written = platform::FileSize(path);
   // A world file that can't be handed to the converter would stay 8-bit
   // text, which no reader of the output folder takes: it is removed.
-  platform::TextWriter batch;
+  text::TextWriter batch;
   if (!batch.OpenOver(kBatchPath)) {
     platform::RemoveFile(path);
     ReportFileError(kCantCreate, kBatchPath);

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/platform.h"
+#include "text/lines.h"
 
 namespace worldstore {
 
@@ -210,17 +210,17 @@ class WorldStore {
   const Settings settings_;
   std::vector<PathRecord> records_;
   int record_count_ = 0;
-  std::vector<char, platform::LargeAllocator<char>> world_;
+  std::vector<char> world_;
   /// Per world slot, how many bytes from its start may differ from the
   /// fill (its text and NUL); the rest of it holds the fill.
   std::vector<unsigned char> world_extent_;
   /// Output slots hold their text and NUL; what follows is never read.
-  std::vector<char, platform::LargeAllocator<char>> output_;
+  std::vector<char> output_;
   std::vector<unsigned char> output_length_;
   /// The bytes of the world file being loaded, and the text after its last
   /// LF.
   std::string file_;
-  platform::LineEnds line_ends_;
+  text::LineEnds line_ends_;
   char closing_[kLineSlot] = {};
 
   // Per world file.

@@ -1,0 +1,185 @@
+// Linux side of the platform layer (the command processor stand-in is
+// cmdproc-linux.cc).
+#include <fcntl.h>
+#include <langinfo.h>
+#include <limits.h>
+#include <locale.h>
+#include <sched.h>
+#include <signal.h>
+#include <spawn.h>
+#include <strings.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+#include "platform/search.h"
+#include "text/chars.h"
+#include "text/cp1252.h"
+
+extern char** environ;
+
+namespace platform {
+
+std::string NativePath(const char* path) { return NormalizeSeparators(path, '/'); }
+
+bool ReplaceFile(const char* from, const char* to) {
+  return rename(NativePath(from).c_str(), NativePath(to).c_str()) == 0;
+}
+
+void IgnoreFileSizeSignal() { signal(SIGXFSZ, SIG_IGN); }
+
+FileBytes::~FileBytes() {
+  if (mapped_) munmap(mapped_, size_);
+}
+
+bool FileBytes::Open(const char* path) {
+  FILE* in = OpenFile(path, "rb");
+  if (!in) return false;
+  // A regular file is mapped; anything else, or a mapping refused, is read.
+  struct stat status;
+  if (fstat(fileno(in), &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0 &&
+      static_cast<unsigned long long>(status.st_size) <= static_cast<size_t>(-1)) {
+    const size_t size = static_cast<size_t>(status.st_size);
+    void* mapped = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fileno(in), 0);
+    if (mapped != MAP_FAILED) {
+      fclose(in);
+      mapped_ = mapped;
+      data_ = static_cast<const char*>(mapped);
+      size_ = size;
+      return true;
+    }
+  }
+  const bool read = ReadRest(in, &read_);
+  fclose(in);
+  data_ = read_.data();
+  size_ = read_.size();
+  return read;
+}
+
+int RunProcess(const ProcessLaunch& launch) {
+  if (launch.argv.empty()) return -1;
+  fflush(stdout);
+  fflush(stderr);
+  std::vector<char*> argv;
+  for (const std::string& arg : launch.argv) argv.push_back(const_cast<char*>(arg.c_str()));
+  argv.push_back(nullptr);
+  // posix_spawn() starts the program without copying this process's page
+  // tables, which a fork() of a process holding large tables would do.
+  posix_spawn_file_actions_t actions;
+  if (posix_spawn_file_actions_init(&actions) != 0) return -1;
+  bool ok = launch.cwd.empty() ||
+            posix_spawn_file_actions_addchdir_np(&actions, launch.cwd.c_str()) == 0;
+  auto redirect = [&](const std::string& path, int flags, int fd) {
+    return path.empty() || posix_spawn_file_actions_addopen(&actions, fd, path.c_str(), flags, 0644) == 0;
+  };
+  ok = ok && redirect(launch.stdin_path, O_RDONLY, STDIN_FILENO) &&
+       redirect(launch.stdout_path, O_WRONLY | O_CREAT | (launch.stdout_append ? O_APPEND : O_TRUNC),
+                STDOUT_FILENO) &&
+       redirect(launch.stderr_path, O_WRONLY | O_CREAT | O_TRUNC, STDERR_FILENO);
+  // A new process takes the processor set of the thread that starts it:
+  // this thread is kept to its processor while it starts the program and
+  // waits for it, so that the program runs there and this thread wakes
+  // there when it ends.
+  cpu_set_t own, here;
+  const int cpu = launch.on_this_processor ? sched_getcpu() : -1;
+  bool kept = false;
+  if (cpu >= 0 && cpu < CPU_SETSIZE && sched_getaffinity(0, sizeof own, &own) == 0) {
+    CPU_ZERO(&here);
+    CPU_SET(cpu, &here);
+    kept = sched_setaffinity(0, sizeof here, &here) == 0;
+  }
+  pid_t pid = -1;
+  if (ok) ok = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0;
+  posix_spawn_file_actions_destroy(&actions);
+  int status = 0;
+  bool waited = ok;
+  while (waited && waitpid(pid, &status, 0) < 0) waited = errno == EINTR;
+  if (kept) sched_setaffinity(0, sizeof own, &own);
+  if (!waited) return -1;
+  if (!WIFEXITED(status)) return -1;
+  int code = WEXITSTATUS(status);
+  return code == 127 ? -1 : code;
+}
+
+const ProgramSearch& ThisProgramSearch() {
+  static const ProgramSearch kSearch{':', '/', "/", true};
+  return kSearch;
+}
+
+std::vector<std::string> ProgramFileNames(const std::string& native) {
+  // "Widener.exe" in a batch file finds the program file "Widener".
+  std::vector<std::string> names{native};
+  if (text::EndsWithNoCase(native, ".exe")) names.push_back(native.substr(0, native.size() - 4));
+  return names;
+}
+
+bool IsProgramFile(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(path.c_str(), X_OK) == 0;
+}
+
+std::string ProgramDir() {
+  char buffer[PATH_MAX];
+  ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+  if (n <= 0) return ".";
+  std::string path(buffer, static_cast<size_t>(n));
+  size_t slash = path.rfind('/');
+  return slash == std::string::npos ? "." : path.substr(0, slash);
+}
+
+void PrependSearchPath(const std::string& dir) {
+  const char* old = getenv("PATH");
+  std::string value = dir;
+  if (old && *old) value += std::string(":") + old;
+  setenv("PATH", value.c_str(), 1);
+}
+
+const char* ExecutableSuffix() { return ""; }
+
+const char* NullDevice() { return "/dev/null"; }
+
+namespace {
+
+// Whether the user's locale (LANG, LC_ALL, LC_CTYPE) has UTF-8 as its
+// character set; this process's own locale is left as it was.
+bool LocaleIsUtf8() {
+  static const bool utf8 = [] {
+    const char* current = setlocale(LC_CTYPE, nullptr);
+    std::string saved = current ? current : "C";
+    bool is_utf8 = false;
+    if (setlocale(LC_CTYPE, "")) {
+      const char* charset = nl_langinfo(CODESET);
+      is_utf8 = charset && (strcasecmp(charset, "UTF-8") == 0 || strcasecmp(charset, "utf8") == 0);
+    }
+    setlocale(LC_CTYPE, saved.c_str());
+    return is_utf8;
+  }();
+  return utf8;
+}
+
+}  // namespace
+
+void WriteConsoleText(FILE* stream, const char* data, size_t size, bool from_programs) {
+  if (from_programs && isatty(fileno(stream)) && LocaleIsUtf8()) {
+    std::string utf8 = text::Windows1252ToUtf8(data, size);
+    fwrite(utf8.data(), 1, utf8.size(), stream);
+  } else {
+    fwrite(data, 1, size, stream);
+  }
+}
+
+bool SameFile(const std::string& a, const std::string& b) {
+  struct stat sa, sb;
+  return stat(NativePath(a.c_str()).c_str(), &sa) == 0 && stat(NativePath(b.c_str()).c_str(), &sb) == 0 &&
+         sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+}  // namespace platform

@@ -1,0 +1,25 @@
+// The rule by which every program reads text: NUL and CR bytes are
+// dropped and LF ends a line, whether the file is 8-bit or UTF-16LE text.
+#ifndef OLCHAIN_TEXT_LINES_H_
+#define OLCHAIN_TEXT_LINES_H_
+
+#include <cstddef>
+#include <vector>
+
+namespace text {
+
+/// Offsets of line ends in a text.
+using LineEnds = std::vector<size_t>;
+
+/// Reads text as the programs read it: the `size` bytes at `from` lose
+/// their NUL and CR bytes, and every LF becomes the NUL that ends its line.
+/// The bytes left are written to `to`, which has room for `size` bytes and
+/// may be `from` itself. Returns how many are left; `line_ends` gets the
+/// offset of every such NUL among them, in order.
+size_t DropNulAndCr(const char* from, size_t size, char* to, LineEnds* line_ends);
+/// The same in place: the bytes left stand at the start of `text`.
+size_t DropNulAndCr(char* text, size_t size, LineEnds* line_ends);
+
+}  // namespace text
+
+#endif  // OLCHAIN_TEXT_LINES_H_

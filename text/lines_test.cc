@@ -1,0 +1,78 @@
+#include "text/lines.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace std::string_literals;
+
+TEST(DropNulAndCr, KeepsTheTextAndNotesItsLineEnds) {
+  struct Case {
+    std::string in, kept;
+    std::vector<size_t> ends;
+  } cases[] = {
+      {"", "", {}},
+      {"ab\r\ncd\n", "ab\0cd\0"s, {2, 5}},
+      {"a\0\r\0\n\0b\0"s, "a\0b"s, {1}},         // UTF-16LE text
+      {"\0a\0\r\0\n\0b"s, "a\0b"s, {1}},         // the same, one byte later
+      {"\r\r\n\0\0x"s, "\0x"s, {0}},
+      {"x\0\0y"s, "xy", {}},
+      {"abc", "abc", {}},
+      {"ab\n", "ab\0"s, {2}},
+      {"\n\0\n"s, "\0\0"s, {0, 1}},
+      {"\xFC\0\xFF\0\t\0"s, "\xFC\xFF\t", {}},
+      {"\r", "", {}},
+  };
+  for (const Case& c : cases) {
+    std::string text = c.in;
+    text::LineEnds ends;
+    size_t kept = text::DropNulAndCr(&text[0], text.size(), &ends);
+    EXPECT_EQ(c.kept, text.substr(0, kept)) << c.in;
+    EXPECT_EQ(c.ends, std::vector<size_t>(ends.begin(), ends.end())) << c.in;
+  }
+}
+
+TEST(DropNulAndCr, KeepsLongTextAsByteByByte) {
+  // Texts longer than a few pairs, with NUL, CR and LF at every position,
+  // against the rule applied one byte at a time.
+  std::mt19937 random(5);
+  const char alphabet[] = {'a', 'b', 'c', 'd', 'e', 'Z', '\0', '\0', '\r', '\n', '\xFC', ' '};
+  for (int round = 0; round < 20000; ++round) {
+    std::string in(random() % 80, 'a');
+    for (char& c : in) c = alphabet[random() % sizeof alphabet];
+    if (round % 3 == 1) {  // UTF-16LE-like: every other byte NUL
+      for (size_t i = 1; i < in.size(); i += 2) in[i] = random() % 16 ? '\0' : in[i];
+    } else if (round % 3 == 2) {  // UTF-16LE lines of any length, ended CR LF
+      std::string lines = round % 2 ? "\xFF" : "";
+      while (lines.size() < 120) {
+        for (size_t n = random() % 20; n > 0; --n) lines += std::string{"xy \xFC"[random() % 4], '\0'};
+        lines += "\r\0\n\0"s;
+      }
+      in = lines;
+    }
+    std::string kept;
+    std::vector<size_t> ends;
+    for (char c : in) {
+      if (c == '\n') ends.push_back(kept.size());
+      if (c != '\0' && c != '\r') kept += c == '\n' ? '\0' : c;
+    }
+    std::string text = in;
+    text::LineEnds got_ends;
+    size_t size = text::DropNulAndCr(&text[0], text.size(), &got_ends);
+    ASSERT_EQ(kept, text.substr(0, size));
+    ASSERT_EQ(ends, std::vector<size_t>(got_ends.begin(), got_ends.end()));
+    // Into a buffer of its own, just large enough (the sanitizers see a
+    // store beyond it), the source left as it was.
+    std::vector<char> to(in.size());
+    got_ends.clear();
+    size = text::DropNulAndCr(in.data(), in.size(), to.data(), &got_ends);
+    ASSERT_EQ(kept, std::string(to.data(), size));
+    ASSERT_EQ(ends, std::vector<size_t>(got_ends.begin(), got_ends.end()));
+  }
+}
+
+}  // namespace
