@@ -9,7 +9,8 @@
 #include "platform/platform.h"
 #include "text/chars.h"
 #include "text/writer.h"
-#include "trackprobe/inputs.h"
+#include "tsection/shapes.h"
+#include "tsection/tsection.h"
 #include "workfolder/names.h"
 
 namespace olchain {
@@ -163,10 +164,10 @@ void CountTrackObjects(const std::string& world_file, ShapeUses* uses) {
 std::map<std::string, std::string> SectionShapeNames(const std::string& tsection) {
   std::map<std::string, std::string> names;
   for (const std::string& line : TextLines(tsection, 0)) {
-    if (!trackprobe::IsShapeLine(line)) continue;
+    if (!tsection::IsShapeLine(line)) continue;
     // Trackprobe compares a name from this column on, so a quoted name is
     // none it would find.
-    std::string name = NameAt(line, trackprobe::kShapeNameColumn);
+    std::string name = NameAt(line, tsection::kShapeNameColumn);
     if (!name.empty()) names.emplace(Folded(name), name);
   }
   return names;
@@ -305,9 +306,9 @@ int RunInit(const std::vector<std::string>& args) {
       printf("  %s (%s)\n", unlisted[i].name.c_str(), Counted(unlisted[i].objects, "object").c_str());
     if (unlisted.size() > kUnlistedShown) printf("  and %d more\n", static_cast<int>(unlisted.size() - kUnlistedShown));
   }
-  if (shapes.size() > trackprobe::kMaxShapes)
+  if (shapes.size() > tsection::kMaxShapes)
     printf("olchain init: Trackprobe takes the first %d track shapes of gleisliste.txt\n",
-           static_cast<int>(trackprobe::kMaxShapes));
+           static_cast<int>(tsection::kMaxShapes));
   printf("olchain init: delete from gleisliste.txt the track shapes that must not carry wire "
          "(roads, for instance), then run:\n"
          "  olchain %s\n",

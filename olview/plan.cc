@@ -113,19 +113,17 @@ Plan BuildPlan(const std::vector<WorldInput>& worlds, const OverheadLineData& da
       int shape_line = shapes.lookups.FindShape(name);
       row.known = shape_line >= 0;
       int path_count = 0;
-      const trackprobe::LineTable& sections = shapes.sections;
+      const tsection::LineTable& sections = shapes.sections;
       auto find = [&](int number) {
         int head = shapes.lookups.FindSection(number);
-        if (head < 0) return trackprobe::SectionData{};
-        return trackprobe::ReadSectionData(sections.Line(head + 1), sections.Line(head + 2));
+        if (head < 0) return tsection::SectionData{};
+        return tsection::SectionDataAt(sections, head);
       };
-      if (row.known && trackprobe::ReadPathCount(sections.Line(shape_line + 1), &path_count)) {
-        int at = shape_line;
-        for (int walked = 0; walked < path_count; ++walked) {
-          at = shapes.lookups.NextPathLine(at);
-          if (at < 0) break;
-          row.paths.push_back(WalkShapePath(trackprobe::ReadPathRecord(sections.Line(at)), find));
-        }
+      if (row.known && tsection::ReadPathCount(sections.Line(shape_line + 1), &path_count)) {
+        tsection::ForEachShapePath(sections, shapes.lookups, shape_line, path_count,
+                                   [&](int, const tsection::PathRecord& path) {
+                                     row.paths.push_back(WalkShapePath(path, find));
+                                   });
       }
     }
     plan.shapes.push_back(row);

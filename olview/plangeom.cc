@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "trackprobe/geometry.h"
+#include "tsection/walk.h"
 
 namespace olview {
 namespace {
@@ -160,16 +160,16 @@ void AppendPiecePoints(const TrackPiece& piece, double max_sagitta, std::vector<
   add(piece.end);
 }
 
-TrueTrack WalkShapePath(const trackprobe::PathRecord& path, const trackprobe::SectionFinder& find) {
+TrueTrack WalkShapePath(const tsection::PathRecord& path, const tsection::SectionFinder& find) {
   TrueTrack track;
-  trackprobe::WalkState start = trackprobe::PathStart(path);
+  tsection::WalkState start = tsection::PathStart(path);
   Walk at{start.x, start.z, start.h};
   for (int number : path.SectionNumbers()) {
-    trackprobe::SectionData section = find(number);
-    if (section.kind == trackprobe::SectionKind::kStraight) {
+    tsection::SectionData section = find(number);
+    if (section.kind == tsection::SectionKind::kStraight) {
       if (Finite(section.length)) AddStraight(&at, section.length, &track);
-    } else if (section.kind == trackprobe::SectionKind::kCurve) {
-      double theta = trackprobe::DegreesToRadians(section.angle);
+    } else if (section.kind == tsection::SectionKind::kCurve) {
+      double theta = tsection::DegreesToRadians(section.angle);
       if (!Finite(theta)) continue;
       if (section.radius > 0 && Finite(section.radius)) AddCurve(&at, section.radius, theta, &track);
       else at.h += theta;

@@ -12,8 +12,8 @@
 #include <string_view>
 #include <vector>
 
-#include "trackprobe/geometry.h"
-#include "trackprobe/inputs.h"
+#include "tsection/tsection.h"
+#include "tsection/walk.h"
 
 namespace olview {
 
@@ -91,7 +91,7 @@ void AppendPiecePoints(const TrackPiece& piece, double max_sagitta, std::vector<
 /// found by `find` in turn; a section that isn't found leaves the walk where
 /// it was, a curve whose radius is 0 or less turns it in place. Degrees are
 /// turned into radians with Trackprobe's value of pi.
-TrueTrack WalkShapePath(const trackprobe::PathRecord& path, const trackprobe::SectionFinder& find);
+TrueTrack WalkShapePath(const tsection::PathRecord& path, const tsection::SectionFinder& find);
 
 /// The section id of a dynamic track slot that the track does not use.
 const double kUnusedSectionId = 4294967295.0;

@@ -102,18 +102,18 @@ TEST(PlanGeom, FromAnotherFrame) {
   EXPECT_NEAR(10, p.z, kClose);
 }
 
-trackprobe::SectionData Straight(double length) {
-  trackprobe::SectionData s;
+tsection::SectionData Straight(double length) {
+  tsection::SectionData s;
   s.count = 2;
-  s.kind = trackprobe::SectionKind::kStraight;
+  s.kind = tsection::SectionKind::kStraight;
   s.length = length;
   return s;
 }
 
-trackprobe::SectionData Curve(double radius, double degrees) {
-  trackprobe::SectionData s;
+tsection::SectionData Curve(double radius, double degrees) {
+  tsection::SectionData s;
   s.count = 4;
-  s.kind = trackprobe::SectionKind::kCurve;
+  s.kind = tsection::SectionKind::kCurve;
   s.radius = radius;
   s.angle = degrees;
   return s;
@@ -126,7 +126,7 @@ TEST(PlanGeom, WalksAShapePathWithCurvesOfEitherSign) {
     if (number == 1) return Curve(100, 90);
     if (number == 2) return Curve(100, -90);
     if (number == 3) return Straight(10);
-    return trackprobe::SectionData{};
+    return tsection::SectionData{};
   };
   struct Case {
     const char* line;
@@ -139,7 +139,7 @@ TEST(PlanGeom, WalksAShapePathWithCurvesOfEitherSign) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
-    TrueTrack track = WalkShapePath(trackprobe::ReadPathRecord(c.line), find);
+    TrueTrack track = WalkShapePath(tsection::ReadPathRecord(c.line), find);
     ASSERT_EQ(2u, track.size());
     EXPECT_TRUE(track[0].arc);
     EXPECT_NEAR(c.centre.x, track[0].centre.x, kClose);
@@ -152,7 +152,7 @@ TEST(PlanGeom, WalksAShapePathWithCurvesOfEitherSign) {
     EXPECT_NEAR(c.end.z, track[1].end.z, 1e-4);
   }
   // A negative heading at the start: -90 degrees runs toward -x.
-  TrueTrack west = WalkShapePath(trackprobe::ReadPathRecord("SectionIdx ( 1 5 0 0 -90 3 )"), find);
+  TrueTrack west = WalkShapePath(tsection::ReadPathRecord("SectionIdx ( 1 5 0 0 -90 3 )"), find);
   ASSERT_EQ(1u, west.size());
   EXPECT_NEAR(-5, west[0].end.x, 1e-9);
   EXPECT_NEAR(0, west[0].end.z, 1e-9);

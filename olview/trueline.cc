@@ -5,13 +5,13 @@
 #include <cstdio>
 
 #include "platform/platform.h"
-#include "trackprobe/geometry.h"
+#include "tsection/walk.h"
 
 namespace olview {
 namespace {
 
 /// The lines of the file at `path`. False when it can't be opened.
-bool ReadLines(const std::string& path, trackprobe::LineTable* lines) {
+bool ReadLines(const std::string& path, tsection::LineTable* lines) {
   FILE* file = platform::OpenFile(path.c_str(), "rb");
   if (!file) return false;
   lines->Read(file);
@@ -27,9 +27,9 @@ std::string WithoutTrailingBlanks(std::string text) {
 /// The points of a walked path in the record's frame: the first segment's
 /// start, then every segment's end (and a start that does not meet the end
 /// before it).
-std::vector<Point> Polyline(const std::vector<trackprobe::Segment>& segments) {
+std::vector<Point> Polyline(const std::vector<tsection::Segment>& segments) {
   std::vector<Point> points;
-  for (const trackprobe::Segment& s : segments) {
+  for (const tsection::Segment& s : segments) {
     if (points.empty() || points.back().first != s.z1 || points.back().second != s.x1) {
       points.push_back({s.z1, s.x1});
     }
@@ -43,7 +43,7 @@ std::vector<Point> Polyline(const std::vector<trackprobe::Segment>& segments) {
 TrackShapeFiles LoadTrackShapes(const std::string& section_path,
                                 const std::vector<std::string>& list_paths, TrackShapes* shapes) {
   if (!ReadLines(section_path, &shapes->sections)) return TrackShapeFiles::kNoSectionFile;
-  trackprobe::LineTable list;
+  tsection::LineTable list;
   bool listed = false;
   for (const std::string& path : list_paths) {
     if ((listed = ReadLines(path, &list))) break;
@@ -56,11 +56,11 @@ TrackShapeFiles LoadTrackShapes(const std::string& section_path,
 }
 
 bool MatchShape(const std::vector<std::string>& names, const std::string& record_name,
-                trackprobe::ShapeEntry* entry) {
+                tsection::ShapeEntry* entry) {
   if (record_name.size() < kWirePrefixLength) return false;
   const std::string prefix = record_name.substr(0, kWirePrefixLength);
   for (const std::string& name : names) {
-    trackprobe::ShapeEntry candidate = trackprobe::MakeShapeEntry(name, prefix);
+    tsection::ShapeEntry candidate = tsection::MakeShapeEntry(name, prefix);
     if (WithoutTrailingBlanks(candidate.wire_record_name) == record_name) {
       *entry = candidate;
       return true;
@@ -72,7 +72,7 @@ bool MatchShape(const std::vector<std::string>& names, const std::string& record
 TrueLine WalkTrueLine(const TrackShapes& shapes, const WireRecord& record) {
   TrueLine line;
   if (record.kind != RecordKind::kTrackShape) return line;
-  trackprobe::ShapeEntry entry;
+  tsection::ShapeEntry entry;
   if (!MatchShape(shapes.names, record.name, &entry)) {
     line.state = TrueLineState::kNoListEntry;
     return line;
@@ -84,7 +84,7 @@ TrueLine WalkTrueLine(const TrackShapes& shapes, const WireRecord& record) {
     return line;
   }
 
-  const trackprobe::LineTable& sections = shapes.sections;
+  const tsection::LineTable& sections = shapes.sections;
   auto find = [&](int number) {
     int head = shapes.lookups.FindSection(number);
     if (head < 0) {
@@ -92,21 +92,19 @@ TrueLine WalkTrueLine(const TrackShapes& shapes, const WireRecord& record) {
           line.missing_sections.end()) {
         line.missing_sections.push_back(number);
       }
-      return trackprobe::SectionData{};
+      return tsection::SectionData{};
     }
-    return trackprobe::ReadSectionData(sections.Line(head + 1), sections.Line(head + 2));
+    return tsection::SectionDataAt(sections, head);
   };
-  const trackprobe::WireLimits dense = {kTrueLineSpanLimit, kTrueLineChordLimit};
+  const tsection::WireLimits dense = {kTrueLineSpanLimit, kTrueLineChordLimit};
   int path_count = 0;
-  if (trackprobe::ReadPathCount(sections.Line(line.shape_line + 1), &path_count)) {
-    int at = line.shape_line;
-    for (int walked = 0; walked < path_count; ++walked) {
-      at = shapes.lookups.NextPathLine(at);
-      if (at < 0) break;
-      std::vector<trackprobe::Segment> segments;
-      trackprobe::WalkPath(trackprobe::ReadPathRecord(sections.Line(at)), dense, find, &segments);
-      if (!segments.empty()) line.paths.push_back(Polyline(segments));
-    }
+  if (tsection::ReadPathCount(sections.Line(line.shape_line + 1), &path_count)) {
+    tsection::ForEachShapePath(sections, shapes.lookups, line.shape_line, path_count,
+                               [&](int, const tsection::PathRecord& path) {
+                                 std::vector<tsection::Segment> segments;
+                                 tsection::WalkPath(path, dense, find, &segments);
+                                 if (!segments.empty()) line.paths.push_back(Polyline(segments));
+                               });
   }
   line.state = line.paths.empty() ? TrueLineState::kNoPaths : TrueLineState::kDrawn;
   line.deviation = LargestDeviation(line.paths, record.segments);

@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "olview/oldata.h"
-#include "trackprobe/inputs.h"
+#include "tsection/lines.h"
+#include "tsection/shapes.h"
+#include "tsection/tsection.h"
 
 namespace olview {
 
@@ -24,8 +26,8 @@ const size_t kWirePrefixLength = 8;
 
 /// The track-section file and the track shape list of a working folder.
 struct TrackShapes {
-  trackprobe::LineTable sections;
-  trackprobe::SectionLookups lookups;
+  tsection::LineTable sections;
+  tsection::SectionLookups lookups;
   std::vector<std::string> names;  ///< the list's lines, in order
 };
 
@@ -47,7 +49,7 @@ TrackShapeFiles LoadTrackShapes(const std::string& section_path,
 /// without trailing blanks (as the record head is read), is `record_name`;
 /// the first such line. False when there is none.
 bool MatchShape(const std::vector<std::string>& names, const std::string& record_name,
-                trackprobe::ShapeEntry* entry);
+                tsection::ShapeEntry* entry);
 
 /// What became of one record's true line.
 enum class TrueLineState {

@@ -51,7 +51,7 @@ TEST(MatchShape, TheListLineThatGivesTheRecordName) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.record);
-    trackprobe::ShapeEntry entry;
+    tsection::ShapeEntry entry;
     ASSERT_EQ(c.shape != nullptr, MatchShape(names, c.record, &entry));
     if (c.shape) {
       EXPECT_EQ(c.shape, entry.track_shape_name);

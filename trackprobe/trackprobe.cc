@@ -10,15 +10,16 @@
 #include "platform/platform.h"
 #include "text/numbers.h"
 #include "text/writer.h"
-#include "trackprobe/geometry.h"
-#include "trackprobe/inorder.h"
-#include "trackprobe/inputs.h"
+#include "tsection/lines.h"
+#include "tsection/shapes.h"
+#include "tsection/tsection.h"
+#include "tsection/walk.h"
 #include "workfolder/messages.h"
 #include "workfolder/names.h"
 
 namespace {
 
-using namespace trackprobe;
+using namespace tsection;
 
 const char* const kListPath = workfolder::kShapeList;
 const char* const kListCopyPath = workfolder::kShapeListCopy;
@@ -75,6 +76,11 @@ const char kPathNotFinite[] =
     "ERROR Trackprobe: number too large to use on line %d of mytsection.dat, path of %s not "
     "walked\n";
 
+/// Base values used, counted from 1.
+const size_t kSpanLimitNumber = 9;
+const size_t kChordDeviationLimitNumber = 10;
+const size_t kWireSetNumber = 12;
+
 /// Inputs are held whole, with a line index and look-ups beside them; up to
 /// this size all of that fits a 32-bit process several times over.
 const long long kMaxInputBytes = 64LL << 20;
@@ -94,6 +100,15 @@ bool FitsInMemory(const char* path, const char* name) {
   if (size <= kMaxInputBytes) return true;
   printf(kTooLarge, name, size, kMaxInputBytes);
   return false;
+}
+
+/// Copies every byte of `in` to `out` and ends the copy with one more line
+/// end when its last byte is neither CR nor LF. Text mode turns each LF
+/// into CR LF, so a CR LF of the source becomes CR CR LF.
+void CopyShapeList(FILE* in, text::TextWriter* out) {
+  int last = EOF;
+  for (int c; (c = getc(in)) != EOF; last = c) out->Put(static_cast<char>(c));
+  if (last != EOF && last != '\r' && last != '\n') out->Put('\n');
 }
 
 /// Everything the run reads, loaded once.
@@ -185,12 +200,18 @@ bool LoadInputs(Inputs* in) {
   }
 
   if (!FitsInMemory(kSectionPath, kSectionName)) return false;
-  platform::FileBytes sections;
-  if (!sections.Open(kSectionPath)) {
+  FILE* sections = platform::OpenFile(kSectionPath, "rb");
+  if (!sections) {
     fprintf(stderr, kCantOpen, kSectionName);
     return false;
   }
-  ReadSections(sections.data(), sections.size(), &in->sections, &in->lookups);
+  const bool read = in->sections.Read(sections);
+  fclose(sections);
+  if (!read) {
+    fprintf(stderr, kCantOpen, kSectionName);
+    return false;
+  }
+  in->lookups.Build(in->sections);
 
   FILE* copy_in = platform::OpenFile(kListCopyPath, "rb");
   if (!copy_in) {
@@ -204,31 +225,19 @@ bool LoadInputs(Inputs* in) {
   return true;
 }
 
-/// What making one shape's record gives: the record for the wire list and
-/// the messages for standard output, with the places among them where the
-/// run pauses. Records are made on several threads at once; what they say
-/// is handed on in the order of the shapes.
-struct ShapeReport {
-  std::string record;
-  std::string messages;
-  std::vector<size_t> pauses;  ///< places in `messages`, ascending
-
-  void Pause() { pauses.push_back(messages.size()); }
-};
-
 /// Looks a section up and reads its data, with the messages of both.
-SectionData FindSectionData(const Inputs& in, int number, ShapeReport* report) {
+SectionData FindSectionData(const Inputs& in, int number) {
   int head = in.lookups.FindSection(number);
   if (head < 0) {
-    text::Appendf(&report->messages, kSectionNotFound, number);
-    report->Pause();
+    printf(kSectionNotFound, number);
+    Pause();
     return {};
   }
-  SectionData data = ReadSectionData(in.sections.Line(head + 1), in.sections.Line(head + 2));
-  text::Appendf(&report->messages, kSectionDataCount, data.count);
+  SectionData data = SectionDataAt(in.sections, head);
+  printf(kSectionDataCount, data.count);
   if (data.kind == SectionKind::kNone) {
-    text::Appendf(&report->messages, kBadSectionData, number, data.count);
-    report->Pause();
+    printf(kBadSectionData, number, data.count);
+    Pause();
     return data;
   }
   // A number of some 309 digits or more converts to infinity.
@@ -236,8 +245,8 @@ SectionData FindSectionData(const Inputs& in, int number, ShapeReport* report) {
                     ? std::isfinite(data.length)
                     : std::isfinite(data.radius) && std::isfinite(data.angle);
   if (!finite) {
-    text::Appendf(&report->messages, kNotFinite, number, head);
-    report->Pause();
+    printf(kNotFinite, number, head);
+    Pause();
     return {};
   }
   long long pieces =
@@ -245,91 +254,67 @@ SectionData FindSectionData(const Inputs& in, int number, ShapeReport* report) {
           ? StraightPieceCount(data.length, in.limits.span_limit)
           : CurvePieceCount(data.radius, DegreesToRadians(data.angle), in.limits.chord_deviation_limit);
   if (pieces > kMaxPieces) {
-    text::Appendf(&report->messages, kTooManyPieces, number, head, kMaxPieces);
-    report->Pause();
+    printf(kTooManyPieces, number, head, kMaxPieces);
+    Pause();
     return {};
   }
   return data;
 }
 
-void AppendSegments(const std::vector<Segment>& segments, std::string* record) {
+/// Writes the segment lines of one path.
+void WriteSegments(const std::vector<Segment>& segments, text::TextWriter* wire_list) {
+  std::string lines;
   for (const Segment& s : segments) {
-    text::AppendFixed(record, s.curve ? kCurveLine : kStraightLine, {s.z1, s.x1, s.z2, s.x2});
+    text::AppendFixed(&lines, s.curve ? kCurveLine : kStraightLine, {s.z1, s.x1, s.z2, s.x2});
   }
+  wire_list->Write(lines.data(), lines.size());
 }
 
-/// Finds one shape and makes its record: the head, then the segments of
+/// Finds one shape and writes its record: the head, then the segments of
 /// every path in order.
-void MakeShapeRecord(const Inputs& in, const ShapeEntry& shape, ShapeReport* report) {
+void WriteShapeRecord(const Inputs& in, const ShapeEntry& shape, text::TextWriter* wire_list) {
   const char* name = shape.track_shape_name.c_str();
   int shape_line = in.lookups.FindShape(shape.track_shape_name);
   if (shape_line < 0) {
-    text::Appendf(&report->messages, kShapeNotFound, name);
-    report->Pause();
+    printf(kShapeNotFound, name);
+    Pause();
     return;
   }
-  text::Appendf(&report->messages, kShapeFound, name, shape_line);
-  text::Appendf(&report->record, kRecordHead, shape.wire_record_name.c_str());
+  printf(kShapeFound, name, shape_line);
+  wire_list->Printf(kRecordHead, shape.wire_record_name.c_str());
 
   int path_count = 0;
   if (!ReadPathCount(in.sections.Line(shape_line + 1), &path_count)) {
-    text::Appendf(&report->messages, kNoPathCount, shape_line + 1, name);
-    report->Pause();
+    printf(kNoPathCount, shape_line + 1, name);
+    Pause();
     return;
   }
-  text::Appendf(&report->messages, kPathCount, path_count);
+  printf(kPathCount, path_count);
 
-  auto find = [&in, report](int number) { return FindSectionData(in, number, report); };
-  auto unusable = [&in, report](int number) {
-    text::Appendf(&report->messages, kNotFinite, number, in.lookups.FindSection(number));
-    report->Pause();
+  auto find = [&in](int number) { return FindSectionData(in, number); };
+  auto unusable = [&in](int number) {
+    printf(kNotFinite, number, in.lookups.FindSection(number));
+    Pause();
   };
-  int line = shape_line;
-  for (int handled = 0; handled < path_count; ++handled) {
-    line = in.lookups.NextPathLine(line);
-    if (line < 0) {
-      text::Appendf(&report->messages, kTooFewPaths, name, path_count, handled);
-      report->Pause();
-      return;
-    }
-    PathRecord path = ReadPathRecord(in.sections.Line(line));
-    if (!path.CountMatches()) {
-      text::Appendf(&report->messages, kCountError, name);
-      report->Pause();
-    }
-    if (!IsFinite(PathStart(path))) {
-      text::Appendf(&report->messages, kPathNotFinite, line, name);
-      report->Pause();
-      continue;
-    }
-    std::vector<Segment> segments;
-    WalkPath(path, in.limits, find, &segments, unusable);
-    AppendSegments(segments, &report->record);
-  }
-}
-
-/// Prints a report's messages, pausing where it says, and writes its record.
-void HandOn(const ShapeReport& report, text::TextWriter* wire_list) {
-  size_t printed = 0;
-  for (size_t pause : report.pauses) {
-    fwrite(report.messages.data() + printed, 1, pause - printed, stdout);
-    printed = pause;
+  int walked = ForEachShapePath(in.sections, in.lookups, shape_line, path_count,
+                                [&](int line, const PathRecord& path) {
+                                  if (!path.CountMatches()) {
+                                    printf(kCountError, name);
+                                    Pause();
+                                  }
+                                  if (!IsFinite(PathStart(path))) {
+                                    printf(kPathNotFinite, line, name);
+                                    Pause();
+                                    return;
+                                  }
+                                  std::vector<Segment> segments;
+                                  WalkPath(path, in.limits, find, &segments, unusable);
+                                  WriteSegments(segments, wire_list);
+                                });
+  if (walked < path_count) {
+    printf(kTooFewPaths, name, path_count, walked);
     Pause();
   }
-  fwrite(report.messages.data() + printed, 1, report.messages.size() - printed, stdout);
-  wire_list->Write(report.record.data(), report.record.size());
-}
-
-/// Makes the records of all shapes, several at once, and hands each on in
-/// the order of the shapes.
-void WriteRecords(const Inputs& in, text::TextWriter* wire_list) {
-  std::vector<ShapeReport> reports(in.shapes.size());
-  ForEachInOrder(
-      reports.size(), [&](size_t k) { MakeShapeRecord(in, in.shapes[k], &reports[k]); },
-      [&](size_t k) {
-        HandOn(reports[k], wire_list);
-        reports[k] = ShapeReport();
-      });
 }
 
 /// Writes the record of every shape. False, after a message, when the
@@ -341,7 +326,7 @@ bool WriteWireList(const Inputs& in) {
     fprintf(stderr, kCantCreate, kTool, kWireListPath);
     return false;
   }
-  WriteRecords(in, &wire_list);
+  for (const ShapeEntry& shape : in.shapes) WriteShapeRecord(in, shape, &wire_list);
   if (!wire_list.CloseOrRemove()) fprintf(stderr, kCantWrite, kTool, kWireListPath);
   return true;
 }

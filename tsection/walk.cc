@@ -1,8 +1,8 @@
-#include "trackprobe/geometry.h"
+#include "tsection/walk.h"
 
 #include <cmath>
 
-namespace trackprobe {
+namespace tsection {
 
 double DegreesToRadians(double degrees) { return degrees / 180 * kPi; }
 
@@ -111,4 +111,4 @@ WalkState WalkPath(const PathRecord& path, const WireLimits& limits, const Secti
   return at;
 }
 
-}  // namespace trackprobe
+}  // namespace tsection

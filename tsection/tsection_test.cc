@@ -1,4 +1,4 @@
-#include "trackprobe/inputs.h"
+#include "tsection/tsection.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <string>
 
-namespace trackprobe {
+namespace tsection {
 namespace {
 
 using namespace std::string_literals;
@@ -31,7 +31,7 @@ LineTable Table(const std::string& bytes) {
   return table;
 }
 
-TEST(Inputs, NumberScanning) {
+TEST(TrackSections, NumberScanning) {
   struct Case {
     std::string text;
     std::vector<double> numbers;
@@ -51,7 +51,7 @@ TEST(Inputs, NumberScanning) {
   for (const Case& c : cases) EXPECT_EQ(c.numbers, Scan(c.text)) << c.text;
 }
 
-TEST(Inputs, NumberScanningReadsEveryRunAsStrtod) {
+TEST(TrackSections, NumberScanningReadsEveryRunAsStrtod) {
   // Runs of every shape, and figures as a track-section file writes them,
   // against the C library's own conversion, bit for bit (-0 included). A
   // run that no number starts is 0 on every platform (some C libraries
@@ -79,68 +79,14 @@ TEST(Inputs, NumberScanningReadsEveryRunAsStrtod) {
   }
 }
 
-TEST(Inputs, TruncationAndWireNamePrefix) {
+TEST(TrackSections, Truncation) {
   EXPECT_EQ(7, TruncateToInt(7.9));
   EXPECT_EQ(-2, TruncateToInt(-2.9));
   EXPECT_EQ(INT_MAX, TruncateToInt(1e20));
   EXPECT_EQ(INT_MIN, TruncateToInt(-1e20));
-
-  EXPECT_EQ("qx_ol05_", WireNamePrefix(5));
-  EXPECT_EQ("qx_ol42_", WireNamePrefix(42));
-  EXPECT_EQ("qx_ol00_", WireNamePrefix(0));
-  EXPECT_EQ("qx_ol99_", WireNamePrefix(99));
 }
 
-TEST(Inputs, ShapeEntryNames) {
-  struct Case {
-    std::string name, wire_shape, wire_record;
-  } cases[] = {
-      {"track1.s", "qx_ol05_track1.s", "qx_ol05_track1"},
-      {"a.b.s", "qx_ol05_a.b.s", "qx_ol05_a"},  // up to the first point
-      {"noext", "qx_ol05_noext", "qx_ol05_noext"},
-      {".s", "qx_ol05_.s", "qx_ol05_"},
-      {"", "qx_ol05_", "qx_ol05_"},
-  };
-  for (const Case& c : cases) {
-    ShapeEntry entry = MakeShapeEntry(c.name, "qx_ol05_");
-    EXPECT_EQ(c.name, entry.track_shape_name);
-    EXPECT_EQ(c.wire_shape, entry.wire_shape_name);
-    EXPECT_EQ(c.wire_record, entry.wire_record_name);
-  }
-}
-
-TEST(Inputs, LineTableHoldsTheFileWhole) {
-  const std::string long_line(5000, 'c');
-  LineTable table = Table("a\r\nb\0c\n\n"s + long_line + "\ntail\r");
-  ASSERT_EQ(4, table.count());
-  EXPECT_EQ("a", table.Line(0));
-  EXPECT_EQ("bc", table.Line(1));
-  EXPECT_EQ("", table.Line(2));
-  EXPECT_EQ(long_line, table.Line(3));
-  EXPECT_EQ("tail", table.Line(4));  // stored, not counted
-  EXPECT_EQ("", table.Line(5));
-  EXPECT_EQ("", table.Line(-1));
-
-  EXPECT_EQ(0, Table("").count());
-  EXPECT_EQ(0, Table("no line end at all").count());
-  EXPECT_EQ("no line end at all", Table("no line end at all").Line(0));
-}
-
-TEST(Inputs, LineTableReadsAFileOfManyBlocks) {
-  // UTF-16LE text of 20,000 lines, read as it stands and one byte later.
-  std::string text;
-  for (int i = 0; i < 20000; ++i) text += "line " + std::to_string(i) + "\r\n";
-  std::string wide;
-  for (char c : text) wide += std::string(1, c) + '\0';
-  for (const std::string& bytes : {wide, "\0"s + wide}) {
-    LineTable table = Table(bytes);
-    ASSERT_EQ(20000, table.count());
-    for (int i : {0, 1, 3276, 3277, 9999, 19999}) EXPECT_EQ("line " + std::to_string(i), table.Line(i));
-    EXPECT_EQ("", table.Line(20000));
-  }
-}
-
-TEST(Inputs, LineKindsLookOnlyAtTheirColumns) {
+TEST(TrackSections, LineKindsLookOnlyAtTheirColumns) {
   struct Case {
     std::string line;
     bool shape, path, section_head;
@@ -164,7 +110,7 @@ TEST(Inputs, LineKindsLookOnlyAtTheirColumns) {
   }
 }
 
-TEST(Inputs, ShapeNameMatchesFromColumn12) {
+TEST(TrackSections, ShapeNameMatchesFromColumn12) {
   const std::string line = "\tFileName ( Track[1].s )";
   struct Case {
     std::string name;
@@ -186,7 +132,7 @@ TEST(Inputs, ShapeNameMatchesFromColumn12) {
   EXPECT_FALSE(ShapeNameMatches("\tFileName ( \xFC.s )", "\xDC.s"));
 }
 
-TEST(Inputs, SectionNumberFromColumn15) {
+TEST(TrackSections, SectionNumberFromColumn15) {
   struct Case {
     std::string line;
     int number;
@@ -201,7 +147,7 @@ TEST(Inputs, SectionNumberFromColumn15) {
   for (const Case& c : cases) EXPECT_EQ(c.number, SectionNumberOf(c.line)) << c.line;
 }
 
-TEST(Inputs, PathCount) {
+TEST(TrackSections, PathCount) {
   struct Case {
     std::string line;
     bool found;
@@ -227,7 +173,7 @@ TEST(Inputs, PathCount) {
   }
 }
 
-TEST(Inputs, PathRecord) {
+TEST(TrackSections, PathRecord) {
   PathRecord record = ReadPathRecord("\tSectionIdx ( 2 1.5 0 -3 90 7 8 )");
   EXPECT_EQ((std::vector<double>{2, 1.5, 0, -3, 90, 7, 8}), record.numbers);
   EXPECT_EQ(2, record.SectionCount());
@@ -245,7 +191,7 @@ TEST(Inputs, PathRecord) {
   EXPECT_EQ(0.0, record.Number(3));
 }
 
-TEST(Inputs, SectionData) {
+TEST(TrackSections, SectionData) {
   struct Case {
     std::string first, second;
     int count;
@@ -358,41 +304,7 @@ TEST_F(Lookups, FindSectionAndNextPathLine) {
   }
 }
 
-TEST_F(Lookups, ReadInBlocksAsInOneRead) {
-  // The text as it stands, ended by an LF, in UTF-16LE (LF then NUL at an
-  // odd offset), and shifted by one byte; in blocks from one byte on, so
-  // that many blocks are made on helper threads. Every line and every
-  // look-up must be those of the file read whole.
-  const std::string text = kText;
-  std::string wide = "\xFF\xFE"s;
-  for (char c : text) wide += c == '\n' ? "\r\0\n\0"s : std::string{c, '\0'};
-  const std::string texts[] = {text, text + "\n", wide, "\0"s + wide, "", "no line end"};
-  const std::string names[] = {"track1.s", "TRACK1", "", "track1.s.bak", "a[1].s", "a{", "x.s",
-                               "last.s", "tail.s", "missing.s"};
-  for (const std::string& bytes : texts) {
-    LineTable whole = Table(bytes);
-    SectionLookups whole_lookups;
-    whole_lookups.Build(whole);
-    for (size_t block : {1, 2, 3, 7, 16, 64, 1 << 17}) {
-      SCOPED_TRACE(testing::Message() << bytes.size() << " bytes, blocks of " << block);
-      LineTable lines;
-      SectionLookups lookups;
-      ReadSections(bytes.data(), bytes.size(), &lines, &lookups, block);
-      ASSERT_EQ(whole.count(), lines.count());
-      for (int i = -1; i <= whole.count() + 1; ++i) EXPECT_EQ(whole.Line(i), lines.Line(i)) << i;
-      for (const std::string& name : names) EXPECT_EQ(whole_lookups.FindShape(name), lookups.FindShape(name));
-      for (int number = -60; number < 100; ++number) {
-        EXPECT_EQ(whole_lookups.FindSection(number), lookups.FindSection(number)) << number;
-      }
-      EXPECT_EQ(whole_lookups.FindSection(12345), lookups.FindSection(12345));
-      for (int after = -1; after <= whole.count(); ++after) {
-        EXPECT_EQ(whole_lookups.NextPathLine(after), lookups.NextPathLine(after)) << after;
-      }
-    }
-  }
-}
-
-TEST(Inputs, LookupsOnTheLastCountedLine) {
+TEST(TrackSections, LookupsOnTheLastCountedLine) {
   LineTable lines = Table("x\nTrackSection ( 3 )\n");
   SectionLookups lookups;
   lookups.Build(lines);
@@ -401,4 +313,4 @@ TEST(Inputs, LookupsOnTheLastCountedLine) {
 }
 
 }  // namespace
-}  // namespace trackprobe
+}  // namespace tsection

@@ -1,15 +1,13 @@
-#include "trackprobe/inputs.h"
+#include "tsection/tsection.h"
 
 #include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 
 #include "text/chars.h"
-#include "trackprobe/inorder.h"
 
-namespace trackprobe {
+namespace tsection {
 
 namespace {
 
@@ -90,119 +88,6 @@ int TruncateToInt(double value) {
   if (value >= static_cast<double>(INT_MAX)) return INT_MAX;
   if (value <= static_cast<double>(INT_MIN)) return INT_MIN;
   return static_cast<int>(value);
-}
-
-std::string WireNamePrefix(int wire_set_number) {
-  int tens = wire_set_number / 10;
-  int units = wire_set_number - 10 * tens;
-  std::string prefix = "qx_ol";
-  prefix += static_cast<char>('0' + tens);
-  prefix += static_cast<char>('0' + units);
-  prefix += '_';
-  return prefix;
-}
-
-void CopyShapeList(FILE* in, text::TextWriter* out) {
-  int last = EOF;
-  for (int c; (c = getc(in)) != EOF; last = c) out->Put(static_cast<char>(c));
-  if (last != EOF && last != '\r' && last != '\n') out->Put('\n');
-}
-
-ShapeEntry MakeShapeEntry(std::string_view name, const std::string& prefix) {
-  ShapeEntry entry;
-  entry.track_shape_name = std::string(name);
-  entry.wire_shape_name = prefix + entry.track_shape_name;
-  entry.wire_record_name = prefix + std::string(name.substr(0, name.find('.')));
-  return entry;
-}
-
-LineTable::Block& LineTable::Last() {
-  if (blocks_.empty()) {
-    blocks_.emplace_back();
-    firsts_.push_back(0);
-  }
-  return blocks_.back();
-}
-
-void LineTable::Note(const text::LineEnds& ends, size_t at) {
-  std::vector<uint32_t>& kept = blocks_.back().ends;
-  kept.reserve(kept.size() + ends.size());
-  for (size_t e : ends) kept.push_back(static_cast<uint32_t>(at + e));
-  count_ += static_cast<int>(ends.size());
-}
-
-void LineTable::Read(FILE* file) {
-  // Room for what is left of the file, where its length can be told. It is
-  // read block by block into the text, each block losing its NUL and CR
-  // bytes where it lies and keeping each LF as the NUL that ends its line;
-  // so the text never takes more memory than it keeps and one block.
-  const size_t block = 1 << 16;
-  Block& last = Last();
-  long at = ftell(file), end = -1;
-  if (at >= 0 && fseek(file, 0, SEEK_END) == 0) {
-    end = ftell(file);
-    if (fseek(file, at, SEEK_SET) != 0) end = -1;
-  }
-  if (end > at) {
-    last.text.reserve(last.text.size() + static_cast<size_t>(end - at) + block);
-    // Lines of real files hold more than sixteen bytes on average.
-    last.ends.reserve(last.ends.size() + static_cast<size_t>(end - at) / 32);
-  }
-  // The line ends of a block are noted here first, then kept in four bytes
-  // each: half the fresh memory to touch.
-  text::LineEnds block_ends;
-  size_t kept = last.text.size();
-  while (kept <= kMaxText - block) {
-    last.text.resize(kept + block);
-    const size_t n = fread(last.text.data() + kept, 1, block, file);
-    if (n == 0) break;
-    block_ends.clear();
-    const size_t left = text::DropNulAndCr(last.text.data() + kept, n, &block_ends);
-    Note(block_ends, kept);
-    kept += left;
-  }
-  last.text.resize(kept);
-}
-
-void LineTable::Take(const char* bytes, size_t size) {
-  Block& last = Last();
-  const size_t kept = last.text.size();
-  size = std::min(size, kMaxText - kept);
-  last.text.resize(kept + size);
-  // The line ends are noted first in a list that each thread keeps for all
-  // the blocks it reads: memory touched before costs less than fresh.
-  thread_local text::LineEnds ends;
-  ends.clear();
-  last.text.resize(kept + text::DropNulAndCr(bytes, size, last.text.data() + kept, &ends));
-  Note(ends, kept);
-}
-
-void LineTable::Append(LineTable&& next) {
-  for (size_t b = 0; b < next.blocks_.size(); ++b) {
-    if (next.blocks_[b].text.empty()) continue;
-    if (!blocks_.empty() && blocks_.back().text.empty()) {  // nothing read there
-      blocks_.pop_back();
-      firsts_.pop_back();
-    }
-    blocks_.push_back(std::move(next.blocks_[b]));
-    firsts_.push_back(count_ + next.firsts_[b]);
-  }
-  count_ += next.count_;
-  next = LineTable();
-}
-
-std::string_view LineTable::Line(int i) const {
-  if (i < 0 || i > count_ || blocks_.empty()) return {};
-  // The block that holds line i is the last that begins at or before it.
-  const size_t b = blocks_.size() == 1
-                       ? 0
-                       : static_cast<size_t>(std::upper_bound(firsts_.begin(), firsts_.end(), i) -
-                                             firsts_.begin() - 1);
-  const Block& block = blocks_[b];
-  const size_t k = static_cast<size_t>(i - firsts_[b]);
-  size_t start = k == 0 ? 0 : block.ends[k - 1] + 1;
-  size_t end = k < block.ends.size() ? block.ends[k] : block.text.size();
-  return std::string_view(block.text.data() + start, end - start);
 }
 
 bool IsShapeLine(std::string_view line) {
@@ -295,24 +180,15 @@ SectionData ReadSectionData(std::string_view first, std::string_view second) {
   return data;
 }
 
-void SectionLookups::Build(const LineTable& lines) {
-  Start(static_cast<size_t>(lines.count()));
-  Add(lines, 0, lines.count());
-  Finish();
+SectionData SectionDataAt(const LineTable& lines, int head) {
+  return ReadSectionData(lines.Line(head + 1), lines.Line(head + 2));
 }
 
-void SectionLookups::Start(size_t lines_expected) {
+void SectionLookups::Build(const LineTable& lines) {
   shapes_.clear();
   path_lines_.clear();
   sections_.clear();
-  unordered_.clear();
-  // Sections take a good part of the lines: room for as many as there are
-  // lines at once, so that the table hardly ever grows and copies itself.
-  sections_.reserve(lines_expected);
-}
-
-void SectionLookups::Add(const LineTable& lines, int first, int last) {
-  for (int i = first; i < last; ++i) {
+  for (int i = 0; i < lines.count(); ++i) {
     std::string_view line = lines.Line(i);
     // The three kinds differ in their second letter: one look at it tells
     // which of them a line can be.
@@ -324,35 +200,11 @@ void SectionLookups::Add(const LineTable& lines, int first, int last) {
         if (IsPathLine(line)) path_lines_.push_back(i);
         break;
       case 'r':
-        if (IsSectionHeadLine(line)) AddSection({SectionNumberOf(line), i});
+        if (IsSectionHeadLine(line)) sections_.push_back({SectionNumberOf(line), i});
         break;
     }
   }
-}
-
-void SectionLookups::AddSection(SectionKey key) {
-  // Sections mostly stand in the order of their numbers: those that don't
-  // are sorted on their own and merged in.
-  if (sections_.empty() || !(key < sections_.back())) sections_.push_back(key);
-  else unordered_.push_back(key);
-}
-
-void SectionLookups::Append(SectionLookups&& part, int first_line) {
-  for (ShapeKey& key : part.shapes_) shapes_.push_back({std::move(key.name), key.line + first_line});
-  for (int line : part.path_lines_) path_lines_.push_back(line + first_line);
-  for (const SectionKey& key : part.sections_) AddSection({key.number, key.line + first_line});
-  for (const SectionKey& key : part.unordered_) AddSection({key.number, key.line + first_line});
-  part = SectionLookups();
-}
-
-void SectionLookups::Finish() {
-  if (!unordered_.empty()) {
-    std::sort(unordered_.begin(), unordered_.end());
-    const size_t ordered = sections_.size();
-    sections_.insert(sections_.end(), unordered_.begin(), unordered_.end());
-    std::inplace_merge(sections_.begin(), sections_.begin() + ordered, sections_.end());
-    unordered_.clear();
-  }
+  std::sort(sections_.begin(), sections_.end());
   std::sort(shapes_.begin(), shapes_.end(), [](const ShapeKey& a, const ShapeKey& b) {
     return a.name != b.name ? a.name < b.name : a.line < b.line;
   });
@@ -395,49 +247,4 @@ int SectionLookups::FindSection(int number) const {
   return found == sections_.end() || found->number != number ? -1 : found->line;
 }
 
-void ReadSections(const char* bytes, size_t size, LineTable* lines, SectionLookups* lookups,
-                  size_t block) {
-  // Each block ends after an LF, and after the NUL of a UTF-16LE LF, so
-  // that no line spans two blocks and each begins on a character.
-  std::vector<size_t> ends;
-  for (size_t at = 0; at < size;) {
-    size_t end = size;
-    if (size - at > block) {
-      const size_t from = at + std::max<size_t>(block, 1) - 1;
-      const void* lf = std::memchr(bytes + from, '\n', size - from);
-      if (lf) end = static_cast<size_t>(static_cast<const char*>(lf) - bytes) + 1;
-      if (end < size && end % 2 == 1 && bytes[end] == '\0') ++end;
-    }
-    ends.push_back(end);
-    at = end;
-  }
-  struct Piece {
-    LineTable lines;
-    SectionLookups lookups;
-  };
-  std::vector<Piece> pieces(ends.size());
-  lookups->Start(size / 32);
-  InOrderSettings settings;
-  // A block takes about a twentieth of a millisecond, most of it the first
-  // touch of the memory its text goes to, which threads take side by side:
-  // a helper for every four blocks.
-  settings.items_per_helper = 4;
-  ForEachInOrder(
-      pieces.size(),
-      [&](size_t k) {
-        const size_t from = k == 0 ? 0 : ends[k - 1];
-        Piece& piece = pieces[k];
-        piece.lines.Take(bytes + from, ends[k] - from);
-        piece.lookups.Start((ends[k] - from) / 32);
-        piece.lookups.Add(piece.lines, 0, piece.lines.count());
-      },
-      [&](size_t k) {
-        const int first = lines->count();
-        lines->Append(std::move(pieces[k].lines));
-        lookups->Append(std::move(pieces[k].lookups), first);
-      },
-      settings);
-  lookups->Finish();
-}
-
-}  // namespace trackprobe
+}  // namespace tsection

@@ -1,16 +1,19 @@
-// The wire geometry of a path: straight sections become equal pieces no
-// longer than the span limit, curved sections equal-angle chords that stand
-// off the curve by at most half the chord deviation limit. The plan is x
-// and z; heading 0 runs toward +z, +90 degrees toward +x.
-#ifndef OLCHAIN_TRACKPROBE_GEOMETRY_H_
-#define OLCHAIN_TRACKPROBE_GEOMETRY_H_
+// The walk of a track shape's paths: every path line of a shape in turn,
+// and each path from its start through its sections, straight sections in
+// equal pieces no longer than the span limit, curved sections in
+// equal-angle chords that stand off the curve by at most half the chord
+// deviation limit. The plan is x and z; heading 0 runs toward +z, +90
+// degrees toward +x.
+#ifndef OLCHAIN_TSECTION_WALK_H_
+#define OLCHAIN_TSECTION_WALK_H_
 
 #include <functional>
 #include <vector>
 
-#include "trackprobe/inputs.h"
+#include "tsection/lines.h"
+#include "tsection/tsection.h"
 
-namespace trackprobe {
+namespace tsection {
 
 /// The value of pi used for every conversion, with its 13 decimals.
 const double kPi = 3.1415926535897;
@@ -80,6 +83,22 @@ bool IsFinite(const WalkState& state);
 WalkState WalkPath(const PathRecord& path, const WireLimits& limits, const SectionFinder& find,
                    std::vector<Segment>* out, const UnusableSection& unusable = nullptr);
 
-}  // namespace trackprobe
+/// Calls `visit(line, path)` for each path line of the shape whose shape
+/// line is `shape_line`: the first `path_count` path lines after it,
+/// wherever they stand, in order, each with its path record. Returns how
+/// many there were (fewer than `path_count` when the file ends first).
+template <typename Visit>
+int ForEachShapePath(const LineTable& lines, const SectionLookups& lookups, int shape_line,
+                     int path_count, Visit visit) {
+  int line = shape_line, found = 0;
+  for (; found < path_count; ++found) {
+    line = lookups.NextPathLine(line);
+    if (line < 0) break;
+    visit(line, ReadPathRecord(lines.Line(line)));
+  }
+  return found;
+}
 
-#endif  // OLCHAIN_TRACKPROBE_GEOMETRY_H_
+}  // namespace tsection
+
+#endif  // OLCHAIN_TSECTION_WALK_H_

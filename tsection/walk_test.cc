@@ -1,4 +1,4 @@
-#include "trackprobe/geometry.h"
+#include "tsection/walk.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <map>
 #include <string>
 
-namespace trackprobe {
+namespace tsection {
 namespace {
 
 /// A segment as the wire list shows it: z1 x1 z2 x2 with six decimals.
@@ -269,4 +269,4 @@ TEST(Geometry, WalkPathLeavesOutASectionThatReachesBeyondAnyNumber) {
 }
 
 }  // namespace
-}  // namespace trackprobe
+}  // namespace tsection

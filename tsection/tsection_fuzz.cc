@@ -1,19 +1,20 @@
-// Fuzz target of the track-section file as Trackprobe reads it: the line
+// Fuzz target of the track-section file as its readers read it: the line
 // table, the look-ups built over it (each compared with the plain scan from
 // line 0 that it stands for), the path and section records and the walk of
-// every path line.
+// the paths of its shapes.
 #include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "testsupport/fuzzing.h"
-#include "trackprobe/geometry.h"
-#include "trackprobe/inputs.h"
+#include "tsection/lines.h"
+#include "tsection/tsection.h"
+#include "tsection/walk.h"
 
 namespace {
 
-using namespace trackprobe;
+using namespace tsection;
 using fuzzing::Check;
 
 /// Queries of each kind per input, so that the plain scans stay quick.
@@ -139,6 +140,28 @@ void CheckRecords(const LineTable& lines, const SectionLookups& lookups) {
   }
 }
 
+/// The paths of the first shapes, as ForEachShapePath gives them: the
+/// path lines after the shape line, in order, each with its record.
+void CheckShapePaths(const LineTable& lines, const SectionLookups& lookups) {
+  size_t shapes = 0;
+  for (int i = 0; i < lines.count() && shapes < kQueries; ++i) {
+    if (!IsShapeLine(lines.Line(i))) continue;
+    ++shapes;
+    int count = 0;
+    if (!ReadPathCount(lines.Line(i + 1), &count)) continue;
+    const int asked = std::min(count, 100);
+    int expected = i, seen = 0;
+    int found = ForEachShapePath(lines, lookups, i, asked, [&](int line, const PathRecord& path) {
+      expected = ScanPathLine(lines, expected);
+      Check(line == expected, "every path line after the shape line, in order");
+      Check(path.numbers == ReadPathRecord(lines.Line(line)).numbers, "the record of its line");
+      ++seen;
+    });
+    Check(found == seen && found <= asked, "as many paths as were visited, at most the count");
+    Check(found == asked || ScanPathLine(lines, expected) < 0, "fewer only where the lines end");
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -152,11 +175,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   lookups.Build(lines);
   CheckLookups(lines, lookups);
   CheckRecords(lines, lookups);
-  // The same read in blocks of a few bytes, several at once.
-  LineTable in_blocks;
-  SectionLookups block_lookups;
-  ReadSections(bytes.data(), bytes.size(), &in_blocks, &block_lookups, 1 + size % 61);
-  CheckLineTable(bytes, in_blocks);
-  CheckLookups(in_blocks, block_lookups);
+  CheckShapePaths(lines, lookups);
   return 0;
 }
