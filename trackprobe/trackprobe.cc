@@ -48,7 +48,8 @@ const char kBadWireSet[] =
     "ERROR Trackprobe: wire set number %g (12th number of basisdaten_ol.txt) must lie between 0 "
     "and 99\n";
 const char kTooManyShapes[] =
-    "ERROR Trackprobe: gleisliste.txt line %d skipped: more than 300 track shapes\n";
+    "ERROR Trackprobe: gleisliste.txt holds %d track shapes, more than the %d that can be held: "
+    "the last %d are left out\n";
 const char kNameTooLong[] =
     "ERROR Trackprobe: gleisliste.txt line %d skipped: %s is longer than 41 characters\n";
 const char kShapeFound[] = "%s wurde auf Zeile %d meiner tsection gefunden\n";
@@ -146,20 +147,24 @@ bool TakeBaseValues(const std::vector<double>& values, Inputs* in) {
   return true;
 }
 
-/// Fills the shape table from the copy of the list; an entry beyond the
-/// table or with a name too long for it is reported and skipped.
+/// Fills the shape table from the copy of the list; an entry with a name
+/// too long for it is reported and skipped. Lines beyond the most it holds
+/// are left out, told once with their count.
 void TakeShapeTable(const LineTable& list, Inputs* in) {
-  for (int i = 0; i < list.count(); ++i) {
+  const int lines = list.count();
+  const int taken = std::min(lines, static_cast<int>(kMaxShapes));
+  for (int i = 0; i < taken; ++i) {
     std::string_view name = list.Line(i);
-    if (in->shapes.size() == kMaxShapes) {
-      printf(kTooManyShapes, i);
-      Pause();
-    } else if (name.size() > kMaxNameLength) {
+    if (name.size() > kMaxNameLength) {
       printf(kNameTooLong, i, std::string(name).c_str());
       Pause();
     } else {
       in->shapes.push_back(MakeShapeEntry(name, in->prefix));
     }
+  }
+  if (lines > taken) {
+    printf(kTooManyShapes, lines, taken, lines - taken);
+    Pause();
   }
 }
 

@@ -547,34 +547,53 @@ TEST(Trackprobe, InputTooLargeToHoldEndsTheRunEarly) {
   EXPECT_EQ(RecordHead("qx_ol05_track1") + kStraight25, route.WireList());
 }
 
-TEST(Trackprobe, ListEntriesBeyondTheShapeTableAreSkipped) {
+// The shape table grows with the list: 301 entries and more are all looked
+// for; only a name too long for its field is skipped.
+TEST(Trackprobe, ListOfMoreThan300ShapesIsTakenWhole) {
   std::string list;
   std::string pairs;
   for (int i = 0; i < 301; ++i) {
     std::string name = "s" + std::to_string(i) + ".s";
     list += name + "\n";
-    if (i < 300) pairs += "?\t" + name + "\tqx_ol05_" + name + "\r\n";
+    pairs += "?\t" + name + "\tqx_ol05_" + name + "\r\n";
   }
   const std::string name41(41, 'n');
   const std::string name42(42, 'n');
   list = name41 + "\n" + name42 + "\n" + list;
   pairs = "?\t" + name41 + "\tqx_ol05_" + name41 + "\r\n" + pairs;
-  pairs.erase(pairs.find("?\ts299.s"));  // the 300 entries end with s298.s
 
   Route route(list, e2e::Crlf("x\n"));
   e2e::RunResult r = route.Run();
   // Every entry kept is looked for, in the list's order, each miss with its pause.
   std::string out = "ERROR Trackprobe: gleisliste.txt line 1 skipped: " + name42 +
-                    " is longer than 41 characters\n" + Pause() +
-                    "ERROR Trackprobe: gleisliste.txt line 301 skipped: more than 300 track "
-                    "shapes\n" + Pause() +
-                    "ERROR Trackprobe: gleisliste.txt line 302 skipped: more than 300 track "
-                    "shapes\n" + Pause();
-  for (int i = -1; i < 299; ++i) {
+                    " is longer than 41 characters\n" + Pause();
+  for (int i = -1; i < 301; ++i) {
     const std::string name = i < 0 ? name41 : "s" + std::to_string(i) + ".s";
     out += "ERROR Trackprobe: " + name + " wurde in der Tsection nicht gefunden\n" + Pause();
   }
   EXPECT_EQ(out, r.out);
+  EXPECT_EQ("", route.WireList());
+  EXPECT_EQ(std::string(kSupplementHead) + pairs, route.SupplementList());
+}
+
+// Beyond the most a 32-bit process is given to hold, the lines left out
+// are told once, with their count, and the run pauses once.
+TEST(Trackprobe, ListBeyondTheShapeTableIsToldOnce) {
+  const int kMost = 100000;
+  const std::string sections = e2e::Crlf("x\n\tFileName ( t.s )\n\tNumPaths ( 0 )\n");
+  std::string list, out, wire_list, pairs;
+  for (int i = 0; i < kMost + 3; ++i) list += "t.s\r\n";
+  out = "ERROR Trackprobe: gleisliste.txt holds 100003 track shapes, more than the 100000 that "
+        "can be held: the last 3 are left out\n" + Pause();
+  for (int i = 0; i < kMost; ++i) {
+    out += "t.s wurde auf Zeile 1 meiner tsection gefunden\nAnzahl Pfade: 0\n";
+    wire_list += RecordHead("qx_ol05_t");
+    pairs += "?\tt.s\tqx_ol05_t.s\r\n";
+  }
+  Route route(list, sections);
+  e2e::RunResult r = route.Run();
+  EXPECT_EQ(out, r.out);
+  EXPECT_EQ(wire_list, route.WireList());
   EXPECT_EQ(std::string(kSupplementHead) + pairs, route.SupplementList());
 }
 

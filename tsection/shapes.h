@@ -11,8 +11,9 @@ namespace tsection {
 /// Characters of a track shape name (a 50-byte field holds the
 /// 8-character prefix, the name and its NUL).
 const size_t kMaxNameLength = 41;
-/// Entries of the shape table.
-const size_t kMaxShapes = 300;
+/// Entries of the shape table: it grows with the list up to this many,
+/// which a 32-bit process holds with ease; the lines beyond are left out.
+const size_t kMaxShapes = 100000;
 
 /// "qx_ol", the two digits of the wire set number (0 to 99) and "_".
 std::string WireNamePrefix(int wire_set_number);
