@@ -245,7 +245,8 @@ SectionData FindSectionData(const Inputs& in, int number) {
     Pause();
     return data;
   }
-  // A number of some 309 digits or more converts to infinity.
+  // A number of some 309 digits or more converts to infinity, the words
+  // inf and nan to what they name.
   bool finite = data.kind == SectionKind::kStraight
                     ? std::isfinite(data.length)
                     : std::isfinite(data.radius) && std::isfinite(data.angle);

@@ -504,6 +504,41 @@ TEST(Trackprobe, NumbersTooLargeToUse) {
   }
 }
 
+// The words inf and nan in section data are numbers beyond any other:
+// the section is skipped as for a number too large, and the walk goes on
+// from where it was.
+TEST(Trackprobe, InfAndNanInSectionDataAreTooLargeToUse) {
+  const std::string skipped = "ERROR Trackprobe: section 3 (line 3 of mytsection.dat) gives a number "
+                              "too large to use: skipped\n" + Pause();
+  const std::string onward = Straight("25.000000", "0.000000", "33.333333", "0.000000") +
+                             Straight("33.333333", "0.000000", "41.666667", "0.000000") +
+                             Straight("41.666667", "0.000000", "50.000000", "0.000000");
+  const std::string data = "Anzahl gefundener Daten fuer die section:  ";
+  const std::string head = "t.s wurde auf Zeile 6 meiner tsection gefunden\nAnzahl Pfade: 1\n";
+  struct Case {
+    std::string section_data;
+    int count;
+  } cases[] = {
+      {" SectionSize ( 1.5 inf )\n\n", 2},
+      {" SectionSize ( 1.5 -inf )\n\n", 2},
+      {" SectionSize ( 1.5 nan )\n\n", 2},
+      {" SectionSize ( 1.5 0 )\n SectionCurve ( INF 90 )\n", 4},
+      {" SectionSize ( 1.5 0 )\n SectionCurve ( NaN 90 )\n", 4},
+      {" SectionSize ( 1.5 0 )\n SectionCurve ( 100 -inf )\n", 4},
+      {" SectionSize ( 1.5 0 )\n SectionCurve ( 100 nan )\n", 4},
+  };
+  for (const Case& c : cases) {
+    std::string sections = "TrackSection ( 1 )\n ( 1.5 25 )\n\nTrackSection ( 3 )\n" + c.section_data +
+                           "\tFileName ( t.s )\n\tNumPaths ( 1 )\n\tSectionIdx ( 3 0 0 0 0 1 3 1 )\n";
+    Route route("t.s\n", e2e::Crlf(sections));
+    e2e::RunResult r = route.Run();
+    EXPECT_EQ(head + data + "2\n" + data + std::to_string(c.count) + "\n" + skipped + data + "2\n",
+              r.out)
+        << c.section_data;
+    EXPECT_EQ(RecordHead("qx_ol05_t") + kStraight25 + onward, route.WireList()) << c.section_data;
+  }
+}
+
 // An input is held whole; one too large to hold is reported with its size
 // and the run ends as for a missing input. The files are sparse: they take
 // no room on the disk.

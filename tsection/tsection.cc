@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 
@@ -14,6 +15,8 @@ namespace {
 using text::IsDigit;
 
 bool IsNumberChar(char c) { return IsDigit(c) || c == '.' || c == '-'; }
+
+bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
 /// ASCII letters in lower case, every other byte as it is.
 using text::Fold;
@@ -60,18 +63,43 @@ double RunValue(const char* run, size_t length) {
   return negative ? -value : value;
 }
 
+/// Whether the word "inf" or "nan" (either case) stands alone at `at` of
+/// `text`: no letter, digit or point before it, no letter after it, and,
+/// as for a number run, some byte after it. Its value goes to `value`.
+bool WordAt(std::string_view text, size_t at, double* value) {
+  if (at + 3 >= text.size() || IsLetter(text[at + 3])) return false;
+  if (at > 0 && (IsLetter(text[at - 1]) || IsDigit(text[at - 1]) || text[at - 1] == '.')) return false;
+  const std::string word = FoldedFrom(text.substr(at, 3), 0);
+  if (word == "inf") *value = HUGE_VAL;
+  else if (word == "nan") *value = std::nan("");
+  else return false;
+  return true;
+}
+
 /// Calls `take` with the value of every number run of `text` that some
-/// other byte follows, in order.
+/// other byte follows, in order; with `words`, also with that of every
+/// word "inf" or "nan" that stands alone, or after a lone "-" (negated).
 template <typename Take>
-void ForEachNumber(std::string_view text, Take take) {
+void ForEachNumber(std::string_view text, bool words, Take take) {
   for (size_t i = 0; i < text.size();) {
+    double word = 0;
     if (!IsNumberChar(text[i])) {
-      ++i;
+      if (words && WordAt(text, i, &word)) {
+        take(word);
+        i += 3;
+      } else {
+        ++i;
+      }
       continue;
     }
     size_t end = i;
     while (end < text.size() && IsNumberChar(text[end])) ++end;
     if (end == text.size()) return;  // still open at the end of the text
+    if (words && end == i + 1 && text[i] == '-' && WordAt(text, end, &word)) {
+      take(-word);
+      i = end + 3;
+      continue;
+    }
     take(RunValue(text.data() + i, end - i));
     i = end;
   }
@@ -80,7 +108,7 @@ void ForEachNumber(std::string_view text, Take take) {
 }  // namespace
 
 void ScanNumbers(std::string_view text, std::vector<double>* numbers) {
-  ForEachNumber(text, [numbers](double value) { numbers->push_back(value); });
+  ForEachNumber(text, false, [numbers](double value) { numbers->push_back(value); });
 }
 
 int TruncateToInt(double value) {
@@ -165,8 +193,8 @@ SectionData ReadSectionData(std::string_view first, std::string_view second) {
     if (count < 4) numbers[count] = value;
     ++count;
   };
-  ForEachNumber(first, take);
-  ForEachNumber(second, take);
+  ForEachNumber(first, true, take);
+  ForEachNumber(second, true, take);
   SectionData data;
   data.count = static_cast<int>(count);
   if (count == 2) {

@@ -80,7 +80,10 @@ struct SectionData {
   double angle = 0;  ///< degrees, signed
 };
 
-/// Reads the two lines after a section head line, each scanned on its own.
+/// Reads the two lines after a section head line, each scanned on its own
+/// by the number scanning rule. Besides the number runs, the words "inf"
+/// and "nan" in either case, alone or after a "-", are numbers too: each
+/// reads as infinity or as not a number, so that it can be told.
 SectionData ReadSectionData(std::string_view first, std::string_view second);
 
 /// The data of the section whose head line is `head` in `lines`.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <random>
@@ -218,6 +219,48 @@ TEST(TrackSections, SectionData) {
       EXPECT_EQ(c.b, data.angle);
     }
   }
+}
+
+// The words inf and nan in section data read as the numbers they name, so
+// that a length, radius or angle that is not finite can be told; elsewhere,
+// and where a word is only part of a longer one, they are no numbers.
+TEST(TrackSections, SectionDataReadsInfAndNanWords) {
+  const double inf = HUGE_VAL;
+  struct Case {
+    std::string first, second;
+    int count;
+    double used;  // the length, or else the radius; 0 when neither
+    double angle;
+  } cases[] = {
+      {"\tSectionSize ( 1.5 inf )", "", 2, inf, 0},
+      {"\tSectionSize ( 1.5 -inf )", "", 2, -inf, 0},
+      {"\tSectionSize ( 1.5 INF )", "", 2, inf, 0},
+      {"\tSectionSize ( 1.5 0 )", "\tSectionCurve ( -Inf 90 )", 4, -inf, 90},
+      {"\tSectionSize ( 1.5 0 )", "\tSectionCurve ( 100 -inf )", 4, 100, -inf},
+      {"\tSectionSize ( 1.5 nan )", "", 2, NAN, 0},
+      {"\tSectionSize ( 1.5 0 )", "\tSectionCurve ( 100 NaN )", 4, 100, NAN},
+      {"\tSectionSize ( 1.5 -nan )", "", 2, NAN, 0},
+      {"\tSectionSize ( 1.5 info )", "", 1, 0, 0},       // part of a word
+      {"\tSectionSize ( 1.5 xinf )", "", 1, 0, 0},
+      {"\tSectionSize ( 1.5 2inf )", "", 2, 2, 0},       // after a digit: the 2 alone
+      {"\tSectionSize ( 1.5 inf", "", 1, 0, 0},          // at the end of the line, like a run
+      {"\tSectionSize ( 1.5 banana )", "", 1, 0, 0},
+  };
+  auto same = [](double expected, double value) {
+    return expected != expected ? value != value : expected == value;
+  };
+  for (const Case& c : cases) {
+    SectionData data = ReadSectionData(c.first, c.second);
+    EXPECT_EQ(c.count, data.count) << c.first << c.second;
+    if (data.kind == SectionKind::kStraight) {
+      EXPECT_TRUE(same(c.used, data.length)) << c.first << ": " << data.length;
+    } else if (data.kind == SectionKind::kCurve) {
+      EXPECT_TRUE(same(c.used, data.radius)) << c.second << ": " << data.radius;
+      EXPECT_TRUE(same(c.angle, data.angle)) << c.second << ": " << data.angle;
+    }
+  }
+  // Path lines and base data keep the plain rule: a word is no number.
+  EXPECT_EQ((std::vector<double>{1, 0, 2}), Scan("( 1 inf -inf nan 2 )"));
 }
 
 // The look-ups, built once, give what a scan from line 0 gives.
