@@ -31,6 +31,15 @@ namespace {
 
 const char kUsage[] = "Usage: olview [folder]\n";
 const char kTool[] = "olview";
+/// What --help adds to the usage line.
+const char kHelp[] =
+    "Draws files/ol.txt of the working folder (the current one, or folder) as\n"
+    "files/ol_preview.html, one panel per wire record, and the route plan,\n"
+    "files/ol_plan.html: the track of world_original and the wire objects of\n"
+    "world_neu, with their gaps and faults.\n"
+    "  --help     this text\n"
+    "  --version  the version of olview\n"
+    "Exit status: 0 both pages written, 1 not every page written, 2 usage error.\n";
 /// Exit status: the pages were written, they were not, the arguments are wrong.
 const int kWritten = 0, kNotWritten = 1, kUsageError = 2;
 const char* const kDataPath = workfolder::kOverheadLineData;
@@ -165,18 +174,24 @@ int main(int argc, char** argv) {
   // A file size limit then makes a write fail, which is told, rather than
   // ending olview with a page cut short.
   platform::IgnoreFileSizeSignal();
-  if (argc > 2) {
-    fprintf(stderr, "%s", kUsage);
-    return kUsageError;
+  const std::string arg = argc == 2 ? argv[1] : "";
+  if (arg == "--help" || arg == "-h") {
+    printf("%s%s", kUsage, kHelp);
+    return kWritten;
   }
-  if (argc == 2 && std::string(argv[1]) == "--version") {
+  if (arg == "--version") {
     printf("olview %s\n", OLCHAIN_VERSION);
     return kWritten;
+  }
+  // Any other word that begins with "-" is an option olview does not know.
+  if (argc > 2 || (arg.size() > 1 && arg[0] == '-')) {
+    fprintf(stderr, "%s", kUsage);
+    return kUsageError;
   }
   // The inputs are capped so that this does not happen; should the memory
   // still run out, the run ends with a message rather than an abort.
   try {
-    return Run(argc == 2 ? argv[1] : "");
+    return Run(arg);
   } catch (const std::bad_alloc&) {
     fprintf(stderr, "ERROR olview: out of memory; no page or not every page is written\n");
     return kNotWritten;

@@ -249,6 +249,36 @@ TEST(Olview, WithoutDataWritesNoPage) {
   EXPECT_TRUE(route.List("files").empty());
 }
 
+// --help is no folder; an option olview does not know is a usage error,
+// and neither touches the folder.
+TEST(Olview, HelpAndUnknownOptions) {
+  struct Case {
+    std::vector<std::string> args;
+    int exit_code;
+    bool usage_on_stdout;
+  } cases[] = {
+      {{"--help"}, 0, true},
+      {{"-h"}, 0, true},
+      {{"--helps"}, 2, false},
+      {{"-x"}, 2, false},
+      {{"--force"}, 2, false},
+      {{"--help", "."}, 2, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[0]);
+    e2e::WorkDir route;
+    route.Write("files/ol.txt", kOl);
+    e2e::RunResult r = e2e::Run(route, "olview", c.args);
+    EXPECT_EQ(c.exit_code, r.exit_code);
+    const std::string& usage = c.usage_on_stdout ? r.out : r.err;
+    EXPECT_EQ(0u, usage.find("Usage: olview [folder]\n")) << usage;
+    EXPECT_EQ("", c.usage_on_stdout ? r.err : r.out);
+    if (c.usage_on_stdout) EXPECT_NE(std::string::npos, r.out.find("files/ol_plan.html"));
+    else EXPECT_EQ("Usage: olview [folder]\n", r.err);
+    EXPECT_EQ((std::vector<std::string>{"ol.txt"}), route.List("files"));
+  }
+}
+
 TEST(Olview, PrintsItsVersion) {
   e2e::WorkDir route;
   e2e::RunResult r = e2e::Run(route, "olview", {"--version"});
