@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <unordered_map>
 
-#include "olview/plan.h"
+#include "olview/planpage.h"
 
 namespace olview {
 namespace {
@@ -97,7 +97,8 @@ struct Box {
   bool empty = true;
   double min_x = 0, max_x = 0, min_z = 0, max_z = 0;
   void Add(const PlanPoint& p, double r = 0) {
-    if (!std::isfinite(p.x) || !std::isfinite(p.z)) return;
+    if (!Drawable(p)) return;
+    if (!(r <= kMostCoordinate)) r = 0;
     if (empty) {
       min_x = max_x = p.x;
       min_z = max_z = p.z;
@@ -114,8 +115,9 @@ struct Box {
 double Reach(const std::vector<std::vector<PlanPoint>>& lines) {
   double reach = 0;
   for (const auto& line : lines)
-    for (const PlanPoint& p : line) reach = std::max(reach, std::hypot(p.x, p.z));
-  return std::isfinite(reach) ? reach : 0;
+    for (const PlanPoint& p : line)
+      if (Drawable(p)) reach = std::max(reach, std::hypot(p.x, p.z));
+  return reach;
 }
 
 /// Douglas-Peucker: the points of `line` that keep it within `tolerance`.
@@ -148,25 +150,18 @@ std::vector<PlanPoint> Simplified(const std::vector<PlanPoint>& line, double tol
   return out;
 }
 
-/// World coordinates to whole ticks of the plan's SVG, y downward.
-struct Ticks {
-  double left = 0, top = 0, tick = 1;
-  long long X(double x) const { return std::llround((x - left) / tick); }
-  long long Y(double z) const { return std::llround((top - z) / tick); }
-};
-
 /// One group of paths drawn alike: subpaths in relative form, split into
 /// path elements of about kPathChunk characters.
 class PathGroup {
  public:
-  PathGroup(std::string* out, const Ticks& ticks) : out_(out), ticks_(ticks) {}
+  PathGroup(std::string* out, const PlanFrame& ticks) : out_(out), ticks_(ticks) {}
   /// Adds a polyline of world points; returns the points written.
   long long Line(const std::vector<PlanPoint>& points) {
     long long written = 0;
     long long px = 0, py = 0;
     bool started = false;
     for (const PlanPoint& p : points) {
-      if (!std::isfinite(p.x) || !std::isfinite(p.z)) continue;
+      if (!Drawable(p)) continue;
       long long x = ticks_.X(p.x), y = ticks_.Y(p.z);
       if (!started) {
         Appendf(&d_, "M%lld %lld", x, y);
@@ -187,7 +182,7 @@ class PathGroup {
   /// A dot at the point: a line of no length, its round end as wide as
   /// the group's stroke at every zoom.
   void Marker(const PlanPoint& p) {
-    if (!std::isfinite(p.x) || !std::isfinite(p.z)) return;
+    if (!Drawable(p)) return;
     Appendf(&d_, "M%lld %lldh0", ticks_.X(p.x), ticks_.Y(p.z));
     if (d_.size() > kPathChunk) Flush();
   }
@@ -198,7 +193,7 @@ class PathGroup {
 
  private:
   std::string* out_;
-  Ticks ticks_;
+  const PlanFrame& ticks_;
   std::string d_;
 };
 
@@ -227,66 +222,378 @@ double BarLength(double most) {
   return length;
 }
 
+/// The group of lines of one kind of track.
+void AppendTrackGroup(std::string* out, const Plan& plan, const PlanFrame& frame,
+                      const std::vector<ShapeLines>& shape_lines, bool listed, const char* colour, const char* name,
+                      PointBudget* budget) {
+  Appendf(out, "<g class=\"%s\" stroke=\"%s\" stroke-width=\"%s\">\n", name, colour, listed ? "4" : "2.5");
+  PathGroup group(out, frame);
+  std::vector<PlanPoint> world;
+  for (const TrackItem& t : plan.tracks) {
+    if (plan.shapes[t.shape].listed != listed || t.place != PlaceState::kPlaced) continue;
+    if (!budget->Room()) {
+      ++budget->objects_left_out;
+      continue;
+    }
+    for (const std::vector<PlanPoint>& line : shape_lines[t.shape]) {
+      world.clear();
+      for (const PlanPoint& p : line) world.push_back(t.placement.ToWorld(p));
+      budget->points += group.Line(world);
+    }
+  }
+  group.Flush();
+  *out += "</g>\n";
+}
+
+/// A wire segment's end in the frame of its wire object.
+PlanPoint WireLocal(const Point& p, RecordKind kind) {
+  return kind == RecordKind::kTrackShape ? PlanPoint{p.second, p.first} : PlanPoint{-p.second, p.first};
+}
+
 }  // namespace
 
-std::string PlanPage(const Plan& plan, const PageSource& source, const PlanLimits& limits) {
-  // The local lines of every shape, record and dynamic track, then the
-  // extent of everything placed.
-  std::vector<std::vector<std::vector<PlanPoint>>> shape_lines(plan.shapes.size());
-  auto lines_of = [](const std::vector<TrueTrack>& paths, double sagitta) {
-    std::vector<std::vector<PlanPoint>> lines;
-    for (const TrueTrack& path : paths) {
-      std::vector<PlanPoint> points;
-      for (const TrackPiece& piece : path) AppendPiecePoints(piece, sagitta, &points);
-      if (!points.empty()) lines.push_back(points);
-    }
-    return lines;
-  };
+bool Drawable(const PlanPoint& p) { return std::fabs(p.x) <= kMostCoordinate && std::fabs(p.z) <= kMostCoordinate; }
+
+long long PlanFrame::X(double x) const { return std::llround((x - min_x) / tick); }
+long long PlanFrame::Y(double z) const { return std::llround((max_z - z) / tick); }
+
+ShapeLines LinesOf(const std::vector<TrueTrack>& paths, double sagitta) {
+  ShapeLines lines;
+  for (const TrueTrack& path : paths) {
+    std::vector<PlanPoint> points;
+    for (const TrackPiece& piece : path) AppendPiecePoints(piece, sagitta, &points);
+    if (!points.empty()) lines.push_back(points);
+  }
+  return lines;
+}
+
+PlanFrame FrameOf(const Plan& plan) {
   std::vector<double> shape_reach(plan.shapes.size(), 0);
-  for (size_t i = 0; i < plan.shapes.size(); ++i) shape_reach[i] = Reach(lines_of(plan.shapes[i].paths, 1.0));
+  for (size_t i = 0; i < plan.shapes.size(); ++i) shape_reach[i] = Reach(LinesOf(plan.shapes[i].paths, 1.0));
   Box box;
   for (const TrackItem& t : plan.tracks)
     if (t.place != PlaceState::kNoPosition) box.Add(t.origin, t.place == PlaceState::kPlaced ? shape_reach[t.shape] : 0);
   for (const DynItem& d : plan.dyns)
-    if (d.place != PlaceState::kNoPosition) box.Add(d.origin, Reach(lines_of({d.track}, 1.0)));
-  for (const WireItem& w : plan.wires) {
-    if (w.place == PlaceState::kNoPosition) continue;
-    box.Add(w.origin);
-  }
+    if (d.place != PlaceState::kNoPosition) box.Add(d.origin, Reach(LinesOf({d.track}, 1.0)));
+  for (const WireItem& w : plan.wires)
+    if (w.place != PlaceState::kNoPosition) box.Add(w.origin);
   if (box.empty) box.Add({0, 0}, 50);
+  PlanFrame frame;
   // A margin of a twentieth, at least 20 units.
   double margin = std::max(20.0, 0.05 * std::max(box.max_x - box.min_x, box.max_z - box.min_z));
-  box.min_x -= margin;
-  box.max_x += margin;
-  box.min_z -= margin;
-  box.max_z += margin;
-  const double span_x = box.max_x - box.min_x, span_z = box.max_z - box.min_z;
-  const double scale = std::min(kPlanWidth / span_x, kPlanMostHeight / span_z);  // px per unit
-  const double max_zoom = std::max(kLeastZoom, std::ceil(kFinestScale / scale));
-  const double tolerance = 0.5 / (scale * max_zoom);
-  Ticks ticks;
-  ticks.left = box.min_x;
-  ticks.top = box.max_z;
+  frame.min_x = box.min_x - margin;
+  frame.max_x = box.max_x + margin;
+  frame.min_z = box.min_z - margin;
+  frame.max_z = box.max_z + margin;
+  const double span_x = frame.max_x - frame.min_x, span_z = frame.max_z - frame.min_z;
+  frame.scale = std::min(kPlanWidth / span_x, kPlanMostHeight / span_z);
+  frame.max_zoom = std::max(kLeastZoom, std::ceil(kFinestScale / frame.scale));
+  frame.tolerance = 0.5 / (frame.scale * frame.max_zoom);
   // Rounding to a tick moves a point by half a tick at most: within the
   // tolerance too.
-  ticks.tick = std::max(kFinestTick, std::pow(10.0, std::floor(std::log10(2 * tolerance))));
-  const double px = 1 / (scale * ticks.tick);  // ticks per px at the first view
-  const long long view_w = std::llround(span_x / ticks.tick), view_h = std::llround(span_z / ticks.tick);
-  const int width = static_cast<int>(std::ceil(span_x * scale)), height = static_cast<int>(std::ceil(span_z * scale));
-  for (size_t i = 0; i < plan.shapes.size(); ++i) shape_lines[i] = lines_of(plan.shapes[i].paths, tolerance);
+  frame.tick = std::max(kFinestTick, std::pow(10.0, std::floor(std::log10(2 * frame.tolerance))));
+  frame.px = 1 / (frame.scale * frame.tick);
+  frame.view_w = std::llround(span_x / frame.tick);
+  frame.view_h = std::llround(span_z / frame.tick);
+  frame.width = static_cast<int>(std::ceil(span_x * frame.scale));
+  frame.height = static_cast<int>(std::ceil(span_z * frame.scale));
+  return frame;
+}
 
-  // Counts for the summary.
-  int listed_objects = 0, markers = 0, unknown = 0, no_position = 0, dyn_wired = 0, wire_dyn = 0;
+PlanCounts CountsOf(const Plan& plan, const std::vector<ShapeLines>& shape_lines) {
+  PlanCounts counts;
+  counts.tracks = static_cast<int>(plan.tracks.size());
   for (const TrackItem& t : plan.tracks) {
-    listed_objects += plan.shapes[t.shape].listed;
-    if (t.place == PlaceState::kNoPosition) ++no_position;
-    else if (t.place == PlaceState::kMarker) ++markers;
-    else if (shape_lines[t.shape].empty()) ++unknown;
+    counts.listed += plan.shapes[t.shape].listed;
+    if (t.place == PlaceState::kNoPosition) ++counts.no_position;
+    else if (t.place == PlaceState::kMarker) ++counts.markers;
+    else if (shape_lines[t.shape].empty()) ++counts.unknown;
   }
-  for (const DynItem& d : plan.dyns) dyn_wired += d.wired;
-  for (const WireItem& w : plan.wires) wire_dyn += w.dynamic;
-  int fault_counts[6] = {};
-  for (const Fault& f : plan.faults) ++fault_counts[static_cast<int>(f.kind)];
+  for (const DynItem& d : plan.dyns) counts.dyn_wired += d.wired;
+  for (const WireItem& w : plan.wires) counts.wire_dyn += w.dynamic;
+  for (const Fault& f : plan.faults) ++counts.faults[static_cast<int>(f.kind)];
+  return counts;
+}
+
+void AppendSummary(std::string* out, const Plan& plan, const PlanCounts& c) {
+  *out += "<table class=\"summary\">\n";
+  Appendf(out, "<tr><th>world files</th><td>%d</td></tr>\n", static_cast<int>(plan.files.size()));
+  Appendf(out,
+          "<tr><th>track objects</th><td>%d (%d listed, %d unlisted); %d drawn as their true line, %d as "
+          "markers (direction not a QDirection), %d as markers (shape not in mytsection.dat), %d without a "
+          "position</td></tr>\n",
+          c.tracks, c.listed, c.tracks - c.listed, c.tracks - c.markers - c.unknown - c.no_position, c.markers,
+          c.unknown, c.no_position);
+  Appendf(out, "<tr><th>dynamic tracks</th><td>%d (%d with a wire object)</td></tr>\n",
+          static_cast<int>(plan.dyns.size()), c.dyn_wired);
+  Appendf(out, "<tr><th>wire objects placed</th><td>%d (%d for track shapes, %d for dynamic track)</td></tr>\n",
+          static_cast<int>(plan.wires.size()), static_cast<int>(plan.wires.size()) - c.wire_dyn, c.wire_dyn);
+  Appendf(out, "<tr><th>records in ol.txt</th><td>%d</td></tr>\n", plan.records);
+  *out += "<tr><th>placement check</th><td id=\"placement-check\">";
+  *out += PlacementCheckLine(plan);
+  *out += "</td></tr>\n<tr><th>gaps and faults</th><td";
+  *out += plan.faults.empty() ? ">none" : " class=\"bad\">";
+  for (size_t k = 0, shown = 0; k < 6 && !plan.faults.empty(); ++k) {
+    if (!c.faults[k]) continue;
+    Appendf(out, "%s%s: %d", shown++ ? ", " : "", FaultName(kFaultKinds[k]), c.faults[k]);
+  }
+  *out += "</td></tr>\n</table>\n";
+  if (!plan.sections_known) {
+    *out += "<p class=\"bad\">The track is drawn as markers only: the working folder lacks files//mytsection.dat "
+            "or the track shape list, so no true line of a track shape is known and their wire objects are not "
+            "measured.</p>\n";
+  }
+}
+
+void AppendFarthest(std::string* out, const Plan& plan) {
+  std::vector<const WireItem*> measured;
+  for (const WireItem& w : plan.wires)
+    if (w.distance >= 0) measured.push_back(&w);
+  if (measured.empty()) return;
+  std::stable_sort(measured.begin(), measured.end(),
+                   [](const WireItem* a, const WireItem* b) { return a->distance > b->distance; });
+  Appendf(out,
+          "<details open><summary>the %d wire objects farthest from their track</summary>\n<table class=\"list\">\n"
+          "<tr><th>world file</th><th class=\"n\">UiD</th><th>shape</th><th class=\"n\">distance</th></tr>\n",
+          static_cast<int>(std::min<size_t>(measured.size(), kWorstShown)));
+  for (size_t i = 0; i < measured.size() && i < static_cast<size_t>(kWorstShown); ++i) {
+    const WireItem& w = *measured[i];
+    *out += w.distance > kFarDistance ? "<tr class=\"bad\"><td>" : "<tr><td>";
+    AppendText(out, plan.files[w.file]);
+    Appendf(out, "</td><td class=\"n\">%s</td><td>", UidText(w.uid).c_str());
+    AppendText(out, w.shape);
+    if (std::isinf(w.distance)) *out += "</td><td class=\"n\">no track</td></tr>\n";
+    else Appendf(out, "</td><td class=\"n\">%.3f</td></tr>\n", w.distance);
+  }
+  *out += "</table></details>\n";
+}
+
+void AppendTiles(std::string* out, const Plan& plan, const PlanFrame& frame) {
+  // The tile grid: edges 1024 units on either side of each tile's centre.
+  long long first_x = static_cast<long long>(std::floor((frame.min_x + kTileSize / 2) / kTileSize));
+  long long last_x = static_cast<long long>(std::ceil((frame.max_x + kTileSize / 2) / kTileSize));
+  long long first_z = static_cast<long long>(std::floor((frame.min_z + kTileSize / 2) / kTileSize));
+  long long last_z = static_cast<long long>(std::ceil((frame.max_z + kTileSize / 2) / kTileSize));
+  long long step = std::max(1LL, std::max(last_x - first_x, last_z - first_z) / 200);
+  *out += "<g class=\"tiles\" stroke=\"#dee2e6\" stroke-width=\"1\">\n";
+  PathGroup grid(out, frame);
+  for (long long i = first_x; i <= last_x; i += step) {
+    double x = i * kTileSize - kTileSize / 2;
+    grid.Line({{x, frame.min_z}, {x, frame.max_z}});
+  }
+  for (long long i = first_z; i <= last_z; i += step) {
+    double z = i * kTileSize - kTileSize / 2;
+    grid.Line({{frame.min_x, z}, {frame.max_x, z}});
+  }
+  grid.Flush();
+  *out += "</g>\n";
+  const double px = frame.px;
+  Appendf(out, "<g id=\"tile-numbers\" class=\"tile-numbers\" fill=\"#adb5bd\" font-size=\"%lld\">\n",
+          std::llround(11 * px));
+  // A tile's numbers in its upper left corner, unless they would run into
+  // numbers already written.
+  std::vector<std::pair<long long, long long>> labelled;
+  const long long label_w = std::llround(70 * px), label_h = std::llround(14 * px);
+  for (const std::string& name : plan.files) {
+    int tx = 0, tz = 0;
+    if (!TileOfWorldFile(name, &tx, &tz)) continue;
+    double x = tx * kTileSize - kTileSize / 2, z = tz * kTileSize + kTileSize / 2;
+    long long lx = frame.X(x) + std::llround(3 * px), ly = frame.Y(z) + std::llround(12 * px);
+    bool crowded = false;
+    for (const auto& at : labelled)
+      crowded = crowded || (std::llabs(at.first - lx) < label_w && std::llabs(at.second - ly) < label_h);
+    if (crowded) continue;
+    labelled.push_back({lx, ly});
+    Appendf(out, "<text x=\"%lld\" y=\"%lld\">%+d %+d</text>\n", lx, ly, tx, tz);
+  }
+  *out += "</g>\n";
+}
+
+void AppendTrackLayer(std::string* out, const Plan& plan, const PlanFrame& frame,
+                      const std::vector<ShapeLines>& shape_lines, PointBudget* budget) {
+  AppendTrackGroup(out, plan, frame, shape_lines, false, kUnlistedColour, "unlisted-track", budget);
+  AppendTrackGroup(out, plan, frame, shape_lines, true, kListedColour, "listed-track", budget);
+  Appendf(out, "<g class=\"dynamic-track\" stroke=\"%s\" stroke-width=\"4\">\n", kDynColour);
+  PathGroup group(out, frame);
+  std::vector<PlanPoint> local, world;
+  for (const DynItem& d : plan.dyns) {
+    if (d.place != PlaceState::kPlaced) continue;
+    if (!budget->Room()) {
+      ++budget->objects_left_out;
+      continue;
+    }
+    local.clear();
+    for (const TrackPiece& piece : d.track) AppendPiecePoints(piece, frame.tolerance, &local);
+    world.clear();
+    for (const PlanPoint& p : local) world.push_back(d.placement.ToWorld(p));
+    budget->points += group.Line(world);
+  }
+  group.Flush();
+  *out += "</g>\n";
+}
+
+void AppendWireLayer(std::string* out, const Plan& plan, const PlanFrame& frame, PointBudget* budget) {
+  // Straights and chords, each run of joined segments one line.
+  for (int chords = 0; chords < 2; ++chords) {
+    Appendf(out, "<g class=\"%s\" stroke=\"%s\" stroke-width=\"1.5\">\n", chords ? "wire-chord" : "wire-straight",
+            chords ? kChordColour : kStraightColour);
+    PathGroup group(out, frame);
+    std::vector<PlanPoint> run;
+    for (const WireItem& w : plan.wires) {
+      if (w.record < 0 || w.place != PlaceState::kPlaced) continue;
+      const WireRecord& record = plan.data->records[w.record];
+      if (!budget->Room()) {
+        budget->objects_left_out += chords;
+        continue;
+      }
+      run.clear();
+      for (const Segment& s : record.segments) {
+        if ((s.form == SegmentForm::kChord) != (chords == 1)) continue;
+        PlanPoint a = w.placement.ToWorld(WireLocal(s.start, record.kind));
+        PlanPoint b = w.placement.ToWorld(WireLocal(s.end, record.kind));
+        if (!run.empty() && (run.back().x != a.x || run.back().z != a.z)) {
+          budget->points += group.Line(Simplified(run, frame.tolerance));
+          run.clear();
+        }
+        if (run.empty()) run.push_back(a);
+        run.push_back(b);
+      }
+      if (!run.empty()) budget->points += group.Line(Simplified(run, frame.tolerance));
+    }
+    group.Flush();
+    *out += "</g>\n";
+  }
+}
+
+void AppendMarkers(std::string* out, const Plan& plan, const PlanFrame& frame,
+                   const std::vector<ShapeLines>& shape_lines, PointBudget* budget) {
+  Appendf(out, "<g class=\"markers\" stroke=\"%s\" stroke-width=\"3\">\n", kMarkerColour);
+  PathGroup group(out, frame);
+  for (const TrackItem& t : plan.tracks) {
+    bool drawn = t.place == PlaceState::kPlaced && !shape_lines[t.shape].empty();
+    if (t.place == PlaceState::kNoPosition || drawn) continue;
+    if (!budget->Room()) {
+      ++budget->objects_left_out;
+      continue;
+    }
+    group.Marker(t.origin);
+    ++budget->points;
+  }
+  for (const DynItem& d : plan.dyns) {
+    if (d.place != PlaceState::kMarker) continue;
+    group.Marker(d.origin);
+    ++budget->points;
+  }
+  for (const WireItem& w : plan.wires) {
+    if (w.place != PlaceState::kMarker) continue;
+    group.Marker(w.origin);
+    ++budget->points;
+  }
+  group.Flush();
+  *out += "</g>\n";
+}
+
+void AppendFaultRings(std::string* out, const Plan& plan, const PlanFrame& frame, int max_faults) {
+  Appendf(out, "<g class=\"faults\" stroke=\"%s\" stroke-width=\"2\">\n", kFaultColour);
+  int ringed = 0;
+  for (const Fault& f : plan.faults) {
+    if (!f.placed || !Drawable(f.at) || ringed >= max_faults) continue;
+    Appendf(out, "<circle cx=\"%lld\" cy=\"%lld\" r=\"%lld\"/>\n", frame.X(f.at.x), frame.Y(f.at.z),
+            std::llround(9 * frame.px));
+    ++ringed;
+  }
+  *out += "</g>\n";
+}
+
+void AppendOverlayAndLegend(std::string* out, const PlanFrame& frame) {
+  // Scale bar and north arrow, over the plan's lower left corner.
+  double length = BarLength(150 / frame.scale);
+  Appendf(out,
+          "<svg class=\"overlay\" xmlns=\"http://www.w3.org/2000/svg\" width=\"220\" height=\"90\" "
+          "font-family=\"sans-serif\" font-size=\"12\">\n"
+          "<g stroke=\"#212529\" fill=\"#212529\">\n"
+          "<line x1=\"18\" y1=\"44\" x2=\"18\" y2=\"12\" stroke-width=\"2\"/>\n"
+          "<polygon points=\"18,4 13,16 23,16\" stroke=\"none\"/>\n"
+          "<text x=\"27\" y=\"18\" stroke=\"none\">N</text>\n"
+          "<line id=\"bar\" x1=\"10\" y1=\"70\" x2=\"%.1f\" y2=\"70\" stroke-width=\"3\"/>\n"
+          "<text id=\"bar-label\" x=\"10\" y=\"86\" stroke=\"none\">%g units</text>\n"
+          "</g>\n</svg>\n</div>\n",
+          10 + length * frame.scale, length);
+  Appendf(out,
+          "<p><span class=\"swatch\" style=\"border-color: %s\"></span>track of listed shapes &#160; "
+          "<span class=\"swatch\" style=\"border-color: %s\"></span>track of unlisted shapes &#160; "
+          "<span class=\"swatch\" style=\"border-color: %s\"></span>dynamic track &#160; "
+          "<span class=\"swatch\" style=\"border-color: %s\"></span>wire &quot;draht&quot; (a piece of a straight) "
+          "&#160; <span class=\"swatch\" style=\"border-color: %s\"></span>wire &quot;Draht&quot; (a chord, and "
+          "every segment of dynamic track) &#160; grey dots: objects drawn as markers &#160; "
+          "<span style=\"color: %s\">red rings</span>: gaps and faults. X (east) to the right, Z (north) up, "
+          "1 unit = %.4g px here; the grid shows the tiles (2048 units) with their numbers. Wheel: zoom, drag: "
+          "move, double click: the whole plan.</p>\n",
+          kListedColour, kUnlistedColour, kDynColour, kStraightColour, kChordColour, kFaultColour, frame.scale);
+}
+
+void AppendFaultList(std::string* out, const Plan& plan, int max_faults) {
+  Appendf(out, "<h2>Gaps and faults: %d</h2>\n", static_cast<int>(plan.faults.size()));
+  if (!plan.faults.empty()) {
+    *out += "<table class=\"list bad\">\n<tr><th>what</th><th>world file</th><th class=\"n\">UiD</th>"
+            "<th>shape or record</th><th>detail</th></tr>\n";
+    int shown = 0;
+    for (const Fault& f : plan.faults) {
+      if (shown++ >= max_faults) break;
+      Appendf(out, "<tr><td>%s</td><td>", FaultName(f.kind));
+      AppendText(out, f.file);
+      Appendf(out, "</td><td class=\"n\">%s</td><td>", UidText(f.uid).c_str());
+      AppendText(out, f.shape);
+      *out += "</td><td>";
+      AppendText(out, f.detail);
+      *out += "</td></tr>\n";
+    }
+    *out += "</table>\n";
+    if (static_cast<int>(plan.faults.size()) > max_faults)
+      Appendf(out, "<p class=\"bad\">and %d more</p>\n", static_cast<int>(plan.faults.size()) - max_faults);
+  }
+  if (plan.left_out.empty()) return;
+  *out += "<h2>Left out</h2>\n<ul class=\"bad\">\n";
+  int shown = 0;
+  for (const std::string& line : plan.left_out) {
+    if (shown++ >= max_faults) break;
+    *out += "<li>";
+    AppendText(out, line);
+    *out += "</li>\n";
+  }
+  if (static_cast<int>(plan.left_out.size()) > max_faults)
+    Appendf(out, "<li>and %d more</li>\n", static_cast<int>(plan.left_out.size()) - max_faults);
+  *out += "</ul>\n";
+}
+
+void AppendShapeTable(std::string* out, const Plan& plan) {
+  std::vector<const ShapeRow*> rows;
+  for (const ShapeRow& row : plan.shapes) rows.push_back(&row);
+  std::stable_sort(rows.begin(), rows.end(), [](const ShapeRow* a, const ShapeRow* b) {
+    if (a->listed != b->listed) return a->listed;
+    return a->objects > b->objects;
+  });
+  Appendf(out,
+          "<h2>Track shapes: %d</h2>\n<table class=\"list\" id=\"shapes\">\n<tr><th>track shape</th><th>listed</th>"
+          "<th>in mytsection.dat</th><th class=\"n\">objects</th><th class=\"n\">with wire</th>"
+          "<th class=\"n\">without</th></tr>\n",
+          static_cast<int>(rows.size()));
+  for (const ShapeRow* row : rows) {
+    bool gap = row->listed && row->wired < row->objects;
+    *out += gap ? "<tr class=\"bad\"><td>" : "<tr><td>";
+    AppendText(out, row->name);
+    Appendf(out,
+            "</td><td>%s</td><td>%s</td><td class=\"n\">%d</td><td class=\"n\">%d</td><td class=\"n\">%d</td></tr>\n",
+            row->listed ? "yes" : "no", !plan.sections_known ? "?" : row->known ? "yes" : "no", row->objects,
+            row->wired, row->objects - row->wired);
+  }
+  *out += "</table>\n";
+}
+
+std::string PlanPage(const Plan& plan, const PageSource& source, const PlanLimits& limits) {
+  const PlanFrame frame = FrameOf(plan);
+  std::vector<ShapeLines> shape_lines;
+  for (const ShapeRow& row : plan.shapes) shape_lines.push_back(LinesOf(row.paths, frame.tolerance));
 
   std::string out =
       "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
@@ -298,304 +605,31 @@ std::string PlanPage(const Plan& plan, const PageSource& source, const PlanLimit
           "</code>: track of <code>world_original</code>, wire objects of <code>world_neu</code>, their records "
           "in <code>files//ol.txt</code>. The records one by one: <a href=\"%s\">%s</a></p>\n",
           kPreviewPageName, kPreviewPageName);
+  AppendSummary(&out, plan, CountsOf(plan, shape_lines));
+  AppendFarthest(&out, plan);
 
-  // Summary.
-  const int tracks = static_cast<int>(plan.tracks.size());
-  out += "<table class=\"summary\">\n";
-  Appendf(&out, "<tr><th>world files</th><td>%d</td></tr>\n", static_cast<int>(plan.files.size()));
-  Appendf(&out,
-          "<tr><th>track objects</th><td>%d (%d listed, %d unlisted); %d drawn as their true line, %d as "
-          "markers (direction not a QDirection), %d as markers (shape not in mytsection.dat), %d without a "
-          "position</td></tr>\n",
-          tracks, listed_objects, tracks - listed_objects, tracks - markers - unknown - no_position, markers, unknown,
-          no_position);
-  Appendf(&out, "<tr><th>dynamic tracks</th><td>%d (%d with a wire object)</td></tr>\n",
-          static_cast<int>(plan.dyns.size()), dyn_wired);
-  Appendf(&out, "<tr><th>wire objects placed</th><td>%d (%d for track shapes, %d for dynamic track)</td></tr>\n",
-          static_cast<int>(plan.wires.size()), static_cast<int>(plan.wires.size()) - wire_dyn, wire_dyn);
-  Appendf(&out, "<tr><th>records in ol.txt</th><td>%d</td></tr>\n", plan.records);
-  out += "<tr><th>placement check</th><td id=\"placement-check\">";
-  out += PlacementCheckLine(plan);
-  out += "</td></tr>\n<tr><th>gaps and faults</th><td";
-  out += plan.faults.empty() ? ">none" : " class=\"bad\">";
-  for (size_t k = 0, shown = 0; k < 6 && !plan.faults.empty(); ++k) {
-    if (!fault_counts[k]) continue;
-    Appendf(&out, "%s%s: %d", shown++ ? ", " : "", FaultName(kFaultKinds[k]), fault_counts[k]);
-  }
-  out += "</td></tr>\n</table>\n";
-  if (!plan.sections_known) {
-    out += "<p class=\"bad\">The track is drawn as markers only: the working folder lacks files//mytsection.dat "
-           "or the track shape list, so no true line of a track shape is known and their wire objects are not measured.</p>\n";
-  }
-
-  // The worst placed wire objects.
-  std::vector<const WireItem*> measured;
-  for (const WireItem& w : plan.wires)
-    if (w.distance >= 0) measured.push_back(&w);
-  std::stable_sort(measured.begin(), measured.end(),
-                   [](const WireItem* a, const WireItem* b) { return a->distance > b->distance; });
-  if (!measured.empty()) {
-    Appendf(&out,
-            "<details open><summary>the %d wire objects farthest from their track</summary>\n<table class=\"list\">\n"
-            "<tr><th>world file</th><th class=\"n\">UiD</th><th>shape</th><th class=\"n\">distance</th></tr>\n",
-            static_cast<int>(std::min<size_t>(measured.size(), kWorstShown)));
-    for (size_t i = 0; i < measured.size() && i < static_cast<size_t>(kWorstShown); ++i) {
-      const WireItem& w = *measured[i];
-      out += w.distance > kFarDistance ? "<tr class=\"bad\"><td>" : "<tr><td>";
-      AppendText(&out, plan.files[w.file]);
-      Appendf(&out, "</td><td class=\"n\">%s</td><td>", UidText(w.uid).c_str());
-      AppendText(&out, w.shape);
-      if (std::isinf(w.distance)) out += "</td><td class=\"n\">no track</td></tr>\n";
-      else Appendf(&out, "</td><td class=\"n\">%.3f</td></tr>\n", w.distance);
-    }
-    out += "</table></details>\n";
-  }
-
-  // The plan.
-  long long points = 0;
-  int objects_left_out = 0;
-  auto room = [&] { return points < limits.max_points; };
+  PointBudget budget;
+  budget.max_points = limits.max_points;
   Appendf(&out,
           "<div class=\"frame\">\n<svg id=\"plan\" class=\"plan\" xmlns=\"http://www.w3.org/2000/svg\" width=\"%d\" "
           "height=\"%d\" viewBox=\"0 0 %lld %lld\" data-tick=\"%g\" data-zoom=\"%g\" font-family=\"sans-serif\">\n",
-          width, height, view_w, view_h, ticks.tick, max_zoom);
-  // The tile grid: edges 1024 units on either side of each tile's centre.
-  {
-    long long first_x = static_cast<long long>(std::floor((box.min_x + kTileSize / 2) / kTileSize));
-    long long last_x = static_cast<long long>(std::ceil((box.max_x + kTileSize / 2) / kTileSize));
-    long long first_z = static_cast<long long>(std::floor((box.min_z + kTileSize / 2) / kTileSize));
-    long long last_z = static_cast<long long>(std::ceil((box.max_z + kTileSize / 2) / kTileSize));
-    long long step = std::max(1LL, std::max(last_x - first_x, last_z - first_z) / 200);
-    out += "<g class=\"tiles\" stroke=\"#dee2e6\" stroke-width=\"1\">\n";
-    PathGroup grid(&out, ticks);
-    for (long long i = first_x; i <= last_x; i += step) {
-      double x = i * kTileSize - kTileSize / 2;
-      grid.Line({{x, box.min_z}, {x, box.max_z}});
-    }
-    for (long long i = first_z; i <= last_z; i += step) {
-      double z = i * kTileSize - kTileSize / 2;
-      grid.Line({{box.min_x, z}, {box.max_x, z}});
-    }
-    grid.Flush();
-    out += "</g>\n";
-    Appendf(&out, "<g id=\"tile-numbers\" class=\"tile-numbers\" fill=\"#adb5bd\" font-size=\"%lld\">\n", std::llround(11 * px));
-    // A tile's numbers in its upper left corner, unless they would run into
-    // numbers already written.
-    std::vector<std::pair<long long, long long>> labelled;
-    const long long label_w = std::llround(70 * px), label_h = std::llround(14 * px);
-    for (const std::string& name : plan.files) {
-      int tx = 0, tz = 0;
-      if (!TileOfWorldFile(name, &tx, &tz)) continue;
-      double x = tx * kTileSize - kTileSize / 2, z = tz * kTileSize + kTileSize / 2;
-      long long lx = ticks.X(x) + std::llround(3 * px), ly = ticks.Y(z) + std::llround(12 * px);
-      bool crowded = false;
-      for (const auto& at : labelled)
-        crowded = crowded || (std::llabs(at.first - lx) < label_w && std::llabs(at.second - ly) < label_h);
-      if (crowded) continue;
-      labelled.push_back({lx, ly});
-      Appendf(&out, "<text x=\"%lld\" y=\"%lld\">%+d %+d</text>\n", lx, ly, tx, tz);
-    }
-    out += "</g>\n";
-  }
-  auto track_group = [&](bool listed, const char* colour, const char* name) {
-    Appendf(&out, "<g class=\"%s\" stroke=\"%s\" stroke-width=\"%s\">\n", name, colour, listed ? "4" : "2.5");
-    PathGroup group(&out, ticks);
-    std::vector<PlanPoint> world;
-    for (const TrackItem& t : plan.tracks) {
-      if (plan.shapes[t.shape].listed != listed || t.place != PlaceState::kPlaced) continue;
-      if (!room()) {
-        ++objects_left_out;
-        continue;
-      }
-      for (const std::vector<PlanPoint>& line : shape_lines[t.shape]) {
-        world.clear();
-        for (const PlanPoint& p : line) world.push_back(t.placement.ToWorld(p));
-        points += group.Line(world);
-      }
-    }
-    group.Flush();
-    out += "</g>\n";
-  };
-  track_group(false, kUnlistedColour, "unlisted-track");
-  track_group(true, kListedColour, "listed-track");
-  {
-    Appendf(&out, "<g class=\"dynamic-track\" stroke=\"%s\" stroke-width=\"4\">\n", kDynColour);
-    PathGroup group(&out, ticks);
-    std::vector<PlanPoint> local, world;
-    for (const DynItem& d : plan.dyns) {
-      if (d.place != PlaceState::kPlaced) continue;
-      if (!room()) {
-        ++objects_left_out;
-        continue;
-      }
-      local.clear();
-      for (const TrackPiece& piece : d.track) AppendPiecePoints(piece, tolerance, &local);
-      world.clear();
-      for (const PlanPoint& p : local) world.push_back(d.placement.ToWorld(p));
-      points += group.Line(world);
-    }
-    group.Flush();
-    out += "</g>\n";
-  }
-  // Wire: straights and chords, each run of joined segments one line.
-  for (int chords = 0; chords < 2; ++chords) {
-    Appendf(&out, "<g class=\"%s\" stroke=\"%s\" stroke-width=\"1.5\">\n", chords ? "wire-chord" : "wire-straight",
-            chords ? kChordColour : kStraightColour);
-    PathGroup group(&out, ticks);
-    std::vector<PlanPoint> run;
-    for (const WireItem& w : plan.wires) {
-      if (w.record < 0 || w.place != PlaceState::kPlaced) continue;
-      const WireRecord& record = plan.data->records[w.record];
-      if (!room()) {
-        objects_left_out += chords;
-        continue;
-      }
-      run.clear();
-      for (const Segment& s : record.segments) {
-        if ((s.form == SegmentForm::kChord) != (chords == 1)) continue;
-        PlanPoint local_a = record.kind == RecordKind::kTrackShape ? PlanPoint{s.start.second, s.start.first}
-                                                                   : PlanPoint{-s.start.second, s.start.first};
-        PlanPoint local_b = record.kind == RecordKind::kTrackShape ? PlanPoint{s.end.second, s.end.first}
-                                                                   : PlanPoint{-s.end.second, s.end.first};
-        PlanPoint a = w.placement.ToWorld(local_a), b = w.placement.ToWorld(local_b);
-        if (!run.empty() && (run.back().x != a.x || run.back().z != a.z)) {
-          points += group.Line(Simplified(run, tolerance));
-          run.clear();
-        }
-        if (run.empty()) run.push_back(a);
-        run.push_back(b);
-      }
-      if (!run.empty()) points += group.Line(Simplified(run, tolerance));
-    }
-    group.Flush();
-    out += "</g>\n";
-  }
-  {
-    Appendf(&out, "<g class=\"markers\" stroke=\"%s\" stroke-width=\"3\">\n", kMarkerColour);
-    PathGroup group(&out, ticks);
-    for (const TrackItem& t : plan.tracks) {
-      bool drawn = t.place == PlaceState::kPlaced && !shape_lines[t.shape].empty();
-      if (t.place == PlaceState::kNoPosition || drawn) continue;
-      if (!room()) {
-        ++objects_left_out;
-        continue;
-      }
-      group.Marker(t.origin);
-      ++points;
-    }
-    for (const DynItem& d : plan.dyns) {
-      if (d.place != PlaceState::kMarker) continue;
-      group.Marker(d.origin);
-      ++points;
-    }
-    for (const WireItem& w : plan.wires) {
-      if (w.place != PlaceState::kMarker) continue;
-      group.Marker(w.origin);
-      ++points;
-    }
-    group.Flush();
-    out += "</g>\n";
-  }
-  Appendf(&out, "<g class=\"faults\" stroke=\"%s\" stroke-width=\"2\">\n", kFaultColour);
-  {
-    int ringed = 0;
-    for (const Fault& f : plan.faults) {
-      if (!f.placed || ringed >= limits.max_faults) continue;
-      Appendf(&out, "<circle cx=\"%lld\" cy=\"%lld\" r=\"%lld\"/>\n", ticks.X(f.at.x), ticks.Y(f.at.z),
-              std::llround(9 * px));
-      ++ringed;
-    }
-  }
-  out += "</g>\n</svg>\n";
-  // Scale bar and north arrow, over the plan's lower left corner.
-  {
-    double length = BarLength(150 / scale);
-    Appendf(&out,
-            "<svg class=\"overlay\" xmlns=\"http://www.w3.org/2000/svg\" width=\"220\" height=\"90\" "
-            "font-family=\"sans-serif\" font-size=\"12\">\n"
-            "<g stroke=\"#212529\" fill=\"#212529\">\n"
-            "<line x1=\"18\" y1=\"44\" x2=\"18\" y2=\"12\" stroke-width=\"2\"/>\n"
-            "<polygon points=\"18,4 13,16 23,16\" stroke=\"none\"/>\n"
-            "<text x=\"27\" y=\"18\" stroke=\"none\">N</text>\n"
-            "<line id=\"bar\" x1=\"10\" y1=\"70\" x2=\"%.1f\" y2=\"70\" stroke-width=\"3\"/>\n"
-            "<text id=\"bar-label\" x=\"10\" y=\"86\" stroke=\"none\">%g units</text>\n"
-            "</g>\n</svg>\n</div>\n",
-            10 + length * scale, length);
-  }
-  Appendf(&out,
-          "<p><span class=\"swatch\" style=\"border-color: %s\"></span>track of listed shapes &#160; "
-          "<span class=\"swatch\" style=\"border-color: %s\"></span>track of unlisted shapes &#160; "
-          "<span class=\"swatch\" style=\"border-color: %s\"></span>dynamic track &#160; "
-          "<span class=\"swatch\" style=\"border-color: %s\"></span>wire &quot;draht&quot; (a piece of a straight) "
-          "&#160; <span class=\"swatch\" style=\"border-color: %s\"></span>wire &quot;Draht&quot; (a chord, and "
-          "every segment of dynamic track) &#160; grey dots: objects drawn as markers &#160; "
-          "<span style=\"color: %s\">red rings</span>: gaps and faults. X (east) to the right, Z (north) up, "
-          "1 unit = %.4g px here; the grid shows the tiles (2048 units) with their numbers. Wheel: zoom, drag: "
-          "move, double click: the whole plan.</p>\n",
-          kListedColour, kUnlistedColour, kDynColour, kStraightColour, kChordColour, kFaultColour, scale);
-  if (objects_left_out) {
+          frame.width, frame.height, frame.view_w, frame.view_h, frame.tick, frame.max_zoom);
+  AppendTiles(&out, plan, frame);
+  AppendTrackLayer(&out, plan, frame, shape_lines, &budget);
+  AppendWireLayer(&out, plan, frame, &budget);
+  AppendMarkers(&out, plan, frame, shape_lines, &budget);
+  AppendFaultRings(&out, plan, frame, limits.max_faults);
+  out += "</svg>\n";
+  AppendOverlayAndLegend(&out, frame);
+  if (budget.objects_left_out) {
     Appendf(&out,
             "<p class=\"bad\" id=\"plan-left-out\">%d objects are not drawn: the plan holds %lld points, as many "
             "as a page that opens quickly can; the tables count every object.</p>\n",
-            objects_left_out, points);
+            budget.objects_left_out, budget.points);
   }
-
-  // Gaps and faults, then what was left out.
-  Appendf(&out, "<h2>Gaps and faults: %d</h2>\n", static_cast<int>(plan.faults.size()));
-  if (!plan.faults.empty()) {
-    out += "<table class=\"list bad\">\n<tr><th>what</th><th>world file</th><th class=\"n\">UiD</th>"
-           "<th>shape or record</th><th>detail</th></tr>\n";
-    int shown = 0;
-    for (const Fault& f : plan.faults) {
-      if (shown++ >= limits.max_faults) break;
-      Appendf(&out, "<tr><td>%s</td><td>", FaultName(f.kind));
-      AppendText(&out, f.file);
-      Appendf(&out, "</td><td class=\"n\">%s</td><td>", UidText(f.uid).c_str());
-      AppendText(&out, f.shape);
-      out += "</td><td>";
-      AppendText(&out, f.detail);
-      out += "</td></tr>\n";
-    }
-    out += "</table>\n";
-    if (static_cast<int>(plan.faults.size()) > limits.max_faults) {
-      Appendf(&out, "<p class=\"bad\">and %d more</p>\n", static_cast<int>(plan.faults.size()) - limits.max_faults);
-    }
-  }
-  if (!plan.left_out.empty()) {
-    out += "<h2>Left out</h2>\n<ul class=\"bad\">\n";
-    int shown = 0;
-    for (const std::string& line : plan.left_out) {
-      if (shown++ >= limits.max_faults) break;
-      out += "<li>";
-      AppendText(&out, line);
-      out += "</li>\n";
-    }
-    if (static_cast<int>(plan.left_out.size()) > limits.max_faults)
-      Appendf(&out, "<li>and %d more</li>\n", static_cast<int>(plan.left_out.size()) - limits.max_faults);
-    out += "</ul>\n";
-  }
-
-  // The shapes.
-  std::vector<const ShapeRow*> rows;
-  for (const ShapeRow& row : plan.shapes) rows.push_back(&row);
-  std::stable_sort(rows.begin(), rows.end(), [](const ShapeRow* a, const ShapeRow* b) {
-    if (a->listed != b->listed) return a->listed;
-    return a->objects > b->objects;
-  });
-  Appendf(&out,
-          "<h2>Track shapes: %d</h2>\n<table class=\"list\" id=\"shapes\">\n<tr><th>track shape</th><th>listed</th>"
-          "<th>in mytsection.dat</th><th class=\"n\">objects</th><th class=\"n\">with wire</th>"
-          "<th class=\"n\">without</th></tr>\n",
-          static_cast<int>(rows.size()));
-  for (const ShapeRow* row : rows) {
-    bool gap = row->listed && row->wired < row->objects;
-    out += gap ? "<tr class=\"bad\"><td>" : "<tr><td>";
-    AppendText(&out, row->name);
-    Appendf(&out, "</td><td>%s</td><td>%s</td><td class=\"n\">%d</td><td class=\"n\">%d</td><td class=\"n\">%d</td></tr>\n",
-            row->listed ? "yes" : "no", !plan.sections_known ? "?" : row->known ? "yes" : "no", row->objects,
-            row->wired, row->objects - row->wired);
-  }
-  out += "</table>\n<script>\n";
+  AppendFaultList(&out, plan, limits.max_faults);
+  AppendShapeTable(&out, plan);
+  out += "<script>\n";
   out += kScript;
   out += "</script>\n</body>\n</html>\n";
   return out;

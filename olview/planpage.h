@@ -1,0 +1,80 @@
+// The steps that write the plan page, each a part of the page: the frame
+// of the picture (extent and scale), the counts of the summary, the layers
+// of the picture (tiles, track, wire, markers, rings) and the tables.
+#ifndef OLCHAIN_OLVIEW_PLANPAGE_H_
+#define OLCHAIN_OLVIEW_PLANPAGE_H_
+
+#include <string>
+#include <vector>
+
+#include "olview/plan.h"
+
+namespace olview {
+
+/// The farthest a drawn point may stand from the world's origin, in
+/// units: far beyond any route (tile numbers have six digits), near enough
+/// that every point is a whole number of ticks that a 64-bit integer holds.
+const double kMostCoordinate = 1e10;
+
+/// True when the point is finite and within kMostCoordinate on both axes.
+bool Drawable(const PlanPoint& p);
+
+/// The lines of one shape, path by path, in its own frame.
+using ShapeLines = std::vector<std::vector<PlanPoint>>;
+
+/// Every path of `paths` as points whose chords stand off its arcs by at
+/// most `sagitta`; empty paths are left out.
+ShapeLines LinesOf(const std::vector<TrueTrack>& paths, double sagitta);
+
+/// The plan's extent and scale, and the ticks its SVG counts in.
+struct PlanFrame {
+  double min_x = 0, max_x = 0, min_z = 0, max_z = 0;  ///< the extent, margin included
+  double scale = 1;      ///< px per unit at the first view
+  double max_zoom = 1;   ///< the greatest zoom the script allows
+  double tolerance = 1;  ///< lines are simplified within this many units
+  double tick = 1;       ///< units per tick of the SVG
+  double px = 1;         ///< ticks per px at the first view
+  long long view_w = 0, view_h = 0;  ///< the viewBox, in ticks
+  int width = 0, height = 0;         ///< the first view, in px
+  /// World coordinates to whole ticks, y downward.
+  long long X(double x) const;
+  long long Y(double z) const;
+};
+
+/// The frame that holds every placed object of the plan with a margin.
+PlanFrame FrameOf(const Plan& plan);
+
+/// What the summary counts.
+struct PlanCounts {
+  int tracks = 0, listed = 0, markers = 0, unknown = 0, no_position = 0;
+  int dyn_wired = 0, wire_dyn = 0;
+  int faults[6] = {};  ///< per FaultKind
+};
+
+PlanCounts CountsOf(const Plan& plan, const std::vector<ShapeLines>& shape_lines);
+
+/// The points the picture may still take, and the objects left out.
+struct PointBudget {
+  long long points = 0;
+  long long max_points = 0;
+  int objects_left_out = 0;
+  bool Room() const { return points < max_points; }
+};
+
+/// The parts of the page, in the order they are written.
+void AppendSummary(std::string* out, const Plan& plan, const PlanCounts& counts);
+void AppendFarthest(std::string* out, const Plan& plan);
+void AppendTiles(std::string* out, const Plan& plan, const PlanFrame& frame);
+void AppendTrackLayer(std::string* out, const Plan& plan, const PlanFrame& frame,
+                      const std::vector<ShapeLines>& shape_lines, PointBudget* budget);
+void AppendWireLayer(std::string* out, const Plan& plan, const PlanFrame& frame, PointBudget* budget);
+void AppendMarkers(std::string* out, const Plan& plan, const PlanFrame& frame,
+                   const std::vector<ShapeLines>& shape_lines, PointBudget* budget);
+void AppendFaultRings(std::string* out, const Plan& plan, const PlanFrame& frame, int max_faults);
+void AppendOverlayAndLegend(std::string* out, const PlanFrame& frame);
+void AppendFaultList(std::string* out, const Plan& plan, int max_faults);
+void AppendShapeTable(std::string* out, const Plan& plan);
+
+}  // namespace olview
+
+#endif  // OLCHAIN_OLVIEW_PLANPAGE_H_
