@@ -41,13 +41,18 @@ int DynNumberOf(const std::string& shape) {
   return number;
 }
 
-/// Places an object of a world file, or says why it can't be.
-PlaceState PlaceOf(const WorldObject& object, int tile_x, int tile_z, Placement* placement, PlanPoint* origin) {
+/// Places an object of a world file, or says why it can't be. A position
+/// that is not finite or lies beyond kMostCoordinate counts in `far_away`.
+PlaceState PlaceOf(const WorldObject& object, int tile_x, int tile_z, Placement* placement, PlanPoint* origin,
+                   int* far_away) {
   if (!object.has_position) return PlaceState::kNoPosition;
   Placement at;
   Quaternion none;
-  if (!at.Set(tile_x, tile_z, object.position[0], object.position[1], object.position[2], none))
+  if (!at.Set(tile_x, tile_z, object.position[0], object.position[1], object.position[2], none) ||
+      !Drawable(at.Origin())) {
+    ++*far_away;
     return PlaceState::kNoPosition;
+  }
   *origin = at.Origin();
   if (object.has_quaternion &&
       placement->Set(tile_x, tile_z, object.position[0], object.position[1], object.position[2], object.direction))
@@ -142,11 +147,12 @@ Plan BuildPlan(const std::vector<WorldInput>& worlds, const OverheadLineData& da
   // standing exactly where their track object stands.
   std::map<std::pair<int, int>, double> measured;
 
-  int files_left_out = 0;
+  int files_left_out = 0, far_away = 0;
   for (size_t f = 0; f < worlds.size(); ++f) {
     const WorldInput& world = worlds[f];
     const int file = static_cast<int>(plan.files.size());
     plan.files.push_back(world.name);
+    plan.wire_read.push_back(world.neu_state == FileState::kRead);
     int tile_x = 0, tile_z = 0;
     if (!TileOfWorldFile(world.name, &tile_x, &tile_z)) {
       plan.left_out.push_back("world file " + world.name + ": its name gives no tile, so it is not drawn");
@@ -176,7 +182,7 @@ Plan BuildPlan(const std::vector<WorldInput>& worlds, const OverheadLineData& da
           dyn.file = file;
           dyn.uid = object.uid;
           dyn.number = static_cast<int>(file_dyns.size());
-          dyn.place = PlaceOf(object, tile_x, tile_z, &dyn.placement, &dyn.origin);
+          dyn.place = PlaceOf(object, tile_x, tile_z, &dyn.placement, &dyn.origin, &far_away);
           dyn.position_line = object.position_line;
           dyn.direction_line = object.direction_line;
           dyn.track = WalkDynTrack(object.sections, &dyn.unusable);
@@ -197,7 +203,7 @@ Plan BuildPlan(const std::vector<WorldInput>& worlds, const OverheadLineData& da
         track.file = file;
         track.uid = object.uid;
         track.shape = shape_of(object.shape);
-        track.place = PlaceOf(object, tile_x, tile_z, &track.placement, &track.origin);
+        track.place = PlaceOf(object, tile_x, tile_z, &track.placement, &track.origin, &far_away);
         ShapeRow& row = plan.shapes[track.shape];
         ++row.objects;
         if (track.place == PlaceState::kMarker) ++row.markers;
@@ -214,7 +220,7 @@ Plan BuildPlan(const std::vector<WorldInput>& worlds, const OverheadLineData& da
       wire.uid = object.uid;
       wire.shape = object.shape;
       wire.dynamic = StartsWith(object.shape, kDynWirePrefix);
-      wire.place = PlaceOf(object, tile_x, tile_z, &wire.placement, &wire.origin);
+      wire.place = PlaceOf(object, tile_x, tile_z, &wire.placement, &wire.origin, &far_away);
       auto fault = [&](FaultKind kind, const std::string& detail) {
         Fault entry;
         entry.kind = kind;
@@ -291,6 +297,7 @@ Plan BuildPlan(const std::vector<WorldInput>& worlds, const OverheadLineData& da
           }
         }
       }
+      if (std::isnan(wire.distance)) wire.distance = -1;
       if (wire.distance < 0) ++plan.not_measured;
       else if (wire.distance <= kNearDistance) ++plan.within_near;
       else if (wire.distance <= kFarDistance) ++plan.within_far;
@@ -306,6 +313,11 @@ Plan BuildPlan(const std::vector<WorldInput>& worlds, const OverheadLineData& da
     }
   }
   if (files_left_out) plan.left_out.push_back(std::to_string(files_left_out) + " world files not drawn");
+  if (far_away) {
+    plan.left_out.push_back(std::to_string(far_away) +
+                            " objects whose Position is not finite or lies more than 10000000000 units from the "
+                            "world's origin: not drawn");
+  }
   if (!plan.sections_known) {
     plan.left_out.push_back("files//mytsection.dat or the track shape list can't be read: every track object is a "
                             "marker, and only dynamic track is measured");

@@ -119,6 +119,8 @@ struct ShapeRow {
 /// The plan of a working folder.
 struct Plan {
   std::vector<std::string> files;  ///< world file names, in order
+  /// Per file: its world_neu file was read, so its track's wire is known.
+  std::vector<bool> wire_read;
   std::vector<ShapeRow> shapes;
   std::vector<TrackItem> tracks;
   std::vector<DynItem> dyns;

@@ -319,13 +319,14 @@ TEST(PlanPage, SaysItAllAndKeepsToItsCaps) {
     EXPECT_NE(std::string::npos, page.find(part)) << part;
   }
   EXPECT_EQ(std::string::npos, page.find("plan-left-out"));
-  // Both SVG parts, the plan and its scale bar, are well-formed XML.
+  // The SVG parts, the plan, its tile numbers and its scale bar, are
+  // well-formed XML.
   int svgs = 0;
   for (size_t at = page.find("<svg"); at != std::string::npos; at = page.find("<svg", at + 1), ++svgs) {
     size_t end = page.find("</svg>", at) + 6;
     EXPECT_EQ("", e2e::XmlProblem(page.substr(at, end - at)));
   }
-  EXPECT_EQ(2, svgs);
+  EXPECT_EQ(3, svgs);
   for (char c : page) EXPECT_TRUE(c == '\n' || (c >= 0x20 && c < 0x7F)) << static_cast<int>(c);
 
   PlanLimits small;

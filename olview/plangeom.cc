@@ -95,6 +95,8 @@ PlanPoint Along(const PlanPoint& a, const PlanPoint& b, double t) {
 
 }  // namespace
 
+bool Drawable(const PlanPoint& p) { return std::fabs(p.x) <= kMostCoordinate && std::fabs(p.z) <= kMostCoordinate; }
+
 bool TileOfWorldFile(std::string_view name, int* tile_x, int* tile_z) {
   // "w", the x number, the z number, ".w": 17 characters.
   if (name.size() != 17 || (name[0] != 'w' && name[0] != 'W')) return false;

@@ -26,6 +26,15 @@ struct PlanPoint {
   double z = 0;
 };
 
+/// The farthest a drawn point may stand from the world's origin, in
+/// units: far beyond any route (tile numbers have six digits), near enough
+/// that every point is a whole number of the plan's ticks that a 64-bit
+/// integer holds.
+const double kMostCoordinate = 1e10;
+
+/// True when the point is finite and within kMostCoordinate on both axes.
+bool Drawable(const PlanPoint& p);
+
 /// The tile numbers of a world file name "w-005676+015127.w": a sign and six
 /// digits each. False when the name has another form.
 bool TileOfWorldFile(std::string_view name, int* tile_x, int* tile_z);

@@ -4,14 +4,15 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <unordered_map>
+#include <unordered_set>
 
 #include "olview/planpage.h"
 
 namespace olview {
 namespace {
 
-/// The plan's width in px at its first view, and the greatest zoom the
+/// The plan's size in px at its first view as the page is written (the
+/// browser fits it to the window), and the greatest zoom the
 /// script allows: at least kLeastZoom, and enough to show one unit as
 /// kFinestScale px (a wire 0.5 off its track then stands 2.5 px off). Lines
 /// are simplified within half a px of that zoom.
@@ -24,9 +25,14 @@ const double kFinestTick = 0.001;
 /// A path element's data is split at about this many characters.
 const size_t kPathChunk = 60000;
 
+/// Track by what it got: wire, no wire although it should have, or no
+/// wire known since its world_neu file was not read; and track that gets
+/// none (unlisted shapes).
 const char kUnlistedColour[] = "#ced4da";
-const char kListedColour[] = "#495057";
-const char kDynColour[] = "#343a40";
+const char kWiredColour[] = "#2f9e44";
+const char kWiredDynColour[] = "#1098ad";
+const char kUnwiredColour[] = "#ae3ec9";
+const char kNotReadColour[] = "#495057";
 const char kFaultColour[] = "#e03131";
 const char kMarkerColour[] = "#adb5bd";
 
@@ -41,33 +47,53 @@ const char kStyle[] =
     ".bad { color: #c92a2a; }\n"
     ".swatch { display: inline-block; width: 28px; height: 0; border-top: 3px solid; "
     "vertical-align: middle; margin-right: 4px; }\n"
-    ".frame { position: relative; display: inline-block; border: 1px solid #ced4da; }\n"
-    ".frame svg.plan { display: block; background: #fff; cursor: grab; }\n"
+    ".frame { position: relative; border: 1px solid #ced4da; }\n"
+    ".frame svg.plan { display: block; width: 100%; height: 85vh; min-height: 300px; background: #fff; "
+    "cursor: grab; }\n"
+    ".frame svg.labels { position: absolute; left: 0; top: 0; width: 100%; height: 100%; overflow: hidden; "
+    "pointer-events: none; }\n"
     ".frame svg.plan path { fill: none; vector-effect: non-scaling-stroke; stroke-linejoin: round; "
     "stroke-linecap: round; }\n"
     ".frame svg.plan circle { fill: none; vector-effect: non-scaling-stroke; }\n"
     ".frame svg.overlay { position: absolute; left: 8px; bottom: 8px; pointer-events: none; }\n"
     "code { font-family: monospace; }\n";
 
-/// Zoom about the pointer with the wheel, pan by dragging, back to the
-/// whole plan by a double click; the scale bar follows.
+/// The plan fills its frame (its box takes the frame's shape about the
+/// same middle). Zoom about the pointer with the wheel, pan by dragging,
+/// back to the whole plan by a double click; the scale bar, the rings and
+/// the tile numbers follow: a tile's numbers stand in its upper left
+/// corner, in px, where the tile holds them whole.
 const char kScript[] =
     "(function () {\n"
     "  var svg = document.getElementById('plan'), bar = document.getElementById('bar');\n"
     "  var label = document.getElementById('bar-label');\n"
-    "  var numbers = document.getElementById('tile-numbers'), rings = svg.getElementsByTagName('circle');\n"
-    "  var whole = svg.getAttribute('viewBox').split(' ').map(Number), box = whole.slice();\n"
+    "  var numbers = document.getElementById('tile-numbers').getElementsByTagName('text');\n"
+    "  var rings = svg.getElementsByTagName('circle');\n"
+    "  var drawn = svg.getAttribute('viewBox').split(' ').map(Number);\n"
     "  var tick = Number(svg.getAttribute('data-tick')), most = Number(svg.getAttribute('data-zoom'));\n"
+    "  function fitted(b) {\n"
+    "    var w = svg.clientWidth, h = svg.clientHeight, bw = b[2], bh = b[3];\n"
+    "    if (!w || !h) return b.slice();\n"
+    "    if (bw * h < bh * w) bw = bh * w / h; else bh = bw * h / w;\n"
+    "    return [b[0] + (b[2] - bw) / 2, b[1] + (b[3] - bh) / 2, bw, bh];\n"
+    "  }\n"
+    "  var whole = fitted(drawn), box = whole.slice();\n"
     "  function show() {\n"
     "    svg.setAttribute('viewBox', box.join(' '));\n"
-    "    var unitsPerPx = box[2] * tick / svg.clientWidth, want = 150 * unitsPerPx;\n"
+    "    var ticksPerPx = box[2] / svg.clientWidth, unitsPerPx = ticksPerPx * tick, want = 150 * unitsPerPx;\n"
     "    var p = Math.pow(10, Math.floor(Math.log10(want))), len = p;\n"
     "    if (5 * p <= want) len = 5 * p; else if (2 * p <= want) len = 2 * p;\n"
     "    bar.setAttribute('x2', 10 + len / unitsPerPx);\n"
     "    label.textContent = len + ' units';\n"
-    "    var ticksPerPx = unitsPerPx / tick;\n"
-    "    numbers.setAttribute('font-size', 11 * ticksPerPx);\n"
-    "    for (var i = 0; i < rings.length; ++i) rings[i].setAttribute('r', 9 * ticksPerPx);\n"
+    "    var tile = 2048 / unitsPerPx;\n"
+    "    for (var i = 0; i < numbers.length; ++i) {\n"
+    "      var t = numbers[i];\n"
+    "      if (tile < Number(t.getAttribute('data-w')) + 6 || tile < 18) { t.setAttribute('display', 'none'); continue; }\n"
+    "      t.setAttribute('x', ((Number(t.getAttribute('data-x')) - box[0]) / ticksPerPx + 3).toFixed(1));\n"
+    "      t.setAttribute('y', ((Number(t.getAttribute('data-y')) - box[1]) / ticksPerPx + 13).toFixed(1));\n"
+    "      t.removeAttribute('display');\n"
+    "    }\n"
+    "    for (var j = 0; j < rings.length; ++j) rings[j].setAttribute('r', 9 * ticksPerPx);\n"
     "  }\n"
     "  function at(e) {\n"
     "    var r = svg.getBoundingClientRect();\n"
@@ -91,6 +117,8 @@ const char kScript[] =
     "    show();\n"
     "  });\n"
     "  svg.addEventListener('dblclick', function () { box = whole.slice(); show(); });\n"
+    "  window.addEventListener('resize', function () { whole = fitted(drawn); box = fitted(box); show(); });\n"
+    "  show();\n"
     "})();\n";
 
 struct Box {
@@ -222,15 +250,32 @@ double BarLength(double most) {
   return length;
 }
 
-/// The group of lines of one kind of track.
+/// One group of the track layer: the track objects, the dynamic tracks or
+/// both, of one look.
+struct TrackGroup {
+  const char* name;
+  const char* colour;
+  const char* width;
+  TrackLook look;
+  bool tracks, dyns;
+};
+
+const TrackGroup kTrackGroups[] = {
+    {"unlisted-track", kUnlistedColour, "2.5", TrackLook::kUnlisted, true, false},
+    {"track-wire-not-read", kNotReadColour, "4", TrackLook::kNotRead, true, true},
+    {"wired-track", kWiredColour, "4", TrackLook::kWired, true, false},
+    {"wired-dynamic-track", kWiredDynColour, "4", TrackLook::kWired, false, true},
+    {"unwired-track", kUnwiredColour, "4", TrackLook::kUnwired, true, true},
+};
+
 void AppendTrackGroup(std::string* out, const Plan& plan, const PlanFrame& frame,
-                      const std::vector<ShapeLines>& shape_lines, bool listed, const char* colour, const char* name,
-                      PointBudget* budget) {
-  Appendf(out, "<g class=\"%s\" stroke=\"%s\" stroke-width=\"%s\">\n", name, colour, listed ? "4" : "2.5");
+                      const std::vector<ShapeLines>& shape_lines, const TrackGroup& kind, PointBudget* budget) {
+  Appendf(out, "<g class=\"%s\" stroke=\"%s\" stroke-width=\"%s\">\n", kind.name, kind.colour, kind.width);
   PathGroup group(out, frame);
-  std::vector<PlanPoint> world;
-  for (const TrackItem& t : plan.tracks) {
-    if (plan.shapes[t.shape].listed != listed || t.place != PlaceState::kPlaced) continue;
+  std::vector<PlanPoint> local, world;
+  for (size_t i = 0; kind.tracks && i < plan.tracks.size(); ++i) {
+    const TrackItem& t = plan.tracks[i];
+    if (t.place != PlaceState::kPlaced || LookOf(plan, t) != kind.look) continue;
     if (!budget->Room()) {
       ++budget->objects_left_out;
       continue;
@@ -240,6 +285,19 @@ void AppendTrackGroup(std::string* out, const Plan& plan, const PlanFrame& frame
       for (const PlanPoint& p : line) world.push_back(t.placement.ToWorld(p));
       budget->points += group.Line(world);
     }
+  }
+  for (size_t i = 0; kind.dyns && i < plan.dyns.size(); ++i) {
+    const DynItem& d = plan.dyns[i];
+    if (d.place != PlaceState::kPlaced || LookOf(plan, d) != kind.look) continue;
+    if (!budget->Room()) {
+      ++budget->objects_left_out;
+      continue;
+    }
+    local.clear();
+    for (const TrackPiece& piece : d.track) AppendPiecePoints(piece, frame.tolerance, &local);
+    world.clear();
+    for (const PlanPoint& p : local) world.push_back(d.placement.ToWorld(p));
+    budget->points += group.Line(world);
   }
   group.Flush();
   *out += "</g>\n";
@@ -251,8 +309,6 @@ PlanPoint WireLocal(const Point& p, RecordKind kind) {
 }
 
 }  // namespace
-
-bool Drawable(const PlanPoint& p) { return std::fabs(p.x) <= kMostCoordinate && std::fabs(p.z) <= kMostCoordinate; }
 
 long long PlanFrame::X(double x) const { return std::llround((x - min_x) / tick); }
 long long PlanFrame::Y(double z) const { return std::llround((max_z - z) / tick); }
@@ -353,7 +409,7 @@ void AppendFarthest(std::string* out, const Plan& plan) {
   std::stable_sort(measured.begin(), measured.end(),
                    [](const WireItem* a, const WireItem* b) { return a->distance > b->distance; });
   Appendf(out,
-          "<details open><summary>the %d wire objects farthest from their track</summary>\n<table class=\"list\">\n"
+          "<details><summary>the %d wire objects farthest from their track</summary>\n<table class=\"list\">\n"
           "<tr><th>world file</th><th class=\"n\">UiD</th><th>shape</th><th class=\"n\">distance</th></tr>\n",
           static_cast<int>(std::min<size_t>(measured.size(), kWorstShown)));
   for (size_t i = 0; i < measured.size() && i < static_cast<size_t>(kWorstShown); ++i) {
@@ -368,7 +424,7 @@ void AppendFarthest(std::string* out, const Plan& plan) {
   *out += "</table></details>\n";
 }
 
-void AppendTiles(std::string* out, const Plan& plan, const PlanFrame& frame) {
+void AppendTileGrid(std::string* out, const PlanFrame& frame) {
   // The tile grid: edges 1024 units on either side of each tile's centre.
   long long first_x = static_cast<long long>(std::floor((frame.min_x + kTileSize / 2) / kTileSize));
   long long last_x = static_cast<long long>(std::ceil((frame.max_x + kTileSize / 2) / kTileSize));
@@ -387,49 +443,53 @@ void AppendTiles(std::string* out, const Plan& plan, const PlanFrame& frame) {
   }
   grid.Flush();
   *out += "</g>\n";
-  const double px = frame.px;
-  Appendf(out, "<g id=\"tile-numbers\" class=\"tile-numbers\" fill=\"#adb5bd\" font-size=\"%lld\">\n",
-          std::llround(11 * px));
-  // A tile's numbers in its upper left corner, unless they would run into
-  // numbers already written.
-  std::vector<std::pair<long long, long long>> labelled;
-  const long long label_w = std::llround(70 * px), label_h = std::llround(14 * px);
+}
+
+std::vector<TileLabel> TileLabels(const Plan& plan, const PlanFrame& frame) {
+  std::vector<TileLabel> labels;
+  std::unordered_set<long long> tiles;
+  const double tile_px = kTileSize * frame.scale;
   for (const std::string& name : plan.files) {
-    int tx = 0, tz = 0;
-    if (!TileOfWorldFile(name, &tx, &tz)) continue;
-    double x = tx * kTileSize - kTileSize / 2, z = tz * kTileSize + kTileSize / 2;
-    long long lx = frame.X(x) + std::llround(3 * px), ly = frame.Y(z) + std::llround(12 * px);
-    bool crowded = false;
-    for (const auto& at : labelled)
-      crowded = crowded || (std::llabs(at.first - lx) < label_w && std::llabs(at.second - ly) < label_h);
-    if (crowded) continue;
-    labelled.push_back({lx, ly});
-    Appendf(out, "<text x=\"%lld\" y=\"%lld\">%+d %+d</text>\n", lx, ly, tx, tz);
+    TileLabel label;
+    if (!TileOfWorldFile(name, &label.tile_x, &label.tile_z)) continue;
+    if (!tiles.insert(static_cast<long long>(label.tile_x) * 4000000 + label.tile_z).second) continue;
+    Appendf(&label.text, "%+d %+d", label.tile_x, label.tile_z);
+    label.width = kLabelCharWidth * static_cast<int>(label.text.size());
+    label.left = frame.X(label.tile_x * kTileSize - kTileSize / 2);
+    label.top = frame.Y(label.tile_z * kTileSize + kTileSize / 2);
+    label.x = label.left / frame.px + kLabelInset;
+    label.y = label.top / frame.px + kLabelBaseline;
+    label.shown = tile_px >= label.width + 2 * kLabelInset && tile_px >= kLabelLeastTile;
+    labels.push_back(label);
   }
-  *out += "</g>\n";
+  return labels;
+}
+
+void AppendTileLabels(std::string* out, const Plan& plan, const PlanFrame& frame) {
+  *out += "<svg id=\"tile-numbers\" class=\"labels\" xmlns=\"http://www.w3.org/2000/svg\" "
+          "font-family=\"sans-serif\" font-size=\"11\" fill=\"#868e96\">\n";
+  for (const TileLabel& label : TileLabels(plan, frame)) {
+    Appendf(out, "<text x=\"%.1f\" y=\"%.1f\" data-x=\"%lld\" data-y=\"%lld\" data-w=\"%d\"%s>%s</text>\n",
+            label.x, label.y, label.left, label.top, label.width, label.shown ? "" : " display=\"none\"",
+            label.text.c_str());
+  }
+  *out += "</svg>\n";
+}
+
+TrackLook LookOf(const Plan& plan, const TrackItem& track) {
+  if (track.wired) return TrackLook::kWired;
+  if (!plan.shapes[track.shape].listed) return TrackLook::kUnlisted;
+  return plan.wire_read[track.file] ? TrackLook::kUnwired : TrackLook::kNotRead;
+}
+
+TrackLook LookOf(const Plan& plan, const DynItem& dyn) {
+  if (dyn.wired) return TrackLook::kWired;
+  return plan.wire_read[dyn.file] ? TrackLook::kUnwired : TrackLook::kNotRead;
 }
 
 void AppendTrackLayer(std::string* out, const Plan& plan, const PlanFrame& frame,
                       const std::vector<ShapeLines>& shape_lines, PointBudget* budget) {
-  AppendTrackGroup(out, plan, frame, shape_lines, false, kUnlistedColour, "unlisted-track", budget);
-  AppendTrackGroup(out, plan, frame, shape_lines, true, kListedColour, "listed-track", budget);
-  Appendf(out, "<g class=\"dynamic-track\" stroke=\"%s\" stroke-width=\"4\">\n", kDynColour);
-  PathGroup group(out, frame);
-  std::vector<PlanPoint> local, world;
-  for (const DynItem& d : plan.dyns) {
-    if (d.place != PlaceState::kPlaced) continue;
-    if (!budget->Room()) {
-      ++budget->objects_left_out;
-      continue;
-    }
-    local.clear();
-    for (const TrackPiece& piece : d.track) AppendPiecePoints(piece, frame.tolerance, &local);
-    world.clear();
-    for (const PlanPoint& p : local) world.push_back(d.placement.ToWorld(p));
-    budget->points += group.Line(world);
-  }
-  group.Flush();
-  *out += "</g>\n";
+  for (const TrackGroup& kind : kTrackGroups) AppendTrackGroup(out, plan, frame, shape_lines, kind, budget);
 }
 
 void AppendWireLayer(std::string* out, const Plan& plan, const PlanFrame& frame, PointBudget* budget) {
@@ -520,16 +580,19 @@ void AppendOverlayAndLegend(std::string* out, const PlanFrame& frame) {
           "</g>\n</svg>\n</div>\n",
           10 + length * frame.scale, length);
   Appendf(out,
-          "<p><span class=\"swatch\" style=\"border-color: %s\"></span>track of listed shapes &#160; "
-          "<span class=\"swatch\" style=\"border-color: %s\"></span>track of unlisted shapes &#160; "
-          "<span class=\"swatch\" style=\"border-color: %s\"></span>dynamic track &#160; "
-          "<span class=\"swatch\" style=\"border-color: %s\"></span>wire &quot;draht&quot; (a piece of a straight) "
-          "&#160; <span class=\"swatch\" style=\"border-color: %s\"></span>wire &quot;Draht&quot; (a chord, and "
-          "every segment of dynamic track) &#160; grey dots: objects drawn as markers &#160; "
+          "<p><span class=\"swatch\" style=\"border-color: %s\"></span>track with its wire object &#160; "
+          "<span class=\"swatch\" style=\"border-color: %s\"></span>dynamic track with its wire object &#160; "
+          "<span class=\"swatch\" style=\"border-color: %s\"></span>listed track and dynamic track without a "
+          "wire object &#160; <span class=\"swatch\" style=\"border-color: %s\"></span>track of unlisted shapes "
+          "&#160; <span class=\"swatch\" style=\"border-color: %s\"></span>track whose world_neu file was not read "
+          "&#160; <span class=\"swatch\" style=\"border-color: %s\"></span>wire &quot;draht&quot; (a piece of a "
+          "straight) &#160; <span class=\"swatch\" style=\"border-color: %s\"></span>wire &quot;Draht&quot; (a "
+          "chord, and every segment of dynamic track) &#160; grey dots: objects drawn as markers &#160; "
           "<span style=\"color: %s\">red rings</span>: gaps and faults. X (east) to the right, Z (north) up, "
-          "1 unit = %.4g px here; the grid shows the tiles (2048 units) with their numbers. Wheel: zoom, drag: "
-          "move, double click: the whole plan.</p>\n",
-          kListedColour, kUnlistedColour, kDynColour, kStraightColour, kChordColour, kFaultColour, frame.scale);
+          "1 unit = %.4g px at a width of %d px; the grid shows the tiles (2048 units), with their numbers where "
+          "a tile has room for them. Wheel: zoom, drag: move, double click: the whole plan.</p>\n",
+          kWiredColour, kWiredDynColour, kUnwiredColour, kUnlistedColour, kNotReadColour, kStraightColour,
+          kChordColour, kFaultColour, frame.scale, frame.width);
 }
 
 void AppendFaultList(std::string* out, const Plan& plan, int max_faults) {
@@ -605,21 +668,20 @@ std::string PlanPage(const Plan& plan, const PageSource& source, const PlanLimit
           "</code>: track of <code>world_original</code>, wire objects of <code>world_neu</code>, their records "
           "in <code>files//ol.txt</code>. The records one by one: <a href=\"%s\">%s</a></p>\n",
           kPreviewPageName, kPreviewPageName);
-  AppendSummary(&out, plan, CountsOf(plan, shape_lines));
-  AppendFarthest(&out, plan);
 
   PointBudget budget;
   budget.max_points = limits.max_points;
   Appendf(&out,
           "<div class=\"frame\">\n<svg id=\"plan\" class=\"plan\" xmlns=\"http://www.w3.org/2000/svg\" width=\"%d\" "
-          "height=\"%d\" viewBox=\"0 0 %lld %lld\" data-tick=\"%g\" data-zoom=\"%g\" font-family=\"sans-serif\">\n",
+          "height=\"%d\" preserveAspectRatio=\"xMidYMid meet\" viewBox=\"0 0 %lld %lld\" data-tick=\"%g\" data-zoom=\"%g\" font-family=\"sans-serif\">\n",
           frame.width, frame.height, frame.view_w, frame.view_h, frame.tick, frame.max_zoom);
-  AppendTiles(&out, plan, frame);
+  AppendTileGrid(&out, frame);
   AppendTrackLayer(&out, plan, frame, shape_lines, &budget);
   AppendWireLayer(&out, plan, frame, &budget);
   AppendMarkers(&out, plan, frame, shape_lines, &budget);
   AppendFaultRings(&out, plan, frame, limits.max_faults);
   out += "</svg>\n";
+  AppendTileLabels(&out, plan, frame);
   AppendOverlayAndLegend(&out, frame);
   if (budget.objects_left_out) {
     Appendf(&out,
@@ -627,6 +689,8 @@ std::string PlanPage(const Plan& plan, const PageSource& source, const PlanLimit
             "as a page that opens quickly can; the tables count every object.</p>\n",
             budget.objects_left_out, budget.points);
   }
+  AppendSummary(&out, plan, CountsOf(plan, shape_lines));
+  AppendFarthest(&out, plan);
   AppendFaultList(&out, plan, limits.max_faults);
   AppendShapeTable(&out, plan);
   out += "<script>\n";

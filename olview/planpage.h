@@ -11,14 +11,6 @@
 
 namespace olview {
 
-/// The farthest a drawn point may stand from the world's origin, in
-/// units: far beyond any route (tile numbers have six digits), near enough
-/// that every point is a whole number of ticks that a 64-bit integer holds.
-const double kMostCoordinate = 1e10;
-
-/// True when the point is finite and within kMostCoordinate on both axes.
-bool Drawable(const PlanPoint& p);
-
 /// The lines of one shape, path by path, in its own frame.
 using ShapeLines = std::vector<std::vector<PlanPoint>>;
 
@@ -53,6 +45,38 @@ struct PlanCounts {
 
 PlanCounts CountsOf(const Plan& plan, const std::vector<ShapeLines>& shape_lines);
 
+/// A tile's numbers over the plan, at a fixed size in px: 11 px high,
+/// kLabelCharWidth px a character at most, their baseline kLabelBaseline
+/// px below the tile's upper edge and kLabelInset px from its left edge.
+/// They are shown where their tile holds them whole, so they always stand
+/// in the tile they name and never on each other.
+const int kLabelCharWidth = 7;
+const int kLabelInset = 3;
+const int kLabelBaseline = 13;
+const int kLabelLeastTile = 18;
+
+struct TileLabel {
+  int tile_x = 0, tile_z = 0;
+  std::string text;  ///< "+12 -3"
+  int width = 0;     ///< px at most
+  long long left = 0, top = 0;  ///< the tile's upper left corner, in ticks
+  double x = 0, y = 0;          ///< the text's start at the first view, in px
+  bool shown = false;           ///< its tile holds it whole at the first view
+};
+
+/// One label for every tile of the plan's world files, in their order.
+std::vector<TileLabel> TileLabels(const Plan& plan, const PlanFrame& frame);
+
+/// How a track object or a dynamic track is drawn: by what it got.
+enum class TrackLook {
+  kUnlisted,  ///< a track object of a shape that gets no wire
+  kWired,     ///< it carries a wire object
+  kUnwired,   ///< it should carry one and does not
+  kNotRead,   ///< its world_neu file was not read: its wire is not known
+};
+TrackLook LookOf(const Plan& plan, const TrackItem& track);
+TrackLook LookOf(const Plan& plan, const DynItem& dyn);
+
 /// The points the picture may still take, and the objects left out.
 struct PointBudget {
   long long points = 0;
@@ -64,7 +88,8 @@ struct PointBudget {
 /// The parts of the page, in the order they are written.
 void AppendSummary(std::string* out, const Plan& plan, const PlanCounts& counts);
 void AppendFarthest(std::string* out, const Plan& plan);
-void AppendTiles(std::string* out, const Plan& plan, const PlanFrame& frame);
+void AppendTileGrid(std::string* out, const PlanFrame& frame);
+void AppendTileLabels(std::string* out, const Plan& plan, const PlanFrame& frame);
 void AppendTrackLayer(std::string* out, const Plan& plan, const PlanFrame& frame,
                       const std::vector<ShapeLines>& shape_lines, PointBudget* budget);
 void AppendWireLayer(std::string* out, const Plan& plan, const PlanFrame& frame, PointBudget* budget);
