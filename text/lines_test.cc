@@ -26,6 +26,13 @@ TEST(DropNulAndCr, KeepsTheTextAndNotesItsLineEnds) {
       {"\n\0\n"s, "\0\0"s, {0, 1}},
       {"\xFC\0\xFF\0\t\0"s, "\xFC\xFF\t", {}},
       {"\r", "", {}},
+      // Sixteen bytes at once: 8-bit text, UTF-16LE text, and CR or LF in
+      // the places where UTF-16LE text has its NUL bytes.
+      {"0123456789abcdefg", "0123456789abcdefg", {}},
+      {"W\0o\0r\0l\0d\0 \0(\0\xFC\0x\0"s, "World (\xFCx", {}},
+      {"a\rb\rc\rd\re\rf\rg\rh\r", "abcdefgh", {}},
+      {"a\nb\nc\nd\ne\nf\ng\nh\n", "a\0b\0c\0d\0e\0f\0g\0h\0"s, {1, 3, 5, 7, 9, 11, 13, 15}},
+      {"a\0b\0c\0d\0e\0f\0g\0\r\0\n\0"s, "abcdefg\0"s, {7}},
   };
   for (const Case& c : cases) {
     std::string text = c.in;
