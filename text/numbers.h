@@ -19,9 +19,9 @@ void Appendf(std::string* text, const char* format, ...)
     ;
 
 /// Appends `format` to `text` with every "%f" in it replaced by the next of
-/// `values` as printf("%f") writes it (six decimals, rounded exactly), but
-/// without printf's cost. No other conversion is understood; `values` holds
-/// one number for each "%f".
+/// `values` as printf("%f") writes it (six decimals, rounded exactly), by
+/// std::to_chars. No other conversion is understood; `values` holds one
+/// number for each "%f".
 void AppendFixed(std::string* text, const char* format, std::initializer_list<double> values);
 
 }  // namespace text
