@@ -86,8 +86,11 @@ int RunProcess(const ProcessLaunch& launch) {
        redirect(launch.stderr_path, O_WRONLY | O_CREAT | O_TRUNC, STDERR_FILENO);
   // A new process takes the processor set of the thread that starts it:
   // this thread is kept to its processor while it starts the program and
-  // waits for it, so that the program runs there and this thread wakes
-  // there when it ends.
+  // waits for it, so that the program starts there and this thread wakes
+  // there when it ends. The program gets this thread's own set back as
+  // soon as it runs: it stays where it started only while nothing moves
+  // it, and neither it nor a program it starts is kept to one processor
+  // should it outlive this one.
   cpu_set_t own, here;
   const int cpu = launch.on_this_processor ? sched_getcpu() : -1;
   bool kept = false;
@@ -99,6 +102,7 @@ int RunProcess(const ProcessLaunch& launch) {
   pid_t pid = -1;
   if (ok) ok = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0;
   posix_spawn_file_actions_destroy(&actions);
+  if (ok && kept) sched_setaffinity(pid, sizeof own, &own);
   int status = 0;
   bool waited = ok;
   while (waited && waitpid(pid, &status, 0) < 0) waited = errno == EINTR;

@@ -99,10 +99,14 @@ struct ProcessLaunch {
   std::string stdout_path;
   bool stdout_append = false;
   std::string stderr_path;
-  /// Runs the program on the processor that starts it, where the system
-  /// lets a program choose: a short program that the caller waits for
-  /// starts and ends sooner there than on a processor that must first be
-  /// woken. For the programs that batch files start, one after the other.
+  /// Starts the program on the processor of the calling thread, and keeps
+  /// that thread there until the program ends (Linux only; elsewhere
+  /// nothing changes): a short program that the caller waits for starts
+  /// and ends sooner there than on a processor that must first be woken.
+  /// The program itself gets the caller's processor set as soon as it
+  /// runs, so nothing stays kept to one processor, even a program that
+  /// outlives its caller. For the programs that batch files start, one
+  /// after the other.
   bool on_this_processor = false;
 };
 

@@ -126,24 +126,30 @@ TEST(RunProcess, AppendsTheOutputAndReportsAProgramThatCantStart) {
 }
 
 #ifndef _WIN32
-TEST(RunProcess, RunsAProgramOnThisProcessorAndLeavesTheCallersAsTheyWere) {
+TEST(RunProcess, KeepsNothingToOneProcessorBeyondTheStart) {
+  // A program started on this processor has the caller's whole processor
+  // set once it runs, and so has a program it starts a moment later
+  // (nproc counts the processors it may use): none of them is kept to one
+  // processor for life, whether it ends first or outlives its caller. The
+  // caller's own set is as it was.
   cpu_set_t before;
   ASSERT_EQ(0, sched_getaffinity(0, sizeof before, &before));
-  const std::string nproc = platform::FindProgram("nproc");  // counts the processors it may use
-  if (CPU_COUNT(&before) < 2 || nproc.empty()) GTEST_SKIP() << "one processor, or no nproc";
-  e2e::WorkDir dir;
-  platform::ProcessLaunch launch;
-  launch.argv = {nproc};
-  launch.stdout_path = dir.Path("n.txt");
-  launch.on_this_processor = true;
-  EXPECT_EQ(0, platform::RunProcess(launch));
-  EXPECT_EQ("1\n", dir.Read("n.txt"));
-  cpu_set_t after;
-  ASSERT_EQ(0, sched_getaffinity(0, sizeof after, &after));
-  EXPECT_TRUE(CPU_EQUAL(&before, &after));
-  launch.on_this_processor = false;
-  EXPECT_EQ(0, platform::RunProcess(launch));
-  EXPECT_EQ(std::to_string(CPU_COUNT(&before)) + "\n", dir.Read("n.txt"));
+  const std::string sh = platform::FindProgram("sh");
+  if (CPU_COUNT(&before) < 2 || sh.empty() || platform::FindProgram("nproc").empty())
+    GTEST_SKIP() << "one processor, or no sh or nproc";
+  const std::string all = std::to_string(CPU_COUNT(&before)) + "\n";
+  for (bool on_this_processor : {true, false}) {
+    e2e::WorkDir dir;
+    platform::ProcessLaunch launch;
+    launch.argv = {sh, "-c", "sleep 0.2; nproc"};
+    launch.stdout_path = dir.Path("n.txt");
+    launch.on_this_processor = on_this_processor;
+    EXPECT_EQ(0, platform::RunProcess(launch));
+    EXPECT_EQ(all, dir.Read("n.txt")) << on_this_processor;
+    cpu_set_t after;
+    ASSERT_EQ(0, sched_getaffinity(0, sizeof after, &after));
+    EXPECT_TRUE(CPU_EQUAL(&before, &after)) << on_this_processor;
+  }
 }
 #endif
 
