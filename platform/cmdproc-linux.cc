@@ -2,6 +2,7 @@
 // processor, so this small one of our own runs what the programs hand to
 // one (RunCommand): "pause", "echo", "dir /b", batch files and programs.
 // No shell is involved at any point.
+#include <errno.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <termios.h>
@@ -73,10 +74,11 @@ struct Output {
   FILE* file = nullptr;
   bool Open(const CommandLine& line) {
     if (line.redirect.empty()) return true;
+    errno = 0;
     file = OpenFile(line.redirect.c_str(), line.append ? "ab" : "wb");
     if (!file) {
-      static const char kMessage[] = "The system cannot find the path specified.\n";
-      WriteAll(STDERR_FILENO, kMessage, sizeof kMessage - 1);
+      const std::string message = std::string(RedirectionFailure(errno)) + "\n";
+      WriteAll(STDERR_FILENO, message.data(), message.size());
     }
     return file != nullptr;
   }

@@ -1,6 +1,7 @@
 #include "platform/cmdproc.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <system_error>
 
@@ -77,6 +78,18 @@ std::vector<std::string> ReadBatchLines(FILE* file) {
     else if (c != '\r') lines.back() += static_cast<char>(c);
   }
   return lines;
+}
+
+const char* RedirectionFailure(int error) {
+  switch (error) {
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EISDIR:
+      return "Access is denied.";
+    default:
+      return "The system cannot find the path specified.";
+  }
 }
 
 bool ListFolder(const std::string& folder, std::vector<std::string>* names) {

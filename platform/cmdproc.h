@@ -35,6 +35,12 @@ CommandLine ParseCommandLine(const std::string& line);
 /// (empty when the file ends with an LF).
 std::vector<std::string> ReadBatchLines(FILE* file);
 
+/// What the Windows command processor says when the file of a redirection
+/// can't be opened, by the error `error` (an errno value): "Access is
+/// denied." for a file or folder that may not be written (a folder too),
+/// otherwise "The system cannot find the path specified.".
+const char* RedirectionFailure(int error);
+
 /// The names in `folder` as "dir /b" lists them: bare names, sorted without
 /// regard to case. False when the folder can't be read.
 bool ListFolder(const std::string& folder, std::vector<std::string>* names);

@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
 #include "testsupport/e2e.h"
 #include "testsupport/fault.h"
 
@@ -133,6 +139,62 @@ TEST(CommandProcessor, ReportsWhatItCantFindAndGoesOn) {
       "'NoSuchProgram.exe' is not recognized as an internal or external command,\n"
       "operable program or batch file.\n",
       r.err);
+}
+
+TEST(RedirectionFailure, SaysWhatTheWindowsCommandProcessorSays) {
+  const char kDenied[] = "Access is denied.";
+  const char kNoPath[] = "The system cannot find the path specified.";
+  struct Case {
+    int error;
+    const char* message;
+  } cases[] = {
+      {EACCES, kDenied}, {EPERM, kDenied}, {EROFS, kDenied}, {EISDIR, kDenied},
+      {ENOENT, kNoPath}, {ENOTDIR, kNoPath}, {0, kNoPath},
+  };
+  for (const Case& c : cases) EXPECT_STREQ(c.message, platform::RedirectionFailure(c.error)) << c.error;
+}
+
+// A redirection into a folder, or into a folder the user may not write to,
+// is denied; one into a folder that does not exist names the path. The
+// line is not run, the next one is.
+TEST(CommandProcessor, SaysWhyARedirectionCantBeOpened) {
+  struct Case {
+    const char* command;
+    bool read_only;
+    const char* err;
+  } cases[] = {
+      {"dir /b world_original > world_original", false, "Access is denied.\n"},
+      {"echo x > world_original", false, "Access is denied.\n"},
+      {"dir /b world_original > missing\\dateiliste.txt", false,
+       "The system cannot find the path specified.\n"},
+#ifndef _WIN32
+      {"dir /b world_original > world_original\\dateiliste.txt", true, "Access is denied.\n"},
+      {"echo x >> world_original\\dateiliste.txt", true, "Access is denied.\n"},
+#endif
+  };
+  for (const Case& c : cases) {
+    e2e::WorkDir dir;
+    dir.Write("world_original/w-000001+000001.w", "");
+    dir.Write("run.bat", std::string(c.command) + "\r\necho next\r\n");
+    namespace fs = std::filesystem;
+    const fs::path folder = dir.Path("world_original");
+    if (c.read_only) {
+      fs::permissions(folder, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                      fs::perm_options::remove);
+      // Whoever may write anyway (root) can't see this case.
+      FILE* probe = fopen(dir.Path("world_original/probe").c_str(), "wb");
+      if (probe) {
+        fclose(probe);
+        fs::permissions(folder, fs::perms::owner_all, fs::perm_options::add);
+        continue;
+      }
+    }
+    e2e::RunResult r = e2e::Run(dir, "cmdrun", {"run.bat"});
+    fs::permissions(folder, fs::perms::owner_all, fs::perm_options::add);
+    EXPECT_EQ("before\nnext\nafter\n", r.out) << c.command;
+    EXPECT_EQ(c.err, r.err) << c.command;
+    EXPECT_FALSE(dir.Exists("world_original/dateiliste.txt")) << c.command;
+  }
 }
 
 // A redirection that can't be written in full is reported on standard

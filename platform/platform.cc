@@ -1,5 +1,6 @@
 #include "platform/platform.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
@@ -27,7 +28,10 @@ FILE* OpenFile(const char* path, const char* mode) {
   // A folder is no file. Windows refuses to open one; a POSIX fopen() gives
   // a stream that reads nothing and seeks to nonsense, so refuse it here too.
   std::error_code ec;
-  if (std::filesystem::is_directory(native, ec)) return nullptr;
+  if (std::filesystem::is_directory(native, ec)) {
+    errno = EISDIR;
+    return nullptr;
+  }
   return fopen(native.c_str(), mode);
 }
 

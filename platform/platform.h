@@ -21,7 +21,7 @@ std::string NormalizeSeparators(const char* path, char separator);
 std::string NativePath(const char* path);
 
 /// fopen() of a path as the programs spell it; `mode` as for fopen. A
-/// folder is never opened, on any platform.
+/// folder is never opened, on any platform (errno is EISDIR then).
 FILE* OpenFile(const char* path, const char* mode);
 
 /// Reads the whole file `path` (as the programs spell it) into `bytes`,

@@ -37,6 +37,7 @@ const Message kMessages[] = {
     {"Press any key to continue... ", "Press any key to continue . . . \n"},
     {"Path not found.\n\n", "The system cannot find the path specified.\n"},
     {"File not found.\n\n", "File Not Found\n"},
+    {"Access denied.\n\n", "Access is denied.\n"},
 };
 
 // A command that can't be found: Wine names the whole command line, the
