@@ -256,7 +256,7 @@ TEST(Mastplacer, WritesBackTheTextAfterTheLastLineFeed) {
       {e2e::Utf16("a\r\n"), e2e::Utf16("a\r\n")},
       {e2e::Utf16("a\r\n) \r"), e2e::Utf16("a\r\n) ")},
       {e2e::Utf16(""), e2e::Utf16("")},
-      {"xya\n)", e2e::Utf16("a\r\n)")},  // 8-bit text; the first two bytes are dropped all the same
+      {"xya\n)", e2e::Utf16("xya\r\n)")},  // 8-bit text keeps every byte
   };
   Route route;
   std::vector<std::string> names;

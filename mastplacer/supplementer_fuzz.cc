@@ -20,7 +20,7 @@ const char kWorldList[] = "Weltdateien\r\nw-000100+000200.w\r\n";
 const char kInputPath[] = "world_original/w-000100+000200.w";
 const char kOutputPath[] = "world_norm_gle/w-000100+000200.w";
 
-/// A world file (8-bit; loading drops its first two bytes) with objects of
+/// A world file (8-bit behind a byte order mark) with objects of
 /// the seeds' shapes, one name quoted.
 std::string WorldFile() {
   std::string text = "\xFF\xFESIMISA@@@@@@@@@@JINX0w0t______\r\n\r\nTr_Worldfile (\r\n";

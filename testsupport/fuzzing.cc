@@ -107,7 +107,9 @@ std::string Narrow(const std::string& bytes) {
 void CheckWrittenWorldFile(const std::string& input, const std::string& output, int blocks) {
   int lines = 0;
   std::string closing;
-  for (size_t i = 2; i < input.size(); ++i) {
+  // Loading drops the byte order mark; a file without one keeps every byte.
+  const size_t mark = input.compare(0, 2, "\xFF\xFE") == 0 ? 2 : 0;
+  for (size_t i = mark; i < input.size(); ++i) {
     if (input[i] == '\n') {
       ++lines;
       closing.clear();

@@ -52,7 +52,7 @@ std::vector<std::string> CrlfLines(const std::string& bytes, const char* file);
 std::string Narrow(const std::string& bytes);
 
 /// Checks a world file written by the text store from the loaded file
-/// `input` (its first two bytes dropped, then NUL and CR), as the converter
+/// `input` (its byte order mark dropped, then NUL and CR), as the converter
 /// left it (UTF-16LE with its mark, or 8-bit text when it was not
 /// converted): CR LF line ends only, no line beyond its slot, and exactly
 /// the loaded lines and `blocks` object blocks of eight lines each, then

@@ -56,6 +56,11 @@ const char kFileNameEnd[] = " )";
 
 using text::IsDigit;
 
+// The file begins with the UTF-16LE byte order mark FF FE.
+bool HasByteOrderMark(const std::string& bytes) {
+  return bytes.size() >= 2 && bytes[0] == '\xFF' && bytes[1] == '\xFE';
+}
+
 // Column `column` of `slot` holds `a` or `b`.
 bool Holds(const char* slot, int column, char a, char b) {
   return slot[column] == a || slot[column] == b;
@@ -220,9 +225,10 @@ bool WorldStore::LoadWorldFile(int record) {
     ReportFileError(kToolCantOpen, path);
     return false;
   }
-  // The byte order mark is dropped, whatever it holds; the rest loses its
-  // NUL and CR bytes and keeps each LF as the NUL that ends its line.
-  size_t mark = std::min<size_t>(2, file_.size());
+  // A byte order mark is dropped; an 8-bit file keeps every byte. The rest
+  // loses its NUL and CR bytes and keeps each LF as the NUL that ends its
+  // line.
+  size_t mark = HasByteOrderMark(file_) ? 2 : 0;
   const char* const text = &file_[0] + mark;
   line_ends_.clear();
   const size_t kept = text::DropNulAndCr(&file_[0] + mark, file_.size() - mark, &line_ends_);

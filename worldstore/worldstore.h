@@ -135,8 +135,9 @@ class WorldStore {
   /// False when the list can't be opened (reported on standard error).
   bool ReadWorldList();
 
-  /// Loads the world file of `record` into the world line store: two bytes
-  /// dropped, NUL and CR dropped, LF ends a line; the text after the last LF
+  /// Loads the world file of `record` into the world line store: its byte
+  /// order mark (FF FE) dropped, NUL and CR dropped, LF ends a line; an 8-bit
+  /// file keeps every other byte. The text after the last LF
   /// is kept to be written back at the end. Prints the line count. False,
   /// after its message and "pause", when the file can't be opened or does
   /// not fit; the tool then goes on with the next record.

@@ -1,7 +1,6 @@
 // Fuzz target of the world file text store: load, UiD scan, head, object
 // blocks, tail and writing, with tables small enough that every capacity is
-// met. The input is the world file; its first byte, which loading drops with
-// the byte order mark, also picks the UiD rule, the slot fill and the length
+// met. The input is the world file; its first byte also picks the UiD rule, the slot fill and the length
 // of the shape name that the blocks place, so that all of them get tried.
 // One block is appended for every FileName line.
 #include <cstdint>

@@ -163,4 +163,57 @@ TEST(WorldStore, HandsTheWrittenFileToItsConverter) {
   }
 }
 
+// Loads `bytes` as the one world file of a small store and gives its lines
+// and the text after its last LF (written back last) as one text.
+std::string LoadedText(const std::string& bytes) {
+  e2e::WorkDir dir;
+  dir.Write("files/w_liste.txt", "WorldDateien Liste\r\nw-000001+000001.w\r\n");
+  dir.Write("in/w-000001+000001.w", bytes);
+  dir.MakeDir("out");
+  const std::filesystem::path back = std::filesystem::current_path();
+  std::filesystem::current_path(dir.root());
+  worldstore::Settings settings;
+  settings.tool_word = "Test";
+  settings.input_prefix = "in\\\\";
+  settings.output_prefix = "out\\\\";
+  settings.path_records = 1;
+  settings.world_lines = 10;
+  settings.output_lines = 10;
+  settings.convert = [&](const char* path) {
+    dir.Write("out/w-000001+000001.w", e2e::Utf16(dir.Read("out/w-000001+000001.w")));
+    return path != nullptr;
+  };
+  worldstore::WorldStore store(settings);
+  std::string text;
+  if (store.ReadWorldList() && store.LoadWorldFile(0)) {
+    for (int i = 0; i < store.line_count(); ++i) text += std::string(store.Slot(i)) + "|";
+    store.ScanUids();
+    store.CopyHead();
+    store.CopyTail();
+    store.WriteAndHandOff(0);
+  }
+  std::filesystem::current_path(back);
+  return text + "#" + dir.Read("out/w-000001+000001.w");
+}
+
+TEST(WorldStore, DropsOnlyAByteOrderMark) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::string lines;  // every loaded line ended by "|", then "#" and the written file
+  } cases[] = {
+      {"UTF-16LE behind its mark", e2e::Utf16("SIMISA@@@@@@@@@@JINX0w0t______\r\n)"),
+       "SIMISA@@@@@@@@@@JINX0w0t______|#" + e2e::Utf16("SIMISA@@@@@@@@@@JINX0w0t______\r\n)")},
+      {"8-bit text keeps its first two bytes", "SIMISA@@@@@@@@@@JINX0w0t______\r\nTr_Worldfile (\r\n)",
+       "SIMISA@@@@@@@@@@JINX0w0t______|Tr_Worldfile (|#" +
+           e2e::Utf16("SIMISA@@@@@@@@@@JINX0w0t______\r\nTr_Worldfile (\r\n)")},
+      {"8-bit text of the sample's kind", "World (\r\n)", "World (|#" + e2e::Utf16("World (\r\n)")},
+      {"a big-endian mark is no mark of ours", "\xFE\xFFW\n)", "\xFE\xFFW|#" + e2e::Utf16("\xFE\xFFW\r\n)")},
+      {"the mark alone", "\xFF\xFE", "#" + e2e::Utf16("")},
+      {"one byte", "W", "#" + e2e::Utf16("W")},
+      {"FF without FE", "\xFFW\n", "\xFFW|#" + e2e::Utf16("\xFFW\r\n")},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.lines, LoadedText(c.bytes)) << c.what;
+}
+
 }  // namespace
