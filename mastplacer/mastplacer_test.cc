@@ -436,7 +436,7 @@ TEST(Mastplacer, WarnsAboveTheOutputThresholdAndDropsAFileThatOverflows) {
   EXPECT_EQ(WorldFile(blocks + ")\n" + Objects(9) + Filler(7965)), route.Written("w-warn.w"));
 }
 
-TEST(Mastplacer, SkipsPairsBeyondTheTable) {
+TEST(Mastplacer, SkipsPairsWithNamesBeyondTheirFieldsAndKeepsAnyNumberOfPairs) {
   const std::string longest(49, 'n');
   Route route;
   route.WorldList({});
@@ -446,13 +446,11 @@ TEST(Mastplacer, SkipsPairsBeyondTheTable) {
                     ThousandPairs());                               // lines 5 to 1004
   e2e::RunResult r = RunMastplacer(route);
   std::string pairs = "Shape " + longest + " mit Shape " + longest + " ergaentzen\n";
-  for (int i = 0; i < 999; ++i) pairs += "Shape t mit Shape q ergaentzen\n";
+  for (int i = 0; i < 1000; ++i) pairs += "Shape t mit Shape q ergaentzen\n";
   EXPECT_EQ("ERROR Mast Placer: shape name longer than 49 characters, File files//ergaentzen.txt, "
             "Line 3: pair skipped\n" + kPause +
             "ERROR Mast Placer: shape name longer than 49 characters, File files//ergaentzen.txt, "
-            "Line 4: pair skipped\n" + kPause +
-            "ERROR Mast Placer: more than 1000 pairs, File files//ergaentzen.txt, Line 1004: "
-            "pair skipped\n" + kPause + pairs,
+            "Line 4: pair skipped\n" + kPause + pairs,
             r.out);
 }
 

@@ -1,7 +1,5 @@
 #include "mastplacer/supplementer.h"
 
-#include <algorithm>
-#include <cstdint>
 #include <cstring>
 
 #include "platform/platform.h"
@@ -19,7 +17,6 @@ const char kPairMessage[] = "Shape %s mit Shape %s ergaentzen\n";
 const char kMatchMessage[] = "file zu ergaentzen %s auf Zeile %d\n";
 const char kNameTooLong[] =
     "ERROR %s: shape name longer than %d characters, File %s, Line %d: pair skipped\n";
-const char kTooManyPairs[] = "ERROR %s: more than %d pairs, File %s, Line %d: pair skipped\n";
 const char kControlCharacter[] =
     "ERROR %s: shape name holds a control character, File %s, Line %d: pair skipped\n";
 
@@ -57,82 +54,42 @@ struct Field {
   }
 };
 
-/// Up to eight characters from `text` on, letters folded, as one number
-/// (the first character in the lowest byte); `count` of them, the rest 0.
-uint64_t FoldedHead(const char* text, size_t count) {
-  uint64_t head = 0;
-  for (size_t k = 0; k < count && k < 8; ++k) {
-    head |= static_cast<uint64_t>(static_cast<unsigned char>(text::Fold(text[k]))) << (8 * k);
-  }
-  return head;
-}
+// The pairs that can match a FileName line, by the character at its compare
+// column: a pair matches only where that character is its shape's first one
+// in either case. Each list keeps the pairs in their order; a pair with an
+// empty shape is in every list, as it matches everywhere.
+struct PairsByFirst {
+  std::vector<int> lists[256];
+  std::vector<int> outside;  ///< those that match where the column lies outside the slot
 
-// The pairs that can match a FileName line. A pair whose shape has four
-// characters or more matches only where the four at the line's compare
-// column are its own first four, letters folded: such pairs are listed by
-// those four (in 256 lists, by a hash of them), the shorter shapes in one
-// list that every line looks at. The first eight characters of every
-// shape, folded, tell most of the pairs looked at from a match in one step.
-// A line's matches are taken in the order of the pairs.
-class Candidates {
- public:
-  explicit Candidates(const std::vector<SupplementPair>& pairs) : pairs_(pairs) {
+  explicit PairsByFirst(const std::vector<SupplementPair>& pairs) {
     for (int i = 0; i < static_cast<int>(pairs.size()); ++i) {
-      const size_t length = std::strlen(pairs[i].find);
-      head_.push_back(FoldedHead(pairs[i].find, length));
-      mask_.push_back(length >= 8 ? ~uint64_t{0} : (uint64_t{1} << (8 * length)) - 1);
-      if (length >= 4) lists_[Hash(head_.back())].push_back(i);
-      else short_.push_back(i);
-      if (length == 0) outside_.push_back(i);
-    }
-  }
-
-  /// The pairs that match the FileName line `slot` at `column`, in order.
-  void Match(const char* slot, long long column, std::vector<int>* matches) const {
-    matches->clear();
-    if (column < 0 || column >= worldstore::kLineSlot) {
-      *matches = outside_;  // an empty shape matches anywhere
-      return;
-    }
-    const uint64_t head = FoldedHead(slot + column, static_cast<size_t>(worldstore::kLineSlot - column));
-    auto take = [&](const std::vector<int>& list) {
-      for (int i : list) {
-        if (((head ^ head_[i]) & mask_[i]) != 0) continue;
-        if (ShapeMatchesAt(slot, column, pairs_[i].find)) matches->push_back(i);
+      if (pairs[i].find[0] != '\0') {
+        lists[static_cast<unsigned char>(text::Fold(pairs[i].find[0]))].push_back(i);
+        continue;
       }
-    };
-    take(short_);
-    const size_t short_matches = matches->size();
-    take(lists_[Hash(head)]);
-    if (short_matches > 0 && short_matches < matches->size()) {
-      std::sort(matches->begin(), matches->end());
+      outside.push_back(i);
+      for (std::vector<int>& list : lists) list.push_back(i);
     }
   }
-
- private:
-  static unsigned Hash(uint64_t head) {
-    return static_cast<uint32_t>(static_cast<uint32_t>(head) * 0x9E3779B1u) >> 24;
+  const std::vector<int>& At(const char* slot, long long column) const {
+    if (column < 0 || column >= worldstore::kLineSlot) return outside;
+    return lists[static_cast<unsigned char>(text::Fold(slot[column]))];
   }
-
-  const std::vector<SupplementPair>& pairs_;
-  std::vector<uint64_t> head_, mask_;
-  std::vector<int> lists_[256];
-  std::vector<int> short_;    ///< shapes of fewer than four characters
-  std::vector<int> outside_;  ///< empty shapes
 };
 
 // Supplement: compares every pair with every FileName line of the loaded
 // file and appends a block for each match.
 void Supplement(worldstore::WorldStore& store, const std::vector<SupplementPair>& pairs,
-                const Candidates& candidates, int name_offset) {
+                const PairsByFirst& candidates, int name_offset) {
   if (pairs.empty()) return;
-  std::vector<int> matches;
   for (int line = 0; line < store.line_count(); ++line) {
     if (!store.IsLine(line, worldstore::LineKind::kFileName)) continue;
     const char* slot = store.Slot(line);
-    candidates.Match(slot, CompareColumn(slot, name_offset), &matches);
-    for (int i : matches) {
+    const long long column = CompareColumn(slot, name_offset);
+    for (int i : candidates.At(slot, column)) {
       const SupplementPair& pair = pairs[i];
+      if (!ShapeMatchesAt(slot, column, pair.find)) continue;
       printf(kMatchMessage, pair.find, line);
       store.AppendObjectBlock(pair.add, line);
     }
@@ -200,9 +157,6 @@ void ReadSupplementPairs(FILE* in, const char* tool_word, std::vector<Supplement
           } else if (find.HoldsControl() || add.HoldsControl()) {
             printf(kControlCharacter, tool_word, kSupplementList, record_line);
             worldstore::Pause();
-          } else if (pairs->size() == static_cast<size_t>(kMaxPairs)) {
-            printf(kTooManyPairs, tool_word, kMaxPairs, kSupplementList, line);
-            worldstore::Pause();
           } else {
             pairs->push_back(pair);
           }
@@ -234,7 +188,6 @@ bool ShapeMatchesAt(const char* slot, long long column, const char* shape) {
 void RunShapeSupplementer(const worldstore::Settings& settings, int name_offset) {
   worldstore::WorldStore store(settings);
   std::vector<SupplementPair> pairs;
-  pairs.reserve(kMaxPairs);
 
   if (!store.ReadWorldList()) return;
   FILE* list = platform::OpenFile(kSupplementList, "rb");
@@ -245,7 +198,7 @@ void RunShapeSupplementer(const worldstore::Settings& settings, int name_offset)
   ReadSupplementPairs(list, settings.tool_word, &pairs);
   fclose(list);
   for (const SupplementPair& pair : pairs) printf(kPairMessage, pair.find, pair.add);
-  const Candidates candidates(pairs);
+  const PairsByFirst candidates(pairs);
 
   for (int record = 0; record < store.record_count(); ++record) {
     if (!store.LoadWorldFile(record)) continue;

@@ -13,8 +13,6 @@ namespace supplementer {
 
 /// Bytes of each name of a pair, NUL included.
 constexpr int kShapeField = 50;
-/// Pairs the supplement list may hold.
-constexpr int kMaxPairs = 1000;
 
 /// One record of the supplement list.
 struct SupplementPair {
@@ -22,10 +20,10 @@ struct SupplementPair {
   char add[kShapeField];   ///< shape file name of the object added beside each
 };
 
-/// Reads the supplement list from `in` into `pairs` (at most kMaxPairs). A
+/// Reads the supplement list from `in` into `pairs`, as many as it holds. A
 /// record starts at every '?'; the shape to find ends at its first blank or
 /// tab, the shape to add (blanks and tabs dropped) at the CR of its line.
-/// A pair beyond the table, with a name of more than 49 characters or with a
+/// A pair with a name of more than 49 characters or with a
 /// control character in a name is reported with `tool_word` and its line,
 /// followed by "pause", and skipped.
 void ReadSupplementPairs(FILE* in, const char* tool_word, std::vector<SupplementPair>* pairs);

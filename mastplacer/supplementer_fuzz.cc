@@ -56,7 +56,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzzing::EnterScratchFolder({"files", "world_original", "world_norm_gle"});
   supplementer::ReadSupplementPairs(in, "Mast Placer", &pairs);
   fclose(in);
-  Check(pairs.size() <= static_cast<size_t>(supplementer::kMaxPairs), "no more pairs than the table holds");
   for (const SupplementPair& pair : pairs) {
     CheckField(pair.find);
     CheckField(pair.add);

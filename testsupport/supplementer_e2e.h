@@ -51,8 +51,8 @@ inline std::string Objects(int count) {
   return lines;
 }
 
-/// 1,000 pairs that add a "q" beside every object "t": the most the
-/// supplement list holds, so that each object receives 1,000 blocks.
+/// 1,000 pairs that add a "q" beside every object "t", so that each object
+/// receives 1,000 blocks.
 inline std::string ThousandPairs() {
   std::string records;
   for (int i = 0; i < 1000; ++i) records += "?\tt\tq\r\n";
