@@ -1,9 +1,8 @@
 // Mastshift: Mastplacer with a name offset asked for at the start, from
 // which character of the shape file name on the shape to find is compared,
 // and with smaller stores, an LF fill of the line slots and its own UiD rule.
-#include <algorithm>
 #include <cstdio>
-#include <limits>
+#include <string>
 
 #include "mastplacer/supplementer.h"
 #include "platform/platform.h"
@@ -23,24 +22,43 @@ worldstore::Settings MastshiftSettings() {
   return s;
 }
 
+/// The largest name offset: it compares from column 12 + 106 = 118, the
+/// last that a line of 119 characters has; from further on nothing matches.
+const int kMaxNameOffset = 106;
+/// Characters of a refused answer that its message repeats.
+const size_t kEchoed = 40;
+
 bool IsSpace(int c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 using text::IsDigit;
 
-/// Reads one decimal integer as "%d" does: white space skipped, an optional
-/// sign, digits. 0 when no number can be read; a number beyond the range of
-/// int is taken as the nearest int.
-int ReadNameOffset(FILE* in) {
+/// Reads the answer, the first word of `in` (white space before it skipped),
+/// and takes it as the name offset when it is a whole number from 1 to
+/// kMaxNameOffset. Otherwise says why and returns false: the run then ends
+/// before it reads or writes anything.
+bool ReadNameOffset(FILE* in, int* name_offset) {
   int c = getc(in);
   while (IsSpace(c)) c = getc(in);
-  bool negative = c == '-';
-  if (c == '-' || c == '+') c = getc(in);
-  if (!IsDigit(c)) return 0;
-  const long long kLimit = std::numeric_limits<int>::max() + 1LL;
-  long long value = 0;
-  for (; IsDigit(c); c = getc(in)) value = std::min(kLimit, value * 10 + (c - '0'));
-  if (c != EOF) ungetc(c, in);
-  if (negative) value = -value;
-  return static_cast<int>(std::min<long long>(value, std::numeric_limits<int>::max()));
+  std::string word;
+  size_t length = 0;
+  for (; c != EOF && !IsSpace(c); c = getc(in), ++length) {
+    if (length < kEchoed) word += static_cast<char>(c);
+  }
+  if (length == 0) {
+    printf("ERROR Mast Placer: no name offset given (the input ended): no world file written\n");
+    return false;
+  }
+  bool digits = length == word.size();
+  for (char d : word) digits = digits && IsDigit(d);
+  long value = 0;
+  for (size_t i = 0; digits && i < word.size() && value <= kMaxNameOffset; ++i) value = value * 10 + (word[i] - '0');
+  if (!digits || value < 1 || value > kMaxNameOffset) {
+    printf("ERROR Mast Placer: name offset \"%s%s\" is not a whole number from 1 to %d: no world file "
+           "written\n",
+           word.c_str(), length > word.size() ? "..." : "", kMaxNameOffset);
+    return false;
+  }
+  *name_offset = static_cast<int>(value);
+  return true;
 }
 
 }  // namespace
@@ -49,7 +67,8 @@ int main() {
   platform::IgnoreFileSizeSignal();
   printf("%s", kPrompt);
   fflush(stdout);
-  int name_offset = ReadNameOffset(stdin);
+  int name_offset = 0;
+  if (!ReadNameOffset(stdin, &name_offset)) return 0;
   supplementer::RunShapeSupplementer(MastshiftSettings(), name_offset);
   return 0;
 }

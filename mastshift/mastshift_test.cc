@@ -40,22 +40,16 @@ TEST(Mastshift, ComparesFromTheNameOffset) {
   const std::string kPairLines =
       "Shape def mit Shape qx_d.s ergaentzen\nShape abc mit Shape qx_a.s ergaentzen\n"
       "Shape ( mit Shape qx_p.s ergaentzen\nShape  mit Shape qx_e.s ergaentzen\n";
-  const std::string none = Match("", 0) + Match("", 3);
+  const std::string none = Match("", 0) + Match("", 3);  // the empty shape alone
   struct Case {
     const char* answer;
     std::string matches;
   } cases[] = {
       {"4\n", Match("def", 0) + Match("", 0) + Match("def", 3) + Match("", 3)},
       {"1\n", Match("abc", 0) + Match("", 0) + Match("abc", 3) + Match("", 3)},
-      {"0\n", none},  // the blank before the name, or its opening quote
-      {"-1\n", Match("(", 0) + none},
-      {"abc\n", none},
-      {"", none},
-      {" \n\t+4x", Match("def", 0) + Match("", 0) + Match("def", 3) + Match("", 3)},
-      {"200\n", none},
-      {"-20\n", none},
-      {"99999999999\n", none},
-      {"-99999999999\n", none},
+      {" \n\t4", Match("def", 0) + Match("", 0) + Match("def", 3) + Match("", 3)},
+      {"004 5\n", Match("def", 0) + Match("", 0) + Match("def", 3) + Match("", 3)},
+      {"106\n", none},  // column 118: past the end of these lines
   };
   for (const Case& c : cases) {
     Route route;
@@ -73,6 +67,40 @@ TEST(Mastshift, ComparesFromTheNameOffset) {
                           Block(4, "qx_e.s", "\t\tPosition ( 3 )", "\t\tQDirection ( 3 )")),
                 route.Written("w-1.w"));
     }
+  }
+}
+
+TEST(Mastshift, RefusesAnOffsetThatIsNotAWholeNumberFromOne) {
+  auto refused = [](const std::string& value) {
+    return "ERROR Mast Placer: name offset \"" + value +
+           "\" is not a whole number from 1 to 106: no world file written\n";
+  };
+  struct Case {
+    const char* answer;
+    std::string message;
+  } cases[] = {
+      {"0\n", refused("0")},
+      {"-1\n", refused("-1")},
+      {"+4\n", refused("+4")},
+      {"4x\n", refused("4x")},
+      {"abc\n", refused("abc")},
+      {"1.5\n", refused("1.5")},
+      {"107\n", refused("107")},
+      {"99999999999999999999\n", refused("99999999999999999999")},
+      {"-99999999999\n", refused("-99999999999")},
+      {"12345678901234567890123456789012345678901234567890\n",
+       refused("1234567890123456789012345678901234567890...")},
+      {"", "ERROR Mast Placer: no name offset given (the input ended): no world file written\n"},
+      {" \n\t\n", "ERROR Mast Placer: no name offset given (the input ended): no world file written\n"},
+  };
+  for (const Case& c : cases) {
+    Route route;
+    WriteTwoFileRoute(route);
+    e2e::RunResult r = RunMastshift(route, c.answer);
+    EXPECT_EQ(0, r.exit_code);
+    EXPECT_EQ(kPrompt + c.message, r.out) << c.answer;
+    EXPECT_EQ(std::vector<std::string>{}, route.List("world_norm_gle")) << c.answer;
+    EXPECT_FALSE(route.Exists("widener.bat")) << c.answer;
   }
 }
 
