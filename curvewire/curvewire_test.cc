@@ -317,6 +317,29 @@ TEST(Curvewire, NumberTooLargeToUseCutsTheWireThere) {
   EXPECT_TRUE(route.Exists("world_neu/"s + kFileA));
 }
 
+TEST(Curvewire, NanOrInfCutsTheWireAsANumberTooLargeDoes) {
+  Route route;
+  route.WorldList({kFileA});
+  std::vector<std::string> last_straight = kTwoCurves, first_angle = kTwoCurves, first_radius = kTwoCurves;
+  last_straight[4] = "( 0 ) 5 inf 0";
+  first_angle[1] = "( 1 ) 2 nan 100";
+  first_radius[1] = "( 1 ) 2 0.5 -INF";  // no curve, but the pieces after it move
+  route.Write("world_norm_gle/"s + kFileA,
+              WorldFile(Dyntrack(1, last_straight) + Dyntrack(2, first_angle) + Dyntrack(3, first_radius)));
+  e2e::RunResult r = e2e::Run(route, "Curvewire");
+  auto cut = [](int header) {
+    return "ERROR Curvewire: section number too large to use, File " + In(kFileA) + ", Line " +
+           std::to_string(header) + ": the wire pieces from it on skipped\n" + e2e::PausePrompt();
+  };
+  EXPECT_EQ(In(kFileA) + "\n" + Loaded(kFileA, 81, 3, 81) + Report(0, 81) + cut(0) + Report(27, 89) +
+                cut(27) + Report(54, 97) + cut(54),
+            r.out);
+  EXPECT_EQ(RecordHead("qx_w_012345_067890_000") + kTwoCurvesButTheLastStraight +
+                RecordHead("qx_w_012345_067890_001") + kStraightSegments +
+                RecordHead("qx_w_012345_067890_002") + kStraightSegments,
+            route.Read("files/ol_dyntrack.txt"));
+}
+
 TEST(Curvewire, EmptyOrMissingWorldListLeavesAnEmptyWireList) {
   Route route;
   route.Write("files/ol_dyntrack.txt", "old");

@@ -20,10 +20,37 @@ size_t Digits(const char* text, size_t i, size_t end) {
   return i;
 }
 
+bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+// The end of the word `word` (lower case) at `i`, in any case, when it
+// stands there and no letter follows it; `i` otherwise.
+size_t WordEnd(const char* text, size_t i, size_t end, const char* word) {
+  size_t k = 0;
+  for (; word[k]; ++k) {
+    if (i + k >= end || (text[i + k] | 0x20) != word[k]) return i;
+  }
+  return i + k < end && IsLetter(text[i + k]) ? i : i + k;
+}
+
+// The end of a word that the decimal conversion reads as a number that is
+// not finite: "nan", "inf" or "infinity" in any case, not part of a longer
+// word; `i` when none stands there.
+size_t NonFiniteEnd(const char* text, size_t i, size_t end) {
+  for (const char* word : {"infinity", "inf", "nan"}) {
+    size_t word_end = WordEnd(text, i, end, word);
+    if (word_end > i) return word_end;
+  }
+  return i;
+}
+
 // The end of the number that starts at `start`, or `start` when none does.
 size_t NumberEnd(const char* text, size_t start, size_t end) {
   size_t i = start;
   if (i < end && (text[i] == '+' || text[i] == '-')) ++i;
+  if (start == 0 || !IsLetter(text[start - 1])) {
+    size_t word_end = NonFiniteEnd(text, i, end);
+    if (word_end > i) return word_end;
+  }
   size_t int_end = Digits(text, i, end);
   bool digits = int_end > i;
   i = int_end;

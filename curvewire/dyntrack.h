@@ -50,7 +50,10 @@ bool IsDynTrackHeader(const char* line);
 /// Appends the numbers of one section line to `numbers`. A number is what
 /// the standard decimal conversion reads: an optional sign, digits with an
 /// optional point (or a point and digits), an optional exponent; the
-/// longest such text is one number. Everything else is passed over. In the
+/// longest such text is one number. So are "nan", "inf" and "infinity" in
+/// any case, signed or not, where no letter stands before or after them:
+/// numbers that are not finite, which the path then leaves out
+/// (CutAtNonFinite). Everything else is passed over. In the
 /// line of an unused slot (its second number is kUnusedSectionId) every
 /// number after the second reads as 0, so that the slot yields no wire and
 /// turns nothing, and the numbers still count.

@@ -39,6 +39,29 @@ TEST(ScanSectionLine, ReadsSignedAndExponentNumbers) {
   }
 }
 
+TEST(ScanSectionLine, ReadsNanAndInfAsNumbersThatAreNotFinite) {
+  const double inf = HUGE_VAL;
+  struct Case {
+    const char* line;
+    std::vector<double> numbers;  // a NaN stands for any number that is not a number
+  } cases[] = {
+      {"( 1 ) 2 nan 100", {1, 2, NAN, 100}},
+      {"inf -inf +INF Infinity -iNfInItY NaN -nan", {inf, -inf, inf, inf, -inf, NAN, NAN}},
+      {"(nan) 1,inf;2", {NAN, 1, inf, 2}},
+      // Part of a longer word, the letters are no number.
+      {"infinite nana xnan xinf infx 1", {1}},
+      {"in na", {}},
+  };
+  for (const Case& c : cases) {
+    SectionNumbers n = Scan(c.line);
+    ASSERT_EQ(static_cast<int>(c.numbers.size()), n.count) << c.line;
+    for (int i = 0; i < n.count; ++i) {
+      if (std::isnan(c.numbers[i])) EXPECT_TRUE(std::isnan(n.value[i])) << c.line << " #" << i;
+      else EXPECT_EQ(c.numbers[i], n.value[i]) << c.line << " #" << i;
+    }
+  }
+}
+
 TEST(ScanSectionLine, UnusedSlotKeepsItsFirstTwoNumbersAndReadsTheRestAsZero) {
   struct Case {
     const char* line;
