@@ -30,9 +30,8 @@ worldstore::Settings CurvewireSettings() {
   s.tool_word = kTool;
   s.input_prefix = workfolder::kNormGlePrefix;
   s.output_prefix = workfolder::kNeuPrefix;
-  s.path_records = 1000;
-  s.world_lines = 30000;
   s.output_lines = 50000;
+  s.protected_folder = workfolder::kOriginalFolder;
   s.warning_threshold = 49000;
   s.output_warning = "ERROR Curvewire: output too big, File %s\n";
   s.general_offsets = {9, 26, 11, 8, 10};
@@ -61,6 +60,10 @@ int main() {
   bool listed = store.ReadWorldList();
 
   text::TextWriter wire_list;
+  if (platform::IsSpecialFile(kDynWireList)) {
+    printf("ERROR %s: %s is not a regular file\n", kTool, kDynWireList);
+    return 0;
+  }
   if (!wire_list.Open(kDynWireList)) {
     fprintf(stderr, workfolder::kCantCreate, kTool, kDynWireList);
     return 0;
@@ -77,17 +80,17 @@ int main() {
     for (int line = 0; line < store.line_count(); ++line) {
       if (!curvewire::IsDynTrackHeader(store.Slot(line))) continue;
       printf("Dyntrack zu ergaentzen auf Zeile %d\n", line);
-      printf("act_worlddatei linie %d\n", store.output_count());
+      printf("act_worlddatei linie %d\n", store.BlockStart(line));
       std::string shape = curvewire::WireShapeName(store.world_file_name(record), dyntrack_number);
       store.AppendObjectBlock(shape.c_str(), line);
       curvewire::WriteRecordHead(curvewire::WireRecordName(shape), &records);
       curvewire::SectionNumbers numbers = ReadSectionNumbers(store, line);
       if (!curvewire::WireSegments(numbers, &segments)) {
-        printf(kTooManyChords, curvewire::kMaxChords, store.input_path(record), line);
+        printf(kTooManyChords, curvewire::kMaxChords, store.input_path(record).c_str(), line);
         worldstore::Pause();
       }
       if (!curvewire::CutAtNonFinite(numbers, &segments)) {
-        printf(kNotFinite, store.input_path(record), line);
+        printf(kNotFinite, store.input_path(record).c_str(), line);
         worldstore::Pause();
       }
       for (const curvewire::WireSegment& segment : segments)

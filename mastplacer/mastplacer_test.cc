@@ -363,45 +363,54 @@ TEST(Mastplacer, RefusesUnsafeAndOverlongWorldFileNames) {
   EXPECT_EQ((std::vector<std::string>{"w-1.w", "w-2.w", longest}), route.List("world_norm_gle"));
 }
 
-TEST(Mastplacer, TakesAThousandWorldFileNames) {
+TEST(Mastplacer, TakesEveryWorldFileNameOfTheList) {
   Route route;
   std::vector<std::string> names;
   std::string out;
-  for (int i = 0; i < 1001; ++i) names.push_back("w-" + std::to_string(i) + ".w");
+  for (int i = 0; i < 3000; ++i) names.push_back("w-" + std::to_string(i) + ".w");
   route.WorldList(names);  // no supplement list, so no world file is read
-  for (int i = 0; i < 1000; ++i) out += InPath(names[i]) + "\n";
+  for (const std::string& name : names) out += InPath(name) + "\n";
   e2e::RunResult r = RunMastplacer(route);
-  EXPECT_EQ("ERROR Mast Placer: more than 1000 world files, File files//w_liste.txt, Line 1001: "
-            "w-1000.w skipped\n" + kPause + out,
-            r.out);
+  EXPECT_EQ(out, r.out);
 }
 
-TEST(Mastplacer, WorldFileBeyondTheStoreIsNotWritten) {
+TEST(Mastplacer, WorldFileBeyondItsCapsIsNotWritten) {
   const std::string longest(119, 'x');
   Route route;
-  route.WorldList({"w-long.w", "w-wide.w", "w-end.w", "w-ok.w", "w-full.w"});
+  route.WorldList({"w-long.w", "w-wide.w", "w-end.w", "w-ok.w", "w-full.w", "w-lines.w", "w-bytes.w"});
   route.Supplements("");
   route.World("w-long.w", "a\n" + longest + "y\n");
   route.Write("world_original/w-end.w", e2e::Utf16("a\r\n" + longest + "y"));
   route.World("w-ok.w", longest + "\n" + longest + "\n");
   route.World("w-full.w", Filler(50000));  // 50,000 lines and the closing ")"
-  route.World("w-wide.w", Filler(50001));
+  route.World("w-wide.w", Filler(50001));  // beyond the 50,000 lines Mastplacer once held
+  // 2,000,001 empty lines, one more than a world file may hold.
+  std::string lines;
+  for (int i = 0; i <= 2000000; ++i) lines.append("\r\0\n\0", 4);
+  route.Write("world_original/w-lines.w", "\xFF\xFE" + lines);
+  // One byte more than the 64 MiB an input may hold (a file of NUL bytes).
+  route.Write("world_original/w-bytes.w", "");
+  std::filesystem::resize_file(route.Path("world_original/w-bytes.w"), (64 << 20) + 1);
   e2e::RunResult r = RunMastplacer(route);
   EXPECT_EQ(InPath("w-long.w") + "\n" + InPath("w-wide.w") + "\n" + InPath("w-end.w") + "\n" +
-                InPath("w-ok.w") + "\n" + InPath("w-full.w") + "\n" +
+                InPath("w-ok.w") + "\n" + InPath("w-full.w") + "\n" + InPath("w-lines.w") + "\n" +
+                InPath("w-bytes.w") + "\n" +
                 "ERROR Mast Placer: line longer than 119 characters, File " + InPath("w-long.w") +
-                ", Line 1: file not written\n" + kPause +
-                "ERROR Mast Placer: more than 50000 lines, File " + InPath("w-wide.w") +
-                ": file not written\n" + kPause +
+                ", Line 1: file not written\n" + kPause + Loaded("w-wide.w", 50001, 0, 50001) +
                 "ERROR Mast Placer: line longer than 119 characters, File " + InPath("w-end.w") +
                 ", Line 1: file not written\n" + kPause +
-                Loaded("w-ok.w", 2, 0, 2) + Loaded("w-full.w", 50000, 0, 50000),
+                Loaded("w-ok.w", 2, 0, 2) + Loaded("w-full.w", 50000, 0, 50000) +
+                "ERROR Mast Placer: more than 2000000 lines, File " + InPath("w-lines.w") +
+                ": file not written\n" + kPause +
+                "ERROR Mast Placer: " + InPath("w-bytes.w") +
+                " holds 67108865 bytes, more than the 67108864 that can be held: file not written\n" + kPause,
             r.out);
-  EXPECT_EQ((std::vector<std::string>{"w-full.w", "w-ok.w"}), route.List("world_norm_gle"));
+  EXPECT_EQ((std::vector<std::string>{"w-full.w", "w-ok.w", "w-wide.w"}), route.List("world_norm_gle"));
+  EXPECT_EQ(WorldFile(Filler(50001)), route.Written("w-wide.w"));
   EXPECT_EQ(WorldFile(longest + "\n" + longest + "\n"), route.Written("w-ok.w"));
 }
 
-TEST(Mastplacer, WarnsAboveTheOutputThresholdAndDropsAFileThatOverflows) {
+TEST(Mastplacer, WarnsAboveTheOutputThresholdWithinTheOldOutputStoreOnly) {
   // A line ")" on line 0 is the last with ")" in column 0, so the blocks
   // stand ahead of every line. Nine objects give 9,000 blocks of 8 lines,
   // 72,000 lines ahead of the tail of 1 + 27 + 7,965 lines: before tail
@@ -410,7 +419,7 @@ TEST(Mastplacer, WarnsAboveTheOutputThresholdAndDropsAFileThatOverflows) {
   route.WorldList({"w-warn.w", "w-over.w", "w-1.w"});
   route.Supplements(ThousandPairs());
   route.World("w-warn.w", ")\n" + Objects(9) + Filler(7965));  // 79,993 lines: two warnings
-  route.World("w-over.w", ")\n" + Objects(9) + Filler(7973));  // 80,001 lines
+  route.World("w-over.w", ")\n" + Objects(9) + Filler(7973));  // 80,001 lines: no warning
   route.World("w-1.w", "a\n");
   e2e::RunResult r = RunMastplacer(route);
   std::string matches;
@@ -426,14 +435,13 @@ TEST(Mastplacer, WarnsAboveTheOutputThresholdAndDropsAFileThatOverflows) {
   };
   EXPECT_EQ(InPath("w-warn.w") + "\n" + InPath("w-over.w") + "\n" + InPath("w-1.w") + "\n" + pairs +
                 Loaded("w-warn.w", 7993, 0, 0) + matches + warnings("w-warn.w", 2) +
-                Loaded("w-over.w", 8001, 0, 0) + matches + warnings("w-over.w", 10) +
-                "ERROR Mast Placer: more than 80000 output lines, File " + InPath("w-over.w") +
-                ": file not written\n" + kPause + Loaded("w-1.w", 1, 0, 1),
+                Loaded("w-over.w", 8001, 0, 0) + matches + Loaded("w-1.w", 1, 0, 1),
             r.out);
-  EXPECT_EQ((std::vector<std::string>{"w-1.w", "w-warn.w"}), route.List("world_norm_gle"));
+  EXPECT_EQ((std::vector<std::string>{"w-1.w", "w-over.w", "w-warn.w"}), route.List("world_norm_gle"));
   std::string blocks;
   for (int uid = 1; uid <= 9000; ++uid) blocks += Block(uid, "q", "\t\tPosition ( 1 )", "\t\tQDirection ( 1 )");
   EXPECT_EQ(WorldFile(blocks + ")\n" + Objects(9) + Filler(7965)), route.Written("w-warn.w"));
+  EXPECT_EQ(WorldFile(blocks + ")\n" + Objects(9) + Filler(7973)), route.Written("w-over.w"));
 }
 
 TEST(Mastplacer, SkipsPairsWithNamesBeyondTheirFieldsAndKeepsAnyNumberOfPairs) {

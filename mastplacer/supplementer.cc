@@ -103,9 +103,8 @@ worldstore::Settings MastplacerSettings() {
   s.tool_word = "Mast Placer";
   s.input_prefix = workfolder::kOriginalPrefix;
   s.output_prefix = workfolder::kNormGlePrefix;
-  s.path_records = 1000;
-  s.world_lines = 50000;
   s.output_lines = 80000;
+  s.protected_folder = workfolder::kOriginalFolder;
   s.warning_threshold = 79990;
   s.output_warning = "ERROR Mast Placer: output too big!!! File %s\n";
   return s;

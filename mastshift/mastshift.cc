@@ -14,7 +14,6 @@ const char kPrompt[] = "please enter the offset for the filenames to search:\n";
 
 worldstore::Settings MastshiftSettings() {
   worldstore::Settings s = supplementer::MastplacerSettings();
-  s.world_lines = 30000;
   s.output_lines = 50000;
   s.warning_threshold = 49000;
   s.fill = '\n';

@@ -127,7 +127,7 @@ TEST(Mastshift, SeesNothingOfAnEarlierWorldFile) {
   ExpectLongThenShortWritten(route);
 }
 
-TEST(Mastshift, SmallerStores) {
+TEST(Mastshift, WarnsWithinItsSmallerOutputStoreAndGrowsBeyondIt) {
   Route route;
   route.WorldList({"w-warn.w", "w-over.w", "w-fits.w", "w-wide.w"});
   route.Supplements(ThousandPairs());
@@ -135,8 +135,8 @@ TEST(Mastshift, SmallerStores) {
   // (48,000 lines) ahead of a tail of 1,003 lines; the output holds 49,001
   // lines before tail line 1,001, and 49,002 before line 1,002.
   route.World("w-warn.w", ")\n" + Objects(6) + Filler(984));
-  // 7,000 blocks after the 21 lines of the file: 21 + 6,247 x 8 = 49,997
-  // lines, so the 6,248th block no longer fits the 50,000 output lines.
+  // 7,000 blocks after the 21 lines of the file: 56,021 lines, beyond the
+  // 50,000 output lines Mastshift once held, written without a warning.
   route.World("w-over.w", Objects(7));
   route.World("w-fits.w", Filler(30000));
   route.World("w-wide.w", Filler(30001));
@@ -149,18 +149,19 @@ TEST(Mastshift, SmallerStores) {
   std::string warn_matches;
   for (int block = 0; block < 6000; ++block) warn_matches += Match("t", 1 + 3 * (block / 1000));
   std::string over;
-  for (int block = 0; block < 7000; ++block) {
-    over += Match("t", 3 * (block / 1000));
-    if (block == 6247)
-      over += "ERROR Mast Placer: more than 50000 output lines, File " + InPath("w-over.w") +
-              ": file not written\n" + kPause;
-  }
+  for (int block = 0; block < 7000; ++block) over += Match("t", 3 * (block / 1000));
   EXPECT_EQ(kPrompt + list + pair_lines + Loaded("w-warn.w", 1003, 0, 0) + warn_matches + warning +
                 warning + Loaded("w-over.w", 21, 0, 21) + over + Loaded("w-fits.w", 30000, 0, 30000) +
-                "ERROR Mast Placer: more than 30000 lines, File " + InPath("w-wide.w") +
-                ": file not written\n" + kPause,
+                Loaded("w-wide.w", 30001, 0, 30001),
             r.out);
-  EXPECT_EQ((std::vector<std::string>{"w-fits.w", "w-warn.w"}), route.List("world_norm_gle"));
+  EXPECT_EQ((std::vector<std::string>{"w-fits.w", "w-over.w", "w-warn.w", "w-wide.w"}),
+            route.List("world_norm_gle"));
+  std::string blocks;
+  for (int object = 0; object < 7; ++object) {
+    const std::string position = "\t\tPosition ( 1 )", direction = "\t\tQDirection ( 1 )";
+    for (int pair = 0; pair < 1000; ++pair) blocks += Block(1 + 1000 * object + pair, "q", position, direction);
+  }
+  EXPECT_EQ(WorldFile(Objects(7) + blocks), route.Written("w-over.w"));
 }
 
 }  // namespace

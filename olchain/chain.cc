@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cstring>
 #include <system_error>
+#include <utility>
 
 #include "platform/platform.h"
 #include "text/chars.h"
 #include "workfolder/messages.h"
 #include "workfolder/names.h"
+#include "worldstore/worldstore.h"
 
 namespace olchain {
 
@@ -218,21 +220,7 @@ std::string CountOutputLine(const std::string& whole_line, OutputCounts* counts)
 
 std::vector<std::string> WorldListNames(const std::string& bytes) {
   std::vector<std::string> names;
-  std::string name;
-  bool in_name = false;
-  for (char c : bytes) {
-    if (!in_name) {
-      if (c == 'w') {
-        in_name = true;
-        name = "w";
-      }
-    } else if (c == '\r') {
-      names.push_back(name);
-      in_name = false;
-    } else {
-      name += c;
-    }
-  }
+  for (worldstore::ListedName& listed : worldstore::WorldListNames(bytes)) names.push_back(std::move(listed.name));
   return names;
 }
 

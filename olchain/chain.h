@@ -72,8 +72,8 @@ struct OutputCounts {
 /// else "".
 std::string CountOutputLine(const std::string& line, OutputCounts* counts);
 
-/// The world file names of a world list as its readers take them: each
-/// from the first lowercase w of a line up to the CR that ends it.
+/// The world file names of a world list as its readers take them
+/// (worldstore::WorldListNames).
 std::vector<std::string> WorldListNames(const std::string& bytes);
 
 /// The lines of `bytes` from byte `skip` on, as the programs read text: NUL

@@ -82,10 +82,10 @@ TEST(CountOutputLine, CountsErrorAndFailureLinesAndWorldFileLoads) {
   }
 }
 
-TEST(WorldListNames, TakesEachNameFromItsFirstLowercaseWToTheCr) {
-  EXPECT_EQ((std::vector<std::string>{"w-000001+000002.w", "w-000003+000004.w", "wxw"}),
+TEST(WorldListNames, TakesEachNameWholeToTheCr) {
+  EXPECT_EQ((std::vector<std::string>{"w-000001+000002.w", "w-000003+000004.w", "wxw", "a.w", "route.w"}),
             olchain::WorldListNames("WorldDateien Liste\r\nw-000001+000002.w\r\n"
-                                    "  w-000003+000004.w\r\nwxw\r\nw-not-ended.w"));
+                                    "  w-000003+000004.w\r\nwxw\r\na.w\r\nroute.w\r\nw-not-ended.w"));
   EXPECT_TRUE(olchain::WorldListNames("WorldDateien Liste\r\n").empty());
 }
 

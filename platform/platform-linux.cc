@@ -180,6 +180,14 @@ void WriteConsoleText(FILE* stream, const char* data, size_t size, bool from_pro
   }
 }
 
+bool IdentifyFile(const char* path, FileId* id) {
+  struct stat st;
+  if (stat(NativePath(path).c_str(), &st) != 0) return false;
+  id->volume = static_cast<unsigned long long>(st.st_dev);
+  id->index = static_cast<unsigned long long>(st.st_ino);
+  return true;
+}
+
 bool SameFile(const std::string& a, const std::string& b) {
   struct stat sa, sb;
   return stat(NativePath(a.c_str()).c_str(), &sa) == 0 && stat(NativePath(b.c_str()).c_str(), &sb) == 0 &&

@@ -1,5 +1,6 @@
 #include "platform/platform.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
@@ -72,6 +73,48 @@ long long FileSize(const char* path) {
   std::error_code ec;
   auto size = std::filesystem::file_size(NativePath(path), ec);
   return ec ? -1 : static_cast<long long>(size);
+}
+
+bool IsSpecialFile(const char* path) {
+  std::error_code ec;
+  std::filesystem::file_status st = std::filesystem::status(NativePath(path), ec);
+  if (ec || !std::filesystem::exists(st)) return false;
+  return !std::filesystem::is_regular_file(st) && !std::filesystem::is_directory(st);
+}
+
+InputRead ReadInputFile(const char* path, std::string* bytes, long long* size) {
+  bytes->clear();
+  *size = 0;
+  if (IsSpecialFile(path)) return InputRead::kSpecial;
+  FILE* in = OpenFile(path, "rb");
+  if (!in) return InputRead::kCantOpen;
+  const long long on_disk = FileSize(path);
+  if (on_disk > kMaxInputBytes) {
+    fclose(in);
+    *size = on_disk;
+    return InputRead::kTooLarge;
+  }
+  // Read in blocks up to the cap, whatever the size said: a file may grow
+  // while it is read.
+  if (on_disk > 0) bytes->reserve(static_cast<size_t>(on_disk));
+  char block[1 << 16];
+  bool too_large = false;
+  for (size_t n; (n = fread(block, 1, sizeof block, in)) > 0;) {
+    if (static_cast<long long>(bytes->size() + n) > kMaxInputBytes) {
+      too_large = true;
+      break;
+    }
+    bytes->append(block, n);
+  }
+  const bool failed = ferror(in) != 0;
+  fclose(in);
+  if (too_large) {
+    *size = std::max(FileSize(path), kMaxInputBytes + 1);
+    std::string().swap(*bytes);
+    return InputRead::kTooLarge;
+  }
+  *size = static_cast<long long>(bytes->size());
+  return failed ? InputRead::kCantOpen : InputRead::kRead;
 }
 
 std::string LinkTarget(const char* path) {

@@ -73,6 +73,39 @@ bool SameFile(const std::string& a, const std::string& b);
 /// it can't be told.
 long long FileSize(const char* path);
 
+/// The largest input file a program reads: room for it several times over
+/// within the 2 GB of memory of a 32-bit process.
+constexpr long long kMaxInputBytes = 64LL << 20;
+
+/// True when `path` (as the programs spell it) leads, directly or through
+/// links, to something that is neither a regular file nor a folder: a
+/// device, a FIFO, a socket. The programs never open such a name: a read
+/// of one may never end, and a file written there replaces the node.
+bool IsSpecialFile(const char* path);
+
+/// What ReadInputFile() found.
+enum class InputRead { kRead, kCantOpen, kSpecial, kTooLarge };
+
+/// Reads the file `path` (as the programs spell it) whole into `bytes` when
+/// it is a regular file, or a link to one, of at most kMaxInputBytes; no
+/// more than that is ever held. `size` gets the file's size (when it is too
+/// large: its size on disk, or the bytes read before the cap). A special
+/// file (IsSpecialFile) is not opened; a folder can't be opened.
+InputRead ReadInputFile(const char* path, std::string* bytes, long long* size);
+
+/// A file's identity, the same for every name and link that leads to it.
+struct FileId {
+  unsigned long long volume = 0;
+  unsigned long long index = 0;
+  bool operator<(const FileId& o) const { return volume != o.volume ? volume < o.volume : index < o.index; }
+  bool operator==(const FileId& o) const { return volume == o.volume && index == o.index; }
+};
+
+/// The identity of the file or folder that `path` (as the programs spell
+/// it) leads to, through any links; false when nothing is there or it can't
+/// be told.
+bool IdentifyFile(const char* path, FileId* id);
+
 /// The file that `path` names: when its last part is a symbolic link, the
 /// path of the file the link leads to (through every further link);
 /// otherwise `path` itself. In the platform's own form (NativePath).

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 #include "platform/platform.h"
 #include "text/chars.h"
@@ -31,7 +33,6 @@ const char kNameTooLong[] =
 const char kNameUnsafe[] =
     "ERROR %s: world file name %s is not a bare file name or holds a character the command "
     "processor interprets, File %s, Line %d: skipped\n";
-const char kTooManyNames[] = "ERROR %s: more than %d world files, File %s, Line %d: %s skipped\n";
 const char kLineTooLong[] =
     "ERROR %s: line longer than %d characters, File %s, Line %d: file not written\n";
 const char kTooManyLines[] = "ERROR %s: more than %d lines, File %s: file not written\n";
@@ -40,6 +41,14 @@ const char kOutputLineTooLong[] =
     "ERROR %s: output line longer than %d characters, File %s: file not written\n";
 const char kNotConverted[] =
     "ERROR %s: %s could not be converted to UTF-16LE: file not written\n";
+const char kOntoProtected[] =
+    "ERROR %s: %s leads to the world files of %s, File %s: file not written\n";
+const char kNotRegular[] = "ERROR %s: %s is not a regular file\n";
+const char kNotRegularSkipped[] = "ERROR %s: %s is not a regular file: skipped\n";
+const char kNotRegularNotWritten[] = "ERROR %s: %s is not a regular file: file not written\n";
+const char kTooLarge[] = "ERROR %s: %s holds %lld bytes, more than the %lld that can be held\n";
+const char kTooLargeNotWritten[] =
+    "ERROR %s: %s holds %lld bytes, more than the %lld that can be held: file not written\n";
 const char kSameFile[] =
     "ERROR %s: %s is the same file as the input, File %s: file not written\n";
 
@@ -53,12 +62,42 @@ const char kDetailLevel[] = "\t\tStaticDetailLevel ( 0 )";
 const char kClosing[] = "\t)";
 const char kFileNameStart[] = "\t\tFileName ( ";
 const char kFileNameEnd[] = " )";
+/// A detail level line, as the host simulator indents it inside the world
+/// block.
+const char kLevelLine[] = "\tTr_Watermark ( %d )";
+const char kLevelToken[] = "tr_watermark";
 
 using text::IsDigit;
 
 // The file begins with the UTF-16LE byte order mark FF FE.
 bool HasByteOrderMark(const std::string& bytes) {
   return bytes.size() >= 2 && bytes[0] == '\xFF' && bytes[1] == '\xFE';
+}
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+// A line of blanks and tabs alone, or empty.
+bool IsBlankLine(const char* slot) {
+  while (IsBlank(*slot)) ++slot;
+  return *slot == '\0';
+}
+
+// A detail level line: "Tr_Watermark" (in any case) after blanks or tabs,
+// then "(" and the level, a number; `level` gets it.
+bool DetailLevel(const char* slot, int* level) {
+  const char* p = slot;
+  while (IsBlank(*p)) ++p;
+  for (const char* t = kLevelToken; *t; ++t, ++p) {
+    if ((*p >= 'A' && *p <= 'Z' ? *p - 'A' + 'a' : *p) != *t) return false;
+  }
+  while (IsBlank(*p)) ++p;
+  if (*p++ != '(') return false;
+  while (IsBlank(*p)) ++p;
+  if (!IsDigit(*p)) return false;
+  int value = 0;
+  for (; IsDigit(*p); ++p) value = std::min(value * 10 + (*p - '0'), 1000000000);
+  if (level) *level = value;
+  return true;
 }
 
 // Column `column` of `slot` holds `a` or `b`.
@@ -105,16 +144,19 @@ void WorldStore::ReportFileError(const char* format, const char* path) const {
   Pause();
 }
 
-WorldStore::WorldStore(const Settings& settings)
-    : settings_(settings),
-      records_(static_cast<size_t>(settings.path_records)),
-      world_(static_cast<size_t>(settings.world_lines) * kLineSlot, settings.fill),
-      world_extent_(static_cast<size_t>(settings.world_lines), 0),
-      output_(static_cast<size_t>(settings.output_lines) * kLineSlot),
-      output_length_(static_cast<size_t>(settings.output_lines), 0) {}
+WorldStore::WorldStore(const Settings& settings) : settings_(settings) {}
 
-const char* WorldStore::world_file_name(int record) const {
-  return records_[record].input + std::strlen(settings_.input_prefix);
+void WorldStore::Report(const char* format, const char* path) const {
+  printf(format, settings_.tool_word, path);
+  Pause();
+}
+
+std::string WorldStore::input_path(int record) const {
+  return std::string(settings_.input_prefix) + world_file_name(record);
+}
+
+std::string WorldStore::output_path(int record) const {
+  return std::string(settings_.output_prefix) + world_file_name(record);
 }
 
 const char* WorldStore::Slot(int line) const {
@@ -146,113 +188,142 @@ bool WorldStore::IsLine(int line, LineKind kind) const {
 
 // --- Read world list ---
 
-bool WorldStore::ReadWorldList() {
-  record_count_ = 0;
-  FILE* in = platform::OpenFile(kWorldList, "rb");
-  if (!in) {
-    ReportCantOpen(settings_.tool_word, kWorldListName);
-    return false;
-  }
-  // A name runs from a lowercase 'w' outside a name to the next CR; every
-  // other byte on the way, a 'w' included, belongs to it. Bytes beyond the
-  // buffer are only counted, which makes the name too long.
-  char name[kPathField];
-  size_t length = 0;
+std::vector<ListedName> WorldListNames(const std::string& bytes) {
+  std::vector<ListedName> names;
+  std::string name;  // the name so far, or the word that may begin one
   bool inside = false;
   int line = 0, name_line = 0;
-  for (int c; (c = getc(in)) != EOF;) {
-    if (!inside) {
-      if (c == 'w') {
+  for (char c : bytes) {
+    if (inside && c == '\r') {
+      names.push_back({name, name_line});
+      inside = false;
+      name.clear();
+    } else if (!inside && (c == ' ' || c == '\t' || c == '\r' || c == '\n')) {
+      name.clear();
+    } else {
+      name += c;
+      if (!inside && c == 'w') {
         inside = true;
-        name[0] = 'w';
-        length = 1;
         name_line = line;
       }
-    } else if (c == '\r') {
-      AddRecord(name, length, name_line);
-      inside = false;
-    } else {
-      if (length < sizeof name) name[length] = static_cast<char>(c);
-      ++length;
     }
     if (c == '\n') ++line;
   }
-  fclose(in);
-  for (int r = 0; r < record_count_; ++r) printf("%s\n", records_[r].input);
+  return names;
+}
+
+bool WorldStore::ReadWorldList() {
+  names_.clear();
+  name_starts_.clear();
+  std::string bytes;
+  long long size = 0;
+  switch (platform::ReadInputFile(kWorldList, &bytes, &size)) {
+    case platform::InputRead::kRead:
+      break;
+    case platform::InputRead::kCantOpen:
+      ReportCantOpen(settings_.tool_word, kWorldListName);
+      return false;
+    case platform::InputRead::kSpecial:
+      printf(kNotRegular, settings_.tool_word, kWorldList);
+      return false;
+    case platform::InputRead::kTooLarge:
+      printf(kTooLarge, settings_.tool_word, kWorldList, size, platform::kMaxInputBytes);
+      return false;
+  }
+  for (const ListedName& listed : WorldListNames(bytes)) AddRecord(listed.name, listed.line);
+  for (int r = 0; r < record_count(); ++r) printf("%s%s\n", settings_.input_prefix, world_file_name(r));
   return true;
 }
 
-void WorldStore::AddRecord(const char* name, size_t length, int line) {
+void WorldStore::AddRecord(const std::string& name, int line) {
   const char* tool = settings_.tool_word;
   size_t longest_prefix = std::max(std::strlen(settings_.input_prefix), std::strlen(settings_.output_prefix));
   size_t longest_name = kPathField - 1 - std::min<size_t>(longest_prefix, kPathField - 1);
-  if (length > longest_name) {
+  if (name.size() > longest_name) {
     printf(kNameTooLong, tool, static_cast<int>(longest_name), kWorldList, line);
     Pause();
     return;
   }
-  char text[kPathField];
-  std::memcpy(text, name, length);
-  text[length] = '\0';
-  if (!IsSafeWorldFileName(name, length)) {
-    printf(kNameUnsafe, tool, text, kWorldList, line);
+  if (!IsSafeWorldFileName(name.data(), name.size())) {
+    printf(kNameUnsafe, tool, name.c_str(), kWorldList, line);
     Pause();
     return;
   }
-  if (record_count_ == settings_.path_records) {
-    printf(kTooManyNames, tool, settings_.path_records, kWorldList, line, text);
-    Pause();
-    return;
-  }
-  PathRecord& record = records_[record_count_++];
-  snprintf(record.input, sizeof record.input, "%s%s", settings_.input_prefix, text);
-  snprintf(record.output, sizeof record.output, "%s%s", settings_.output_prefix, text);
+  name_starts_.push_back(names_.size());
+  names_ += name;
+  names_ += '\0';
 }
 
 // --- Load world file ---
 
 bool WorldStore::LoadWorldFile(int record) {
   record_ = record;
+  input_ = input_path(record);
   line_count_ = 0;
-  output_count_ = 0;
+  output_.clear();
+  made_text_.clear();
+  made_.clear();
+  levels_.clear();
   insertion_line_ = 0;
   next_uid_ = 1;
   fits_ = true;
   closing_[0] = '\0';
   const char* tool = settings_.tool_word;
-  const char* path = records_[record].input;
-  if (!platform::ReadWholeFile(path, &file_)) {
-    ReportFileError(kToolCantOpen, path);
-    return false;
+  const char* path = input_.c_str();
+  long long size = 0;
+  switch (platform::ReadInputFile(path, &file_, &size)) {
+    case platform::InputRead::kRead:
+      break;
+    case platform::InputRead::kCantOpen:
+      ReportFileError(kToolCantOpen, path);
+      return false;
+    case platform::InputRead::kSpecial:
+      Report(kNotRegularSkipped, path);
+      return false;
+    case platform::InputRead::kTooLarge:
+      printf(kTooLargeNotWritten, tool, path, size, platform::kMaxInputBytes);
+      Pause();
+      return false;
   }
   // A byte order mark is dropped; an 8-bit file keeps every byte. The rest
   // loses its NUL and CR bytes and keeps each LF as the NUL that ends its
   // line.
   size_t mark = HasByteOrderMark(file_) ? 2 : 0;
-  const char* const text = &file_[0] + mark;
   line_ends_.clear();
   const size_t kept = text::DropNulAndCr(&file_[0] + mark, file_.size() - mark, &line_ends_);
+  if (line_ends_.size() > static_cast<size_t>(kMaxWorldLines)) {
+    printf(kTooManyLines, tool, kMaxWorldLines, path);
+    Pause();
+    return false;
+  }
+  if (!FillSlots(&file_[0] + mark, kept)) return false;
+  printf(workfolder::kLoaded, path, line_count_);
+  return true;
+}
+
+bool WorldStore::FillSlots(const char* text, size_t kept) {
+  const size_t lines = line_ends_.size();
+  if (world_extent_.size() < lines) {
+    // New slots hold nothing but the fill.
+    world_.resize(lines * kLineSlot, settings_.fill);
+    world_extent_.resize(lines, 0);
+  }
   size_t start = 0;
-  for (size_t i = 0; i <= line_ends_.size(); ++i) {
+  for (size_t i = 0; i <= lines; ++i) {
     // Line i, or the text after the last LF.
-    bool ended = i < line_ends_.size();
+    bool ended = i < lines;
     size_t length = (ended ? line_ends_[i] : kept) - start;
     if (length > kLineSlot - 1) {
-      printf(kLineTooLong, tool, kLineSlot - 1, path, line_count_);
+      printf(kLineTooLong, settings_.tool_word, kLineSlot - 1, input_.c_str(), line_count_);
       Pause();
       line_count_ = 0;
+      levels_.clear();
       return false;
     }
     if (!ended) {
       std::memcpy(closing_, text + start, length);
       closing_[length] = '\0';
       break;
-    }
-    if (line_count_ == settings_.world_lines) {
-      printf(kTooManyLines, tool, settings_.world_lines, path);
-      Pause();
-      line_count_ = 0;
-      return false;
     }
     // The text, its NUL, then the fill to the end of the slot: only where
     // a longer line of an earlier file stood is the fill put back.
@@ -263,10 +334,20 @@ bool WorldStore::LoadWorldFile(int record) {
     unsigned char& extent = world_extent_[static_cast<size_t>(line)];
     if (extent > length + 1) std::memset(slot + length + 1, settings_.fill, extent - (length + 1));
     extent = static_cast<unsigned char>(length + 1);
+    int level = 0;
+    if (DetailLevel(slot, &level)) levels_.push_back({line, level});
     start += length + 1;
   }
-  printf(workfolder::kLoaded, path, line_count_);
   return true;
+}
+
+int WorldStore::LevelAt(int line) const {
+  int level = 0;
+  for (const LevelLine& l : levels_) {
+    if (l.line > line) break;
+    level = l.level;
+  }
+  return level;
 }
 
 // --- Scan UiDs ---
@@ -317,57 +398,73 @@ int WorldStore::WorldBlockEnd() const {
 
 bool WorldStore::HasRoom(int lines) {
   if (!fits_) return false;
-  if (output_count_ + lines <= settings_.output_lines) return true;
-  printf(kOutputFull, settings_.tool_word, settings_.output_lines, records_[record_].input);
+  if (output_count() + lines <= kMaxOutputLines) return true;
+  printf(kOutputFull, settings_.tool_word, kMaxOutputLines, input_.c_str());
   Pause();
   fits_ = false;
   return false;
 }
 
 void WorldStore::PutLine(const char* text) {
-  const int line = output_count_++;
-  char* slot = OutputSlot(line);
   size_t length = std::min(std::strlen(text), static_cast<size_t>(kLineSlot - 1));
-  std::memcpy(slot, text, length);
-  slot[length] = '\0';
-  output_length_[static_cast<size_t>(line)] = static_cast<unsigned char>(length);
+  output_.push_back(~static_cast<int>(made_.size()));
+  made_.push_back({made_text_.size(), length});
+  made_text_.append(text, length);
+  made_text_ += '\0';
 }
 
-void WorldStore::PutWorldLine(int line) {
-  const size_t length = world_extent_[static_cast<size_t>(line)] - 1u;
-  const int out = output_count_++;
-  std::memcpy(OutputSlot(out), Slot(line), length + 1);
-  output_length_[static_cast<size_t>(out)] = static_cast<unsigned char>(length);
+void WorldStore::PutLevelLine(int level) {
+  char line[kLineSlot];
+  snprintf(line, sizeof line, kLevelLine, level);
+  PutLine(line);
+  output_level_ = level;
+}
+
+const char* WorldStore::OutputText(OutputLine line, size_t* length) const {
+  if (line >= 0) {
+    *length = world_extent_[static_cast<size_t>(line)] - 1u;
+    return &world_[static_cast<size_t>(line) * kLineSlot];
+  }
+  const MadeLine& made = made_[static_cast<size_t>(~line)];
+  *length = made.length;
+  return &made_text_[made.start];
 }
 
 void WorldStore::CopyHead() {
-  output_count_ = 0;
-  for (int i = 0; i < insertion_line_; ++i) {
-    if (!HasRoom(1)) return;
-    PutWorldLine(i);
-  }
+  output_.clear();
+  if (!HasRoom(insertion_line_)) return;
+  for (int i = 0; i < insertion_line_; ++i) PutWorldLine(i);
+  insertion_level_ = LevelAt(insertion_line_ - 1);
+  output_level_ = insertion_level_;
+}
+
+int WorldStore::BlockStart(int source_line) const {
+  const bool level_line = !levels_.empty() && LevelAt(source_line) != output_level_;
+  return output_count() + (level_line ? 1 : 0);
 }
 
 void WorldStore::PutFoundLine(int source_line, const std::vector<LineTry>& tries, const char* missing) {
   for (const LineTry& t : tries) {
     if (IsLine(source_line + t.offset, t.kind)) return PutWorldLine(source_line + t.offset);
   }
-  printf(missing, settings_.tool_word, records_[record_].input, source_line);
+  printf(missing, settings_.tool_word, input_.c_str(), source_line);
   Pause();
   PutLine("");
 }
 
 void WorldStore::AppendObjectBlock(const char* shape, int source_line) {
-  if (!HasRoom(kBlockLines)) return;
+  if (!HasRoom(kBlockLines + 1)) return;
   char uid[kLineSlot], file_name[kLineSlot];
   snprintf(uid, sizeof uid, "\t\tUiD ( %d )", next_uid_);
   int length = snprintf(file_name, sizeof file_name, "%s%s%s", kFileNameStart, shape, kFileNameEnd);
   if (length >= kLineSlot) {
-    printf(kOutputLineTooLong, settings_.tool_word, kLineSlot - 1, records_[record_].input);
+    printf(kOutputLineTooLong, settings_.tool_word, kLineSlot - 1, input_.c_str());
     Pause();
     fits_ = false;
     return;
   }
+  // Read at the detail level of its source object.
+  if (BlockStart(source_line) > output_count()) PutLevelLine(LevelAt(source_line));
   PutLine(kStaticHeader);
   PutLine(uid);
   PutLine(file_name);
@@ -380,36 +477,89 @@ void WorldStore::AppendObjectBlock(const char* shape, int source_line) {
 }
 
 void WorldStore::CopyTail() {
+  if (!fits_) return;
+  // The level of the insertion line again, for the lines after the blocks,
+  // unless only the end of the world block follows or the next line sets a
+  // level of its own.
+  int first = insertion_line_;
+  while (first < line_count_ && IsBlankLine(Slot(first))) ++first;
+  if (output_level_ != insertion_level_ && first < line_count_ && Slot(first)[0] != ')' &&
+      !DetailLevel(Slot(first), nullptr)) {
+    if (!HasRoom(1)) return;
+    PutLevelLine(insertion_level_);
+  }
+  const int tail = line_count_ - std::min(insertion_line_, line_count_);
+  if (!HasRoom(tail)) return;
+  // The warning is the old store's, for an output that fits it.
+  const bool warn = output_count() + tail <= settings_.output_lines;
   for (int i = insertion_line_; i < line_count_; ++i) {
-    if (!fits_) return;
-    if (output_count_ > settings_.warning_threshold) {
-      printf(settings_.output_warning, records_[record_].input);
+    if (warn && output_count() > settings_.warning_threshold) {
+      printf(settings_.output_warning, input_.c_str());
       Pause();
     }
-    if (!HasRoom(1)) return;
     PutWorldLine(i);
   }
 }
 
 // --- Write and hand off ---
 
+bool WorldStore::OntoProtected(const char* path, const char* input) {
+  if (!settings_.protected_folder) return false;
+  namespace fs = std::filesystem;
+  if (!protected_known_) {
+    protected_known_ = true;
+    platform::FileId id;
+    if (platform::IdentifyFile(settings_.protected_folder, &id)) protected_ids_.push_back(id);
+    std::error_code ec;
+    const std::string folder = platform::NativePath(settings_.protected_folder);
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+      if (platform::IdentifyFile(it->path().string().c_str(), &id)) protected_ids_.push_back(id);
+    }
+    std::sort(protected_ids_.begin(), protected_ids_.end());
+  }
+  // The file itself when it is there, and the folder it would go to.
+  platform::FileId id;
+  std::string folder = fs::path(platform::NativePath(path)).parent_path().string();
+  bool onto = false;
+  for (const std::string& at : {std::string(path), folder.empty() ? std::string(".") : folder}) {
+    if (platform::IdentifyFile(at.c_str(), &id) &&
+        std::binary_search(protected_ids_.begin(), protected_ids_.end(), id))
+      onto = true;
+  }
+  if (onto) {
+    printf(kOntoProtected, settings_.tool_word, path, settings_.protected_folder, input);
+    Pause();
+  }
+  return onto;
+}
+
 bool WorldStore::WriteAndHandOff(int record) {
   if (!fits_) return false;
-  const char* path = records_[record].output;
+  const std::string output = output_path(record), input = input_path(record);
+  const char* path = output.c_str();
   // An output folder that leads to the input folder (through a link, say)
   // would put the new file over the file it is made from.
-  if (platform::SameFile(path, records_[record].input)) {
-    printf(kSameFile, settings_.tool_word, path, records_[record].input);
+  if (platform::SameFile(output, input)) {
+    printf(kSameFile, settings_.tool_word, path, input.c_str());
     Pause();
     return false;
+  }
+  if (OntoProtected(path, input.c_str())) return false;
+  for (const char* file : {path, kBatchPath}) {
+    if (platform::IsSpecialFile(file)) {
+      Report(kNotRegularNotWritten, file);
+      return false;
+    }
   }
   text::TextWriter out;
   if (!out.Open(path)) {
     ReportFileError(kCantCreate, path);
     return false;
   }
-  for (int i = 0; i < output_count_; ++i) {
-    out.WriteLine(OutputSlot(i), output_length_[static_cast<size_t>(i)]);
+  for (OutputLine line : output_) {
+    size_t length = 0;
+    const char* text = OutputText(line, &length);
+    out.WriteLine(text, length);
   }
   out.Write(closing_);
   if (!out.Close()) {

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/platform.h"
 #include "text/lines.h"
 
 namespace worldstore {
@@ -22,6 +23,10 @@ constexpr int kLineSlot = 120;
 constexpr int kPathField = 80;
 /// Lines of an object block.
 constexpr int kBlockLines = 8;
+/// The most lines a world file may hold, and its output, so that its line
+/// slots fit the memory of a 32-bit process; a file beyond is not written.
+constexpr int kMaxWorldLines = 2000000;
+constexpr int kMaxOutputLines = 4000000;
 
 /// How the value of a UiD line is read from its columns 8 to 13.
 enum class UidRule {
@@ -71,16 +76,18 @@ struct Settings {
   /// backslashes, and the world file name follows it directly.
   const char* input_prefix = nullptr;
   const char* output_prefix = nullptr;
-  /// World file names the world list may hold.
-  int path_records = 0;
-  /// Lines of the world line store (the lines a world file may hold) and of
-  /// the output line store.
-  int world_lines = 0;
+  /// The size the output line store had: Copy tail warns before each line
+  /// while the output holds more lines than `warning_threshold`, with
+  /// `output_warning` (a printf format taking the input path), for a world
+  /// file whose output stays within `output_lines`; the output of a larger
+  /// one grows without a warning.
   int output_lines = 0;
-  /// Copy tail warns before each line while the output holds more lines
-  /// than this, with `output_warning` (a printf format taking the input path).
   int warning_threshold = 0;
   const char* output_warning = nullptr;
+  /// The folder of the route's own world files (spelled as the programs
+  /// spell folders): no world file is ever written onto one of its files or
+  /// into it, whatever links lead there. Null for none.
+  const char* protected_folder = nullptr;
 
   /// The byte that fills a line slot after the NUL of its text, so that no
   /// column of a line ever shows anything of an earlier world file.
@@ -102,6 +109,20 @@ struct Settings {
   Converter convert = RunConverterBatch;
 };
 
+/// A world file name of the world list, and the line (from 0) it begins on.
+struct ListedName {
+  std::string name;
+  int line = 0;
+};
+
+/// The world file names of the world list `bytes`, in order. A name holds
+/// a lowercase 'w': it begins with the word that holds its first one (after
+/// the blanks and tabs before it) and runs to the next CR, every byte on
+/// the way included. So the heading line, which holds no lowercase w, names
+/// nothing, and a name such as "a.w" is taken whole. A name that no CR ends
+/// is not counted.
+std::vector<ListedName> WorldListNames(const std::string& bytes);
+
 /// The value of the UiD line held in the line slot `slot`, by `rule`.
 int UidValue(const char* slot, UidRule rule);
 
@@ -118,29 +139,29 @@ void Pause();
 /// reading: "ERROR <tool word>: Cant't open <name>".
 void ReportCantOpen(const char* tool_word, const char* name);
 
-/// The store. It reserves all its tables when it is made and keeps them for
-/// the whole run. The operations run in the order in which they are
-/// declared: ReadWorldList() once, then for every path record LoadWorldFile()
-/// to WriteAndHandOff(), with AppendObjectBlock() as often as the tool
-/// decides between CopyHead() and CopyTail(). Beyond a capacity nothing is
-/// written past a table: the entry is reported (with "pause") and skipped,
-/// and a world file that does not fit is not written at all.
+/// The store. Its tables grow with what they hold and keep their size for
+/// the next world file, so that the memory follows the largest world file.
+/// The operations run in the order in which they are declared:
+/// ReadWorldList() once, then for every path record LoadWorldFile() to
+/// WriteAndHandOff(), with AppendObjectBlock() as often as the tool decides
+/// between CopyHead() and CopyTail(). Beyond a cap that guards the memory
+/// nothing is written: the entry is reported (with "pause") and skipped, and
+/// a world file that does not fit is not written at all.
 class WorldStore {
  public:
   explicit WorldStore(const Settings& settings);
 
-  /// Fills the path records from "files//w_liste.txt": every name runs from
-  /// a lowercase 'w' to the next CR. Names that are too long, unsafe or
-  /// beyond the table are reported and skipped. Prints every input path.
-  /// False when the list can't be opened (reported on standard error).
+  /// Fills the path records from "files//w_liste.txt" (WorldListNames).
+  /// Names that are too long or unsafe are reported and skipped. Prints
+  /// every input path. False when the list can't be read (reported).
   bool ReadWorldList();
 
   /// Loads the world file of `record` into the world line store: its byte
   /// order mark (FF FE) dropped, NUL and CR dropped, LF ends a line; an 8-bit
-  /// file keeps every other byte. The text after the last LF
-  /// is kept to be written back at the end. Prints the line count. False,
-  /// after its message and "pause", when the file can't be opened or does
-  /// not fit; the tool then goes on with the next record.
+  /// file keeps every other byte. The text after the last LF is kept to be
+  /// written back at the end. Prints the line count. False, after its
+  /// message and "pause", when the file can't be read or does not fit; the
+  /// tool then goes on with the next record.
   bool LoadWorldFile(int record);
 
   /// Finds the highest UiD and the insertion line (static pass, then the
@@ -152,32 +173,45 @@ class WorldStore {
   /// Starts the output with the lines before the insertion line.
   void CopyHead();
 
+  /// The index in the output of the first line of the object block that
+  /// AppendObjectBlock() would append for `source_line` now.
+  int BlockStart(int source_line) const;
+
   /// Appends an eight-line static object placing `shape`, with the next UiD
   /// and the position and direction lines found by `position_tries` and
   /// `direction_tries` after `source_line`. A line not found is reported
-  /// with `source_line`, followed by "pause", and its slot stays empty.
+  /// with `source_line`, followed by "pause", and its slot stays empty. In a
+  /// file that holds detail level lines ("\tTr_Watermark ( n )"), the block
+  /// is read at the level of its source line: a level line giving that
+  /// level goes before it when another level is in effect there.
   void AppendObjectBlock(const char* shape, int source_line);
 
   /// Appends the lines from the insertion line on, with the output warning.
+  /// A level line first puts back the level in effect at the insertion line
+  /// when the blocks changed it and more than the end of the world block
+  /// follows.
   void CopyTail();
 
   /// Writes the output to the output path of `record` with CR LF line ends,
   /// then the text that followed the file's last LF, writes "widener.bat"
-  /// naming it and has `convert` rewrite it. A file that did not fit, could not be
-  /// written whole, would be written over its input file or was not
-  /// converted leaves nothing in the output folder. True when the world file
-  /// was written and converted.
+  /// naming it and has `convert` rewrite it. A file that did not fit, could
+  /// not be written whole, would be written over its input file, onto a
+  /// file of the protected folder or onto something that is not a regular
+  /// file, or was not converted leaves nothing in the output folder. True
+  /// when the world file was written and converted.
   bool WriteAndHandOff(int record);
 
-  int record_count() const { return record_count_; }
-  const char* input_path(int record) const { return records_[record].input; }
+  int record_count() const { return static_cast<int>(name_starts_.size()); }
+  /// The input path of `record`: the input folder prefix and the name.
+  std::string input_path(int record) const;
+  std::string output_path(int record) const;
   /// The world file name of `record`, without its folder.
-  const char* world_file_name(int record) const;
+  const char* world_file_name(int record) const { return &names_[name_starts_[static_cast<size_t>(record)]]; }
 
   /// Lines of the loaded world file.
   int line_count() const { return line_count_; }
   /// Lines in the output line store so far.
-  int output_count() const { return output_count_; }
+  int output_count() const { return static_cast<int>(output_.size()); }
   /// The slot of line `line` (its text, NUL, then fill bytes), or nullptr
   /// for an index outside the loaded lines.
   const char* Slot(int line) const;
@@ -186,16 +220,30 @@ class WorldStore {
   bool IsLine(int line, LineKind kind) const;
 
  private:
-  struct PathRecord {
-    char input[kPathField];
-    char output[kPathField];
+  /// A line of the output: a loaded line (its index), or a line the store
+  /// made (~ its index in `made_`).
+  using OutputLine = int;
+  struct MadeLine {
+    size_t start;
+    size_t length;
+  };
+  /// A detail level line of the loaded file and the level it sets.
+  struct LevelLine {
+    int line;
+    int level;
   };
 
   char* WorldSlot(int line) { return &world_[static_cast<size_t>(line) * kLineSlot]; }
-  char* OutputSlot(int line) { return &output_[static_cast<size_t>(line) * kLineSlot]; }
   /// Reports a file error on standard error, then "pause".
   void ReportFileError(const char* format, const char* path) const;
-  void AddRecord(const char* name, size_t length, int line);
+  /// Reports on standard output, then "pause".
+  void Report(const char* format, const char* path) const;
+  void AddRecord(const std::string& name, int line);
+  /// Lays out the slots for `lines` lines and copies the loaded text in.
+  bool FillSlots(const char* text, size_t kept);
+  /// The detail level in effect at line `line` of the loaded file: that of
+  /// the last level line up to it, 0 before the first.
+  int LevelAt(int line) const;
   /// Appends the first line that `tries` find after `source_line`, or,
   /// after the message `missing` and "pause", an empty line.
   void PutFoundLine(int source_line, const std::vector<LineTry>& tries, const char* missing);
@@ -205,31 +253,48 @@ class WorldStore {
   int WorldBlockEnd() const;
   bool HasRoom(int lines);
   void PutLine(const char* text);
+  void PutLevelLine(int level);
   /// Appends loaded line `line` to the output store.
-  void PutWorldLine(int line);
+  void PutWorldLine(int line) { output_.push_back(line); }
+  /// The text of output line `line` and its length.
+  const char* OutputText(OutputLine line, size_t* length) const;
+  /// True when writing to `path` would put a world file onto a file of the
+  /// protected folder, or into it; reported.
+  bool OntoProtected(const char* path, const char* input);
 
   const Settings settings_;
-  std::vector<PathRecord> records_;
-  int record_count_ = 0;
+  /// The world file names, each ended by a NUL, and where each begins.
+  std::string names_;
+  std::vector<size_t> name_starts_;
   std::vector<char> world_;
   /// Per world slot, how many bytes from its start may differ from the
   /// fill (its text and NUL); the rest of it holds the fill.
   std::vector<unsigned char> world_extent_;
-  /// Output slots hold their text and NUL; what follows is never read.
-  std::vector<char> output_;
-  std::vector<unsigned char> output_length_;
+  std::vector<OutputLine> output_;
+  /// The text of the lines the store made, each ended by a NUL.
+  std::string made_text_;
+  std::vector<MadeLine> made_;
   /// The bytes of the world file being loaded, and the text after its last
   /// LF.
   std::string file_;
   text::LineEnds line_ends_;
   char closing_[kLineSlot] = {};
+  /// The identities of the protected folder and of its files, once looked
+  /// up.
+  bool protected_known_ = false;
+  std::vector<platform::FileId> protected_ids_;
 
   // Per world file.
   int record_ = 0;
+  std::string input_;
   int line_count_ = 0;
-  int output_count_ = 0;
   int insertion_line_ = 0;
   int next_uid_ = 1;
+  std::vector<LevelLine> levels_;
+  /// The detail level in effect at the insertion line, and at the end of
+  /// the output so far.
+  int insertion_level_ = 0;
+  int output_level_ = 0;
   /// False once the output did not fit; the file is then not written.
   bool fits_ = true;
 };

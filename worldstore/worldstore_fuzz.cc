@@ -27,8 +27,6 @@ worldstore::Settings SmallSettings(uint8_t pick) {
   s.tool_word = "Fuzz";
   s.input_prefix = "in\\\\";
   s.output_prefix = "out\\\\";
-  s.path_records = 1;
-  s.world_lines = kWorldLines;
   s.output_lines = kOutputLines;
   s.warning_threshold = kOutputLines - 4;
   s.output_warning = "ERROR Fuzz: output too big, File %s\n";

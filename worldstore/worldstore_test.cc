@@ -71,8 +71,6 @@ TEST(WorldStore, SlotsHoldTheFillAfterTheLinesOfAnEarlierFile) {
     settings.tool_word = "Test";
     settings.input_prefix = "in\\\\";
     settings.output_prefix = "out\\\\";
-    settings.path_records = 2;
-    settings.world_lines = 10;
     settings.output_lines = 10;
     settings.fill = fill;
     worldstore::WorldStore store(settings);
@@ -124,8 +122,6 @@ TEST(WorldStore, HandsTheWrittenFileToItsConverter) {
     settings.tool_word = "Test";
     settings.input_prefix = "in\\\\";
     settings.output_prefix = "out\\\\";
-    settings.path_records = 1;
-    settings.world_lines = 10;
     settings.output_lines = 10;
     settings.convert = [&](const char* path) {
       handed.push_back(path);
@@ -176,8 +172,6 @@ std::string LoadedText(const std::string& bytes) {
   settings.tool_word = "Test";
   settings.input_prefix = "in\\\\";
   settings.output_prefix = "out\\\\";
-  settings.path_records = 1;
-  settings.world_lines = 10;
   settings.output_lines = 10;
   settings.convert = [&](const char* path) {
     dir.Write("out/w-000001+000001.w", e2e::Utf16(dir.Read("out/w-000001+000001.w")));
