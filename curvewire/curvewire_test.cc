@@ -2,6 +2,8 @@
 
 #include <filesystem>
 #include <functional>
+#include <iostream>
+#include <system_error>
 #include <string>
 #include <vector>
 
@@ -338,6 +340,60 @@ TEST(Curvewire, NanOrInfCutsTheWireAsANumberTooLargeDoes) {
                 RecordHead("qx_w_012345_067890_001") + kStraightSegments +
                 RecordHead("qx_w_012345_067890_002") + kStraightSegments,
             route.Read("files/ol_dyntrack.txt"));
+}
+
+TEST(Curvewire, NeverWritesOntoTheRoutesOwnWorldFiles) {
+  namespace fs = std::filesystem;
+  struct Case {
+    const char* what;
+    const char* name;  // the world file written
+    void (*link)(const Route& route, std::error_code& ec);
+  } cases[] = {
+      {"world_neu a link to world_original", "w-1.w",
+       [](const Route& route, std::error_code& ec) {
+         fs::remove(route.Path("world_neu"));
+         fs::create_directory_symlink("world_original", route.Path("world_neu"), ec);
+       }},
+      {"world_neu a link to world_original, the name not there", "w-3.w",
+       [](const Route& route, std::error_code& ec) {
+         fs::remove(route.Path("world_neu"));
+         fs::create_directory_symlink("world_original", route.Path("world_neu"), ec);
+       }},
+      {"the output a link to an original of another name", "w-1.w",
+       [](const Route& route, std::error_code& ec) {
+         fs::create_symlink("../world_original/w-2.w", route.Path("world_neu/w-1.w"), ec);
+       }},
+      {"the output a hard link of an original", "w-1.w",
+       [](const Route& route, std::error_code& ec) {
+         fs::create_hard_link(route.Path("world_original/w-2.w"), route.Path("world_neu/w-1.w"), ec);
+       }},
+  };
+  for (const Case& c : cases) {
+    Route route;
+    route.WorldList({c.name});
+    const std::string original = WorldFile("\tTr_Watermark ( 1 )\n");
+    route.Write("world_original/w-1.w", original);
+    route.Write("world_original/w-2.w", original);
+    route.Write("world_norm_gle/"s + c.name, WorldFile(kStaticTree + Dyntrack(4712, kStraight)));
+    std::error_code ec;
+    c.link(route, ec);
+    if (ec) {
+      std::cout << "skipped, no link here: " << c.what << "\n";
+      continue;
+    }
+    e2e::RunResult r = e2e::Run(route, "Curvewire");
+    EXPECT_EQ(In(c.name) + "\n" + Loaded(c.name, 35, 4712, 8) + Report(8, 8) +
+                  "ERROR Curvewire: world_neu\\\\" + c.name +
+                  " leads to the world files of world_original, File " + In(c.name) +
+                  ": file not written\n" + e2e::PausePrompt(),
+              r.out)
+        << c.what;
+    EXPECT_EQ(original, route.Read("world_original/w-1.w")) << c.what;
+    EXPECT_EQ(original, route.Read("world_original/w-2.w")) << c.what;
+    EXPECT_EQ((std::vector<std::string>{"w-1.w", "w-2.w"}), route.List("world_original")) << c.what;
+    EXPECT_EQ("", route.Read("files/ol_dyntrack.txt")) << c.what;
+    EXPECT_FALSE(route.Exists("widener.bat")) << c.what;
+  }
 }
 
 TEST(Curvewire, EmptyOrMissingWorldListLeavesAnEmptyWireList) {
