@@ -396,6 +396,18 @@ TEST(Curvewire, NeverWritesOntoTheRoutesOwnWorldFiles) {
   }
 }
 
+TEST(Curvewire, RefusesAWireListThatIsNoRegularFile) {
+  Route route;
+  route.WorldList({kFileA});
+  route.Write("world_norm_gle/"s + kFileA, WorldFile(Dyntrack(1, kStraight)));
+  if (!e2e::MakeNode(route, "files/ol_dyntrack.txt", e2e::Node::kFifo)) {
+    GTEST_SKIP() << "no FIFO here";
+  }
+  e2e::RunResult r = e2e::Run(route, "Curvewire");
+  EXPECT_EQ(In(kFileA) + "\nERROR Curvewire: files//ol_dyntrack.txt is not a regular file\n", r.out);
+  EXPECT_EQ(std::vector<std::string>{}, route.List("world_neu"));
+}
+
 TEST(Curvewire, EmptyOrMissingWorldListLeavesAnEmptyWireList) {
   Route route;
   route.Write("files/ol_dyntrack.txt", "old");

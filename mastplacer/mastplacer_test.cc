@@ -496,6 +496,46 @@ TEST(Mastplacer, RefusesPairsWithControlCharactersInTheirNames) {
 // An output folder that leads to the input folder, or an output file that
 // is the input file under another name, would put the new world file over
 // the original: the files' identities are compared, and it is not written.
+TEST(Mastplacer, RefusesInputsAndOutputsThatAreNoRegularFiles) {
+  using e2e::Node;
+  const std::string list = InPath("w-1.w") + "\n";
+  const std::string loaded = list + Loaded("w-1.w", 1, 0, 1);
+  struct Case {
+    const char* file;
+    Node node;
+    std::string out;
+  } cases[] = {
+      {"files/w_liste.txt", Node::kFifo, "ERROR Mast Placer: files//w_liste.txt is not a regular file\n"},
+      {"files/ergaentzen.txt", Node::kNullLink,
+       list + "ERROR Mast Placer: files//ergaentzen.txt is not a regular file\n"},
+      {"world_original/w-1.w", Node::kFifo,
+       list + "ERROR Mast Placer: world_original\\\\w-1.w is not a regular file: skipped\n" + kPause},
+      {"world_original/w-1.w", Node::kNullLink,
+       list + "ERROR Mast Placer: world_original\\\\w-1.w is not a regular file: skipped\n" + kPause},
+      {"world_norm_gle/w-1.w", Node::kNullLink,
+       loaded + "ERROR Mast Placer: world_norm_gle\\\\w-1.w is not a regular file: file not written\n" + kPause},
+      {"widener.bat", Node::kFifo,
+       loaded + "ERROR Mast Placer: widener.bat is not a regular file: file not written\n" + kPause},
+  };
+  for (const Case& c : cases) {
+    Route route;
+    route.WorldList({"w-1.w"});
+    route.Supplements("");
+    route.World("w-1.w", "a\n");
+    std::filesystem::remove(route.Path(c.file));
+    if (!e2e::MakeNode(route, c.file, c.node)) {
+      GTEST_SKIP() << "no such node here";
+    }
+    e2e::RunResult r = RunMastplacer(route);
+    EXPECT_EQ(c.out, r.out) << c.file;
+    EXPECT_EQ("", r.err) << c.file;
+    EXPECT_EQ(std::string(c.file) == "world_norm_gle/w-1.w" ? std::vector<std::string>{"w-1.w"}
+                                                             : std::vector<std::string>{},
+              route.List("world_norm_gle"))
+        << c.file;
+  }
+}
+
 TEST(Mastplacer, NeverWritesAWorldFileOverTheFileItReads) {
   namespace fs = std::filesystem;
   struct Case {

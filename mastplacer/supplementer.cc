@@ -1,6 +1,7 @@
 #include "mastplacer/supplementer.h"
 
 #include <cstring>
+#include <string>
 
 #include "platform/platform.h"
 #include "text/chars.h"
@@ -189,6 +190,11 @@ void RunShapeSupplementer(const worldstore::Settings& settings, int name_offset)
   std::vector<SupplementPair> pairs;
 
   if (!store.ReadWorldList()) return;
+  const std::string refused = platform::InputRefusal(kSupplementList);
+  if (!refused.empty()) {
+    printf("ERROR %s: %s\n", settings.tool_word, refused.c_str());
+    return;
+  }
   FILE* list = platform::OpenFile(kSupplementList, "rb");
   if (!list) {
     worldstore::ReportCantOpen(settings.tool_word, kSupplementListName);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
@@ -80,6 +81,19 @@ bool IsSpecialFile(const char* path) {
   std::filesystem::file_status st = std::filesystem::status(NativePath(path), ec);
   if (ec || !std::filesystem::exists(st)) return false;
   return !std::filesystem::is_regular_file(st) && !std::filesystem::is_directory(st);
+}
+
+std::string InputRefusal(const char* path) {
+  if (IsSpecialFile(path)) return std::string(path) + " is not a regular file";
+  const long long size = FileSize(path);
+  if (size <= kMaxInputBytes) return "";
+  char numbers[100];
+  snprintf(numbers, sizeof numbers, " holds %lld bytes, more than the %lld that can be held", size, kMaxInputBytes);
+  return path + std::string(numbers);
+}
+
+std::string OutputRefusal(const char* path) {
+  return IsSpecialFile(path) ? std::string(path) + " is not a regular file" : "";
 }
 
 InputRead ReadInputFile(const char* path, std::string* bytes, long long* size) {

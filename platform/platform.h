@@ -93,6 +93,17 @@ enum class InputRead { kRead, kCantOpen, kSpecial, kTooLarge };
 /// file (IsSpecialFile) is not opened; a folder can't be opened.
 InputRead ReadInputFile(const char* path, std::string* bytes, long long* size);
 
+/// Why the input `path` (as the programs spell it) is not read, in the
+/// words of the programs' messages: "<path> is not a regular file" (see
+/// IsSpecialFile) or "<path> holds N bytes, more than the M that can be
+/// held" (kMaxInputBytes); empty when it may be opened (a missing file
+/// included, which opening it tells).
+std::string InputRefusal(const char* path);
+
+/// The same for an output: "<path> is not a regular file" when something
+/// other than a file or a folder stands there; empty otherwise.
+std::string OutputRefusal(const char* path);
+
 /// A file's identity, the same for every name and link that leads to it.
 struct FileId {
   unsigned long long volume = 0;

@@ -31,6 +31,66 @@ TEST(NormalizeSeparators, EverySeparatorFormBecomesOne) {
   EXPECT_EQ("world_neu\\x.w", platform::NormalizeSeparators("world_neu//x.w", '\\'));
 }
 
+TEST(ReadInputFile, ReadsRegularFilesWithinTheCapOnly) {
+  e2e::WorkDir dir;
+  dir.Write("text.txt", "abc");
+  dir.MakeDir("folder");
+  dir.Write("large.txt", "");
+  std::filesystem::resize_file(dir.Path("large.txt"), platform::kMaxInputBytes + 1);
+  std::error_code ec;
+  std::filesystem::create_symlink("text.txt", dir.Path("link.txt"), ec);
+  const bool links = !ec;
+  const bool fifo = e2e::MakeNode(dir, "fifo", e2e::Node::kFifo);
+  const bool null_link = e2e::MakeNode(dir, "null", e2e::Node::kNullLink);
+  using platform::InputRead;
+  struct Case {
+    const char* name;
+    bool here;
+    InputRead read;
+    long long size;
+    std::string refusal;  // after the path
+  } cases[] = {
+      {"text.txt", true, InputRead::kRead, 3, ""},
+      {"link.txt", links, InputRead::kRead, 3, ""},
+      {"none.txt", true, InputRead::kCantOpen, 0, ""},
+      {"folder", true, InputRead::kCantOpen, 0, ""},
+      {"large.txt", true, InputRead::kTooLarge, platform::kMaxInputBytes + 1,
+       " holds 67108865 bytes, more than the 67108864 that can be held"},
+      {"fifo", fifo, InputRead::kSpecial, 0, " is not a regular file"},
+      {"null", null_link, InputRead::kSpecial, 0, " is not a regular file"},
+  };
+  for (const Case& c : cases) {
+    if (!c.here) continue;
+    const std::string path = dir.Path(c.name);
+    std::string bytes = "old";
+    long long size = -1;
+    EXPECT_EQ(c.read, platform::ReadInputFile(path.c_str(), &bytes, &size)) << c.name;
+    EXPECT_EQ(c.size, size) << c.name;
+    EXPECT_EQ(c.read == InputRead::kRead ? "abc" : "", bytes) << c.name;
+    EXPECT_EQ(c.refusal.empty() ? "" : path + c.refusal, platform::InputRefusal(path.c_str())) << c.name;
+    const bool special = c.read == InputRead::kSpecial;
+    EXPECT_EQ(special, platform::IsSpecialFile(path.c_str())) << c.name;
+    EXPECT_EQ(special ? path + " is not a regular file" : "", platform::OutputRefusal(path.c_str())) << c.name;
+  }
+}
+
+TEST(IdentifyFile, TellsOneFileByEveryNameThatLeadsToIt) {
+  e2e::WorkDir dir;
+  dir.Write("a.txt", "a");
+  dir.Write("b.txt", "a");
+  std::error_code ec;
+  std::filesystem::create_hard_link(dir.Path("a.txt"), dir.Path("hard.txt"), ec);
+  platform::FileId a, b, hard;
+  ASSERT_TRUE(platform::IdentifyFile(dir.Path("a.txt").c_str(), &a));
+  ASSERT_TRUE(platform::IdentifyFile(dir.Path("b.txt").c_str(), &b));
+  EXPECT_FALSE(a == b);
+  EXPECT_FALSE(platform::IdentifyFile(dir.Path("none.txt").c_str(), &b));
+  if (!ec) {
+    ASSERT_TRUE(platform::IdentifyFile(dir.Path("hard.txt").c_str(), &hard));
+    EXPECT_TRUE(a == hard);
+  }
+}
+
 TEST(ReplaceFile, ReplacesTheTargetWhole) {
   e2e::WorkDir dir;
   dir.Write("new", "new bytes");

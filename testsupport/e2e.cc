@@ -10,6 +10,10 @@
 
 #include "platform/platform.h"
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 namespace fs = std::filesystem;
 
 namespace e2e {
@@ -153,5 +157,18 @@ std::string WorldLoaded(const std::string& input_path, int lines, int highest, i
 }
 
 std::string PausePrompt() { return "Press any key to continue . . . \n"; }
+
+bool MakeNode(const WorkDir& dir, const std::string& relative, Node node) {
+#ifdef _WIN32
+  (void)dir, (void)relative, (void)node;
+  return false;
+#else
+  const std::string path = dir.Path(relative);
+  if (node == Node::kFifo) return mkfifo(path.c_str(), 0644) == 0;
+  std::error_code ec;
+  fs::create_symlink("/dev/null", path, ec);
+  return !ec;
+#endif
+}
 
 }  // namespace e2e

@@ -32,6 +32,16 @@ class WorkDir {
   std::string root_;
 };
 
+/// Nodes that are no regular file, for the programs to refuse.
+enum class Node {
+  kFifo,      ///< a FIFO
+  kNullLink,  ///< a symbolic link to the null device
+};
+
+/// Makes `node` at `relative` in `dir` (its folder must exist). False where
+/// the platform has no such node (Windows): the caller then skips.
+bool MakeNode(const WorkDir& dir, const std::string& relative, Node node);
+
 /// What a program run printed and returned.
 struct RunResult {
   int exit_code = -1;

@@ -31,6 +31,13 @@ int main() {
   platform::IgnoreFileSizeSignal();
   platform::RunCommand(kListingBatch);
 
+  // Neither list may be a device or a FIFO: a read of one may never end,
+  // and a list written there is lost.
+  std::string refused = platform::OutputRefusal(kWorldList);
+  if (!refused.empty()) {
+    fprintf(stderr, "ERROR %s: %s\n", kTool, refused.c_str());
+    return 0;
+  }
   text::TextWriter list;
   if (!list.Open(kWorldList)) {
     fprintf(stderr, workfolder::kCantCreate, kTool, kWorldList);
@@ -38,9 +45,11 @@ int main() {
   }
   list.Write(kWorldListHeading);
 
-  FILE* listing = platform::OpenFile(workfolder::kListing, "rb");
+  refused = platform::InputRefusal(workfolder::kListing);
+  FILE* listing = refused.empty() ? platform::OpenFile(workfolder::kListing, "rb") : nullptr;
   if (!listing) {
-    fprintf(stderr, workfolder::kCantOpen, workfolder::FileName(workfolder::kListing));
+    if (refused.empty()) fprintf(stderr, workfolder::kCantOpen, workfolder::FileName(workfolder::kListing));
+    else fprintf(stderr, "ERROR %s: %s\n", kTool, refused.c_str());
     if (!list.CloseOrRemove()) fprintf(stderr, workfolder::kCantWrite, kTool, kWorldList);
     return 0;
   }

@@ -156,4 +156,34 @@ TEST(Tilescan, OutputThatFailsIsReportedAndNotLeft) {
   }
 }
 
+TEST(Tilescan, RefusesAListingOrWorldListThatIsNoRegularFile) {
+  using e2e::Node;
+  struct Case {
+    const char* file;
+    Node node;
+    std::string err;
+    bool heading;  // the world list holds the heading alone
+  } cases[] = {
+      {"world_original/dateiliste.txt", Node::kFifo,
+       "ERROR Tilescan: world_original//dateiliste.txt is not a regular file\n", true},
+      {"world_original/dateiliste.txt", Node::kNullLink,
+       "ERROR Tilescan: world_original//dateiliste.txt is not a regular file\n", true},
+      {"files/w_liste.txt", Node::kFifo, "ERROR Tilescan: files//w_liste.txt is not a regular file\n", false},
+  };
+  for (const Case& c : cases) {
+    Route route;
+    if (std::string(c.file) != "world_original/dateiliste.txt")
+      route.Write("world_original/dateiliste.txt", "w-000001+000002.w\r\n");
+    if (!e2e::MakeNode(route, c.file, c.node)) {
+      GTEST_SKIP() << "no such node here";
+    }
+    e2e::RunResult r = e2e::Run(route, "Tilescan");
+    EXPECT_EQ(0, r.exit_code) << c.file;
+    EXPECT_EQ(c.err, r.err) << c.file;
+    if (c.heading) {
+      EXPECT_EQ(kHeading, route.Read("files/w_liste.txt")) << c.file;
+    }
+  }
+}
+
 }  // namespace

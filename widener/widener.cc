@@ -79,6 +79,12 @@ int main(int argc, char** argv) {
   // written beside that one.
   const std::string file = platform::LinkTarget(path.c_str());
 
+  // A device or a FIFO is no text file: reading one may never end, and the
+  // new file would replace the node.
+  if (platform::IsSpecialFile(file.c_str())) {
+    printf("%s is not a regular file\n", path.c_str());
+    return Fail();
+  }
   FILE* in = platform::OpenFile(file.c_str(), "rb");
   if (!in) {
     printf("Failed to open source file %s\n", path.c_str());

@@ -88,6 +88,23 @@ TEST(Widener, ReportsAMissingFile) {
   EXPECT_EQ(std::vector<std::string>{"world_neu"}, dir.List(""));
 }
 
+TEST(Widener, RefusesAFileThatIsNoRegularFile) {
+  for (e2e::Node node : {e2e::Node::kNullLink, e2e::Node::kFifo}) {
+    e2e::WorkDir dir;
+    dir.MakeDir("world_neu");
+    if (!e2e::MakeNode(dir, "world_neu/w-1.w", node)) {
+      GTEST_SKIP() << "no such node here";
+    }
+    e2e::RunResult r = e2e::Run(dir, "Widener", {"world_neu\\\\w-1.w"});
+    EXPECT_EQ(0, r.exit_code);
+    EXPECT_EQ("world_neu\\\\w-1.w is not a regular file\nwidener FAILED\n", r.out);
+    // The node is left as it was, and nothing beside it.
+    EXPECT_EQ(std::vector<std::string>{"w-1.w"}, dir.List("world_neu"));
+    std::error_code ec;
+    EXPECT_EQ(node == e2e::Node::kNullLink, std::filesystem::is_symlink(dir.Path("world_neu/w-1.w"), ec));
+  }
+}
+
 TEST(Widener, HandlesLongPaths) {
   e2e::WorkDir dir;
   std::string name = std::string(200, 'n') + "/" + std::string(200, 'm') + ".w";

@@ -17,13 +17,23 @@ const char kTool[] = "Wiremerge";
 /// Lines of the base data file that head the output.
 const int kHeadLines = 9;
 
+/// Opens the input `path`; null, after its message, when it can't be
+/// opened or is refused (a device, a FIFO, a file beyond the cap).
+FILE* OpenInput(const char* path, const char* name) {
+  const std::string refused = platform::InputRefusal(path);
+  if (!refused.empty()) {
+    fprintf(stderr, "ERROR %s: %s\n", kTool, refused.c_str());
+    return nullptr;
+  }
+  FILE* in = platform::OpenFile(path, "rb");
+  if (!in) fprintf(stderr, workfolder::kCantOpen, name);
+  return in;
+}
+
 /// Copies every byte of the file `path` into `out`, each LF as CR LF.
 void AppendFile(const char* path, text::TextWriter* out) {
-  FILE* in = platform::OpenFile(path, "rb");
-  if (!in) {
-    fprintf(stderr, workfolder::kCantOpen, workfolder::FileName(path));
-    return;
-  }
+  FILE* in = OpenInput(path, workfolder::FileName(path));
+  if (!in) return;
   char block[1 << 16];
   for (size_t n; (n = fread(block, 1, sizeof block, in)) > 0;) out->Write(block, n);
   fclose(in);
@@ -33,11 +43,8 @@ void AppendFile(const char* path, text::TextWriter* out) {
 
 int main() {
   platform::IgnoreFileSizeSignal();
-  FILE* base = platform::OpenFile(kBaseData, "rb");
-  if (!base) {
-    fprintf(stderr, workfolder::kCantOpen, kBaseData);
-    return 0;
-  }
+  FILE* base = OpenInput(kBaseData, kBaseData);
+  if (!base) return 0;
   // The head lines, NUL and CR dropped. Lines the file lacks stay empty;
   // a last line without a line end still counts.
   std::string head[kHeadLines];
@@ -49,6 +56,11 @@ int main() {
   }
   fclose(base);
 
+  const std::string refused = platform::OutputRefusal(kOverheadLineData);
+  if (!refused.empty()) {
+    fprintf(stderr, "ERROR %s: %s\n", kTool, refused.c_str());
+    return 0;
+  }
   text::TextWriter out;
   if (!out.Open(kOverheadLineData)) {
     fprintf(stderr, workfolder::kCantCreate, kTool, kOverheadLineData);

@@ -134,4 +134,41 @@ TEST(Wiremerge, OutputThatFailsIsReportedAndNotLeft) {
   }
 }
 
+TEST(Wiremerge, RefusesInputsAndOutputsThatAreNoRegularFiles) {
+  using e2e::Node;
+  struct Case {
+    const char* file;
+    Node node;
+    std::string err;
+    std::string written;  // files/ol.txt, or "-" when it must not be written
+  } cases[] = {
+      {"basisdaten_ol.txt", Node::kNullLink, "ERROR Wiremerge: basisdaten_ol.txt is not a regular file\n", "-"},
+      {"basisdaten_ol.txt", Node::kFifo, "ERROR Wiremerge: basisdaten_ol.txt is not a regular file\n", "-"},
+      {"files/auto_ol.txt", Node::kFifo, "ERROR Wiremerge: files//auto_ol.txt is not a regular file\n",
+       std::string(kNineLinesOut) + "dyn\r\n"},
+      {"files/ol_dyntrack.txt", Node::kNullLink,
+       "ERROR Wiremerge: files//ol_dyntrack.txt is not a regular file\n", std::string(kNineLinesOut) + "auto\r\n"},
+      {"files/ol.txt", Node::kFifo, "ERROR Wiremerge: files//ol.txt is not a regular file\n", "-"},
+  };
+  for (const Case& c : cases) {
+    Route route;
+    for (const char* file : {"basisdaten_ol.txt", "files/auto_ol.txt", "files/ol_dyntrack.txt"}) {
+      if (std::string(file) == c.file) continue;
+      route.Write(file, file[0] == 'b' ? kNineLines : file[6] == 'a' ? "auto\n" : "dyn\n");
+    }
+    if (!e2e::MakeNode(route, c.file, c.node)) {
+      GTEST_SKIP() << "no such node here";
+    }
+    e2e::RunResult r = e2e::Run(route, "Wiremerge");
+    EXPECT_EQ(0, r.exit_code) << c.file;
+    EXPECT_EQ("", r.out) << c.file;
+    EXPECT_EQ(c.err, r.err) << c.file;
+    if (c.written != "-") {
+      EXPECT_EQ(c.written, route.Read("files/ol.txt")) << c.file;
+    } else if (std::string(c.file) != "files/ol.txt") {
+      EXPECT_FALSE(route.Exists("files/ol.txt")) << c.file;
+    }
+  }
+}
+
 }  // namespace

@@ -45,6 +45,34 @@ TEST(UidValue, BothRules) {
   }
 }
 
+TEST(WorldListNames, TakesEveryNameWholeFromTheWordOfItsFirstLowercaseW) {
+  struct Case {
+    std::string list;
+    std::vector<std::string> names;
+    std::vector<int> lines;
+  } cases[] = {
+      {"WorldDateien Liste\r\nw-000001+000002.w\r\n", {"w-000001+000002.w"}, {1}},
+      {"WorldDateien Liste\r\na.w\r\nroute.w\r\nshort.w\r\n", {"a.w", "route.w", "short.w"}, {1, 2, 3}},
+      {"12.05.2026 10:00 w-2.w\r\n\t w-3.w\r\n", {"w-2.w", "w-3.w"}, {0, 1}},
+      {"xyzw-1.w\r\n", {"xyzw-1.w"}, {0}},
+      {"w1\nw2\r\n", {"w1\nw2"}, {0}},  // a name runs to its CR
+      {"a w-1.w x\r\n", {"w-1.w x"}, {0}},
+      {"WorldDateien Liste\r\nno name here\r\n", {}, {}},
+      {"w-not-ended.w", {}, {}},
+      {"", {}, {}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> names;
+    std::vector<int> lines;
+    for (const worldstore::ListedName& listed : worldstore::WorldListNames(c.list)) {
+      names.push_back(listed.name);
+      lines.push_back(listed.line);
+    }
+    EXPECT_EQ(c.names, names) << c.list;
+    EXPECT_EQ(c.lines, lines) << c.list;
+  }
+}
+
 TEST(IsSafeWorldFileName, OnlyBareNamesWithoutCommandCharacters) {
   const char* safe[] = {"w-000001+000002.w", "w", "w.a.b", "w_(1)=x,y;z.w", "w\xE4.w"};
   for (const char* name : safe) EXPECT_TRUE(worldstore::IsSafeWorldFileName(name, strlen(name))) << name;
