@@ -8,7 +8,6 @@
 #include <signal.h>
 #include <spawn.h>
 #include <strings.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -35,34 +34,6 @@ bool ReplaceFile(const char* from, const char* to) {
 }
 
 void IgnoreFileSizeSignal() { signal(SIGXFSZ, SIG_IGN); }
-
-FileBytes::~FileBytes() {
-  if (mapped_) munmap(mapped_, size_);
-}
-
-bool FileBytes::Open(const char* path) {
-  FILE* in = OpenFile(path, "rb");
-  if (!in) return false;
-  // A regular file is mapped; anything else, or a mapping refused, is read.
-  struct stat status;
-  if (fstat(fileno(in), &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0 &&
-      static_cast<unsigned long long>(status.st_size) <= static_cast<size_t>(-1)) {
-    const size_t size = static_cast<size_t>(status.st_size);
-    void* mapped = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fileno(in), 0);
-    if (mapped != MAP_FAILED) {
-      fclose(in);
-      mapped_ = mapped;
-      data_ = static_cast<const char*>(mapped);
-      size_ = size;
-      return true;
-    }
-  }
-  const bool read = ReadRest(in, &read_);
-  fclose(in);
-  data_ = read_.data();
-  size_ = read_.size();
-  return read;
-}
 
 int RunProcess(const ProcessLaunch& launch) {
   if (launch.argv.empty()) return -1;

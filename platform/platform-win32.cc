@@ -65,15 +65,6 @@ bool IsFile(const std::string& path) {
 
 }  // namespace
 
-FileBytes::~FileBytes() = default;
-
-bool FileBytes::Open(const char* path) {
-  const bool read = ReadWholeFile(path, &read_);
-  data_ = read_.data();
-  size_ = read_.size();
-  return read;
-}
-
 std::string NativePath(const char* path) { return NormalizeSeparators(path, '\\'); }
 
 bool ReplaceFile(const char* from, const char* to) {

@@ -32,29 +32,6 @@ bool ReadWholeFile(const char* path, std::string* bytes);
 /// False when a read failed.
 bool ReadRest(FILE* in, std::string* bytes);
 
-/// The bytes of a file, held for reading. Where the platform can (Linux),
-/// the file is mapped into memory, so that its bytes are neither copied
-/// nor take fresh memory; elsewhere it is read whole.
-class FileBytes {
- public:
-  FileBytes() = default;
-  ~FileBytes();
-  FileBytes(const FileBytes&) = delete;
-  FileBytes& operator=(const FileBytes&) = delete;
-
-  /// Holds the file `path` (as the programs spell it; a folder is never
-  /// opened). False when it can't be opened or read.
-  bool Open(const char* path);
-  const char* data() const { return data_; }
-  size_t size() const { return size_; }
-
- private:
-  const char* data_ = nullptr;
-  size_t size_ = 0;
-  void* mapped_ = nullptr;  ///< the mapping, when there is one
-  std::string read_;        ///< the bytes read, when there is none
-};
-
 /// Replaces the file `to` by the file `from` in one step, so that `to` is
 /// either the old file or the whole new one. False when that failed.
 bool ReplaceFile(const char* from, const char* to);
