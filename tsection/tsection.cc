@@ -232,7 +232,11 @@ void SectionLookups::Build(const LineTable& lines) {
         break;
     }
   }
-  std::sort(sections_.begin(), sections_.end());
+  // Sections mostly stand in the order of their numbers: the run of them
+  // that does is kept, the rest sorted on their own and merged in.
+  auto ordered = std::is_sorted_until(sections_.begin(), sections_.end());
+  std::sort(ordered, sections_.end());
+  std::inplace_merge(sections_.begin(), ordered, sections_.end());
   std::sort(shapes_.begin(), shapes_.end(), [](const ShapeKey& a, const ShapeKey& b) {
     return a.name != b.name ? a.name < b.name : a.line < b.line;
   });
