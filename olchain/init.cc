@@ -8,9 +8,7 @@
 #include "olchain/chain.h"
 #include "platform/platform.h"
 #include "text/chars.h"
-#include "text/writer.h"
 #include "tsection/shapes.h"
-#include "tsection/tsection.h"
 #include "workfolder/names.h"
 
 namespace olchain {
@@ -37,22 +35,24 @@ const char kListingBatch[] =
 namespace {
 
 const char kUsage[] =
-    "usage: olchain init FOLDER --world ROUTE_WORLD_FOLDER --tsection TSECTION_FILE "
+    "usage: olchain init FOLDER --world ROUTE_WORLD_FOLDER --tsection TSECTION_FILE... "
     "[--base BASE_DATA_FILE] [--force]\n"
     "Makes FOLDER a working folder of the chain for the route whose world files are in\n"
-    "ROUTE_WORLD_FOLDER, with a copy of the track-section file TSECTION_FILE.\n"
+    "ROUTE_WORLD_FOLDER; its track-section files (a route's own one and the files it\n"
+    "includes, --tsection once for each further file) become files/mytsection.dat.\n"
     "  --base   the base data file to copy (default: the sample route's)\n"
-    "  --force  overwrite files that exist already\n";
+    "  --force  overwrite files that exist already (an edited gleisliste.txt or\n"
+    "           basisdaten_ol.txt is kept as NAME.bak)\n";
 const int kMade = 0, kNotMade = 1, kUsageError = 2;
 using workfolder::kOriginalFolder;
-using workfolder::Shown;
 const char* const kFolders[] = {workfolder::kFilesFolder, kOriginalFolder, workfolder::kNormGleFolder,
                                 workfolder::kNeuFolder};
 const char* const kShapeListPath = workfolder::kShapeList;
-const std::string kSectionCopyPath = Shown(workfolder::kTrackSections);
+const char* const kBaseDataPath = workfolder::kBaseData;
+const std::string kTrackFilePath = workfolder::Shown(workfolder::kTrackSections);
 const char kCountsPath[] = "files/gleisliste-counts.txt";
-/// Shapes not in the track-section file that init names on the console.
-const size_t kUnlistedShown = 20;
+/// Names of one cause that init names on the console.
+const size_t kNamesShown = 20;
 
 using text::Fold;
 
@@ -81,18 +81,40 @@ bool IsFileNameLine(const std::string& line) {
          line[3] == 'i' && line[4] == 'l' && line[5] == 'e';
 }
 
+/// The name of a FileName line, without quotes.
+std::string FileNameOf(const std::string& line) {
+  return NameAt(line, line.size() > 13 && line[13] == '"' ? 14 : 13);
+}
+
+/// The number of a "\t\tSectionIdx ( N )" line; -1 for any other line.
+long SectionIdxOf(const std::string& line) {
+  static const char kToken[] = "\t\tsectionidx ( ";
+  const size_t n = sizeof kToken - 1;
+  if (line.size() <= n || Folded(line.substr(0, n)) != kToken) return -1;
+  long value = 0;
+  size_t at = n;
+  for (; at < line.size() && line[at] >= '0' && line[at] <= '9' && value < 100000000; ++at)
+    value = value * 10 + (line[at] - '0');
+  return at == n ? -1 : value;
+}
+
+bool HasFolder(const std::string& name) { return name.find_first_of("/\\") != std::string::npos; }
+
 struct Args {
-  std::string folder, world, tsection, base;
+  std::string folder, world, base;
+  std::vector<std::string> tsections;
   bool force = false;
 };
 
-bool ParseArgs(const std::vector<std::string>& args, Args* out) {
+/// Reads the arguments; false with the messages in `problems` (empty for
+/// an argument it does not know).
+bool ParseArgs(const std::vector<std::string>& args, Args* out, std::vector<std::string>* problems) {
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     std::string* value = nullptr;
     if (arg == "--world") value = &out->world;
-    else if (arg == "--tsection") value = &out->tsection;
     else if (arg == "--base") value = &out->base;
+    else if (arg == "--tsection") value = &out->tsections.emplace_back();
     if (value) {
       if (i + 1 == args.size() || !value->empty()) return false;
       *value = args[++i];
@@ -105,7 +127,12 @@ bool ParseArgs(const std::vector<std::string>& args, Args* out) {
       out->folder = arg;
     }
   }
-  return !out->folder.empty() && !out->world.empty() && !out->tsection.empty();
+  if (out->folder.empty()) problems->push_back("olchain init: FOLDER is missing: the working folder to make");
+  if (out->world.empty())
+    problems->push_back("olchain init: --world ROUTE_WORLD_FOLDER is missing: the route's world folder");
+  if (out->tsections.empty())
+    problems->push_back("olchain init: --tsection TSECTION_FILE is missing: the route's track-section file");
+  return problems->empty();
 }
 
 /// The world files of a route's world folder, sorted by name.
@@ -121,11 +148,14 @@ std::vector<std::string> WorldFileNames(const fs::path& world) {
   return names;
 }
 
-bool WriteText(const fs::path& path, const std::string& text) {
-  text::TextWriter out;
-  if (!out.Open(path.string().c_str())) return false;
-  out.Write(text.data(), text.size());
-  return out.Close();
+/// `text` with every LF as CR LF, as a text file is written.
+std::string TextBytes(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '\n') out += '\r';
+    out += c;
+  }
+  return out;
 }
 
 bool WriteBytes(const fs::path& path, const std::string& bytes) {
@@ -135,184 +165,441 @@ bool WriteBytes(const fs::path& path, const std::string& bytes) {
   return fclose(out) == 0 && written;
 }
 
-/// A byte for byte copy (the standard library's copy can't overwrite on
-/// every platform).
-bool CopyFile(const fs::path& from, const fs::path& to) {
-  std::string bytes;
-  return platform::ReadWholeFile(from.string().c_str(), &bytes) && WriteBytes(to, bytes);
+bool Before(const ListedShape& a, const ListedShape& b) {
+  return a.objects != b.objects ? a.objects > b.objects : Folded(a.name) < Folded(b.name);
 }
 
-}  // namespace
-
-void CountTrackObjects(const std::string& world_file, ShapeUses* uses) {
-  bool in_track_object = false;
-  // The first two bytes dropped, as the world file tools drop them.
-  for (const std::string& line : TextLines(world_file, 2)) {
-    if (IsHeaderLine(line)) {
-      in_track_object = Folded(NameAt(line, 1)) == "trackobj";
-    } else if (in_track_object && IsFileNameLine(line)) {
-      size_t column = line.size() > 13 && line[13] == '"' ? 14 : 13;
-      std::string name = NameAt(line, column);
-      if (name.empty()) continue;
-      ShapeUse& use = (*uses)[Folded(name)];
-      if (use.name.empty()) use.name = name;
-      ++use.objects;
-    }
-  }
-}
-
-std::map<std::string, std::string> SectionShapeNames(const std::string& tsection) {
-  std::map<std::string, std::string> names;
-  for (const std::string& line : TextLines(tsection, 0)) {
-    if (!tsection::IsShapeLine(line)) continue;
-    // Trackprobe compares a name from this column on, so a quoted name is
-    // none it would find.
-    std::string name = NameAt(line, tsection::kShapeNameColumn);
-    if (!name.empty()) names.emplace(Folded(name), name);
+/// Shape records by their name in lower case; of two records of one name
+/// the one of the lower number, which Trackprobe finds first.
+std::map<std::string, const TrackRecord*> ShapesByName(const TrackDatabase& db) {
+  std::map<std::string, const TrackRecord*> names;
+  for (const auto& entry : db.shapes) {
+    std::string name = RecordShapeName(entry.second);
+    if (!name.empty()) names.emplace(Folded(name), &entry.second);
   }
   return names;
 }
 
-std::vector<ShapeUse> TrackShapeList(const ShapeUses& uses,
-                                     const std::map<std::string, std::string>& section_names,
-                                     std::vector<ShapeUse>* unlisted) {
-  std::vector<ShapeUse> listed;
-  for (const auto& [key, use] : uses) {
-    auto found = section_names.find(key);
-    if (found == section_names.end()) unlisted->push_back(use);
-    else listed.push_back({found->second, use.objects});
-  }
-  auto order = [](const ShapeUse& a, const ShapeUse& b) {
-    return a.objects != b.objects ? a.objects > b.objects : Folded(a.name) < Folded(b.name);
-  };
-  std::stable_sort(listed.begin(), listed.end(), order);
-  std::stable_sort(unlisted->begin(), unlisted->end(), order);
-  return listed;
+/// A shape record of the name `name` with the lines of `shape`.
+TrackRecord RenamedRecord(const TrackRecord& shape, const std::string& name, long number) {
+  TrackRecord record;
+  record.number = number;
+  record.lines.push_back("FileName ( " + name + " )");
+  for (const std::string& line : shape.lines)
+    if (Folded(line).compare(0, 8, "filename") != 0) record.lines.push_back(line);
+  return record;
 }
 
-int RunInit(const std::vector<std::string>& args) {
-  Args a;
-  if (!ParseArgs(args, &a)) {
-    fputs(kUsage, stderr);
-    return kUsageError;
+}  // namespace
+
+void ScanWorldFile(const std::string& world_file, WorldScan* scan) {
+  bool track_object = false;
+  std::string name;
+  long section_idx = -1;
+  auto finish = [&] {
+    if (track_object && !name.empty()) {
+      ShapeUse& use = scan->uses[Folded(name)];
+      if (use.name.empty()) use.name = name;
+      if (use.section_idx < 0) use.section_idx = section_idx;
+      ++use.objects;
+    }
+    name.clear();
+    section_idx = -1;
+  };
+  size_t skip = world_file.compare(0, 2, "\xFF\xFE") == 0 ? 2 : 0;
+  for (const std::string& line : TextLines(world_file, skip)) {
+    if (IsHeaderLine(line)) {
+      finish();
+      std::string kind = Folded(NameAt(line, 1));
+      track_object = kind == "trackobj";
+      if (track_object) ++scan->track_objects;
+      if (kind == "dyntrack") ++scan->dynamic_tracks;
+    } else if (track_object && IsFileNameLine(line)) {
+      if (name.empty()) name = FileNameOf(line);
+    } else if (track_object && SectionIdxOf(line) >= 0) {
+      if (section_idx < 0) section_idx = SectionIdxOf(line);
+    }
   }
+  finish();
+}
+
+const char* CauseText(Cause cause) {
+  switch (cause) {
+    case Cause::kListed: return "listed";
+    case Cause::kRoad: return "a road";
+    case Cause::kNotInTrackFiles: return "not in the track-section files";
+    case Cause::kWithFolder: return "named with a folder";
+    case Cause::kNoGeometry: return "a shape without wire geometry";
+  }
+  return "";
+}
+
+ShapeList MakeShapeList(const ShapeUses& uses, const TrackDatabase& db) {
+  ShapeList list;
+  std::map<std::string, const TrackRecord*> by_name = ShapesByName(db);
+  for (const auto& [key, use] : uses) {
+    ListedShape shape;
+    shape.name = use.name;
+    shape.objects = use.objects;
+    const TrackRecord* record = nullptr;
+    auto named = by_name.find(key);
+    auto numbered = db.shapes.find(use.section_idx);
+    if (HasFolder(use.name)) {
+      shape.cause = Cause::kWithFolder;
+    } else if (named != by_name.end()) {
+      record = named->second;
+      shape.name = RecordShapeName(*record);
+    } else if (use.section_idx >= 0 && numbered != db.shapes.end()) {
+      record = &numbered->second;
+      shape.stands_for = RecordShapeName(*record);
+      shape.stands_for_number = record->number;
+    } else {
+      shape.cause = Cause::kNotInTrackFiles;
+    }
+    if (record && IsRoadShape(*record)) shape.cause = Cause::kRoad;
+    else if (record && !HasPaths(*record)) shape.cause = Cause::kNoGeometry;
+    (shape.cause == Cause::kListed ? list.listed : list.left_out).push_back(shape);
+  }
+  std::stable_sort(list.listed.begin(), list.listed.end(), Before);
+  std::stable_sort(list.left_out.begin(), list.left_out.end(), Before);
+  long next = db.shapes.empty() ? 0 : db.shapes.rbegin()->first + 1;
+  for (const ListedShape& shape : list.listed) {
+    if (shape.stands_for_number >= 0)
+      list.extra_records.push_back(RenamedRecord(db.shapes.at(shape.stands_for_number), shape.name, next++));
+  }
+  return list;
+}
+
+std::string CountsText(const ShapeList& list) {
+  std::string text;
+  auto stands_for = [](const ListedShape& shape) {
+    return "stands for " + shape.stands_for + " (TrackShape " + std::to_string(shape.stands_for_number) + ")";
+  };
+  for (const ListedShape& shape : list.listed) {
+    text += std::to_string(shape.objects) + "\t" + shape.name;
+    if (shape.stands_for_number >= 0) text += "\t" + stands_for(shape);
+    text += "\n";
+  }
+  for (const ListedShape& shape : list.left_out) {
+    text += std::to_string(shape.objects) + "\t" + shape.name + "\tleft out: " + CauseText(shape.cause);
+    if (shape.stands_for_number >= 0) text += ", " + stands_for(shape);
+    text += "\n";
+  }
+  return text;
+}
+
+void DropChainObjects(const std::string& bytes, std::string* out, int* removed) {
+  *removed = 0;
+  const bool utf16 = bytes.compare(0, 2, "\xFF\xFE") == 0;
+  // The file as lines with their line ends: where each starts, and its text.
+  std::vector<size_t> starts;
+  std::vector<std::string> texts;
+  std::string text;
+  size_t start = 0;
+  for (size_t i = utf16 ? 2 : 0; i < bytes.size(); i += utf16 ? 2 : 1) {
+    char c = bytes[i];
+    if (c != '\0' && c != '\r' && c != '\n') text += c;
+    bool line_end = c == '\n' && (!utf16 || (i + 1 < bytes.size() && bytes[i + 1] == '\0'));
+    if (line_end || i + (utf16 ? 2 : 1) >= bytes.size()) {
+      starts.push_back(start);
+      texts.push_back(text);
+      text.clear();
+      start = std::min(bytes.size(), i + (utf16 ? 2 : 1));
+    }
+  }
+  starts.push_back(bytes.size());
+  size_t kept_from = 0;  // the first byte not yet copied
+  for (size_t i = 0; i < texts.size(); ++i) {
+    if (!IsHeaderLine(texts[i]) || Folded(NameAt(texts[i], 1)) != "static") continue;
+    size_t end = i + 1;
+    bool added = false;
+    for (; end < texts.size() && texts[end] != "\t)" && !IsHeaderLine(texts[end]); ++end) {
+      if (IsFileNameLine(texts[end]) && Folded(FileNameOf(texts[end])).compare(0, 3, "qx_") == 0) added = true;
+    }
+    if (!added || end == texts.size() || texts[end] != "\t)") continue;
+    ++*removed;
+    // The first line holds the byte order mark, which stays.
+    size_t from = i == 0 && utf16 ? 2 : starts[i];
+    if (out) out->append(bytes, kept_from, from - kept_from);
+    kept_from = starts[end + 1];
+    i = end;
+  }
+  if (out) out->append(bytes, kept_from, bytes.size() - kept_from);
+}
+
+namespace {
+
+/// What init reads before it writes anything.
+struct Route {
+  std::vector<std::string> world_files;
+  WorldScan scan;
+  int chain_objects = 0;
+  TrackDatabase db;
+  ShapeList list;
+  std::string base;
+};
+
+/// Reads the world folder, the track-section files and the base data
+/// file; false after a message when one can't be used.
+bool ReadRoute(const Args& a, Route* route) {
   std::error_code ec;
-  const fs::path folder = a.folder, world = a.world;
+  const fs::path world = a.world;
   if (!fs::is_directory(world, ec)) {
     fprintf(stderr, "olchain init: the route's world folder %s does not exist\n", a.world.c_str());
-    return kNotMade;
+    return false;
   }
-  std::vector<std::string> world_files = WorldFileNames(world);
-  if (world_files.empty()) {
+  route->world_files = WorldFileNames(world);
+  if (route->world_files.empty()) {
     fprintf(stderr, "olchain init: %s holds no world files (*.w)\n", a.world.c_str());
-    return kNotMade;
+    return false;
   }
-  std::string tsection;
-  if (!platform::ReadWholeFile(a.tsection.c_str(), &tsection)) {
-    fprintf(stderr, "olchain init: can't read the track-section file %s\n", a.tsection.c_str());
-    return kNotMade;
+  for (const std::string& tsection : a.tsections) {
+    if (!ReadTrackFile(tsection, &route->db)) {
+      fprintf(stderr, "olchain init: can't read the track-section file %s\n", tsection.c_str());
+      return false;
+    }
   }
-  std::string base = kSampleBaseData;
-  if (!a.base.empty() && !platform::ReadWholeFile(a.base.c_str(), &base)) {
+  for (const std::string& file : route->db.too_large) {
+    fprintf(stderr, "olchain init: the track-section file %s is larger than the %lld bytes one may hold\n",
+            file.c_str(), kMaxTrackFileBytes);
+  }
+  if (!route->db.too_large.empty()) return false;
+  route->base = TextBytes(kSampleBaseData);
+  if (!a.base.empty() && !platform::ReadWholeFile(a.base.c_str(), &route->base)) {
     fprintf(stderr, "olchain init: can't read the base data file %s\n", a.base.c_str());
-    return kNotMade;
+    return false;
   }
-
-  // Every file init makes; none is written over unless asked.
-  std::vector<std::string> made = {workfolder::kListingBatch, workfolder::kBaseData, kShapeListPath,
-                                   kSectionCopyPath, kCountsPath};
-  for (const std::string& name : world_files) made.push_back(std::string(kOriginalFolder) + "/" + name);
-  std::vector<std::string> existing;
-  for (const std::string& file : made) {
-    if (fs::exists(fs::symlink_status(folder / file, ec))) existing.push_back(file);
-  }
-  if (!existing.empty() && !a.force) {
-    fprintf(stderr, "olchain init: %s holds these files already:\n", a.folder.c_str());
-    for (size_t i = 0; i < existing.size() && i < kNamesListed; ++i)
-      fprintf(stderr, "  %s\n", existing[i].c_str());
-    if (existing.size() > kNamesListed)
-      fprintf(stderr, "  and %d more\n", static_cast<int>(existing.size() - kNamesListed));
-    fprintf(stderr, "olchain init: nothing was changed; --force overwrites them\n");
-    return kNotMade;
-  }
-
-  for (const char* sub : kFolders) {
-    fs::create_directories(folder / sub, ec);
-    if (!fs::is_directory(folder / sub, ec)) {
-      fprintf(stderr, "olchain init: can't create the folder %s\n", (folder / sub).string().c_str());
-      return kNotMade;
-    }
-  }
-  ShapeUses uses;
-  for (const std::string& name : world_files) {
+  for (const std::string& name : route->world_files) {
     std::string bytes;
-    if (!platform::ReadWholeFile((world / name).string().c_str(), &bytes) ||
-        !WriteBytes(folder / kOriginalFolder / name, bytes)) {
-      fprintf(stderr, "olchain init: can't copy %s into %s\n", (world / name).string().c_str(),
-              (folder / kOriginalFolder).string().c_str());
-      return kNotMade;
+    if (!platform::ReadWholeFile((world / name).string().c_str(), &bytes)) {
+      fprintf(stderr, "olchain init: can't read %s\n", (world / name).string().c_str());
+      return false;
     }
-    CountTrackObjects(bytes, &uses);
+    ScanWorldFile(bytes, &route->scan);
   }
-  std::vector<ShapeUse> unlisted;
-  std::vector<ShapeUse> shapes = TrackShapeList(uses, SectionShapeNames(tsection), &unlisted);
-  std::string shape_list, counts;
-  for (const ShapeUse& shape : shapes) {
-    shape_list += shape.name + "\n";
-    counts += std::to_string(shape.objects) + "\t" + shape.name + "\n";
-  }
+  route->list = MakeShapeList(route->scan.uses, route->db);
+  return true;
+}
 
-  struct Written {
-    const char* path;
-    const std::string* text;  ///< null: a copy of `from`
-    const char* from;
-  } written[] = {
-      {kSectionCopyPath.c_str(), nullptr, a.tsection.c_str()},
-      {workfolder::kListingBatch, nullptr, nullptr},
-      {workfolder::kBaseData, nullptr, nullptr},
-      {kShapeListPath, &shape_list, nullptr},
-      {kCountsPath, &counts, nullptr},
+/// Objects and names of one cause among the names left out.
+struct CauseTally {
+  int names = 0, objects = 0;
+};
+
+void SayCauses(FILE* out, const ShapeList& list) {
+  for (Cause cause : {Cause::kRoad, Cause::kNotInTrackFiles, Cause::kWithFolder, Cause::kNoGeometry}) {
+    CauseTally tally;
+    std::vector<std::string> names;
+    for (const ListedShape& shape : list.left_out) {
+      if (shape.cause != cause) continue;
+      ++tally.names;
+      tally.objects += shape.objects;
+      names.push_back(shape.name + " (" + Counted(shape.objects, "object") + ")");
+    }
+    if (tally.names == 0) continue;
+    fprintf(out, "  %s: %s, %s\n", CauseText(cause), Counted(tally.names, "name").c_str(),
+            Counted(tally.objects, "object").c_str());
+    for (size_t i = 0; i < names.size() && i < kNamesShown; ++i) fprintf(out, "    %s\n", names[i].c_str());
+    if (names.size() > kNamesShown)
+      fprintf(out, "    and %d more\n", static_cast<int>(names.size() - kNamesShown));
+  }
+}
+
+void SayMissingIncludes(FILE* out, const TrackDatabase& db) {
+  for (const std::string& missing : db.missing) fprintf(out, "olchain init: can't find the include %s\n", missing.c_str());
+}
+
+/// True when the route has something to wire; else says why.
+bool SomethingToWire(const Args& a, const Route& route) {
+  if (!route.list.listed.empty() || route.scan.dynamic_tracks > 0) return true;
+  fprintf(stderr, "olchain init: nothing to wire: ");
+  if (route.scan.track_objects == 0) {
+    fprintf(stderr, "the world files of %s hold no track object (TrackObj) and no dynamic track (Dyntrack)\n",
+            a.world.c_str());
+  } else if (route.db.shapes.empty()) {
+    fprintf(stderr, "the track-section files hold no track shape (no TrackShapes records):\n");
+    for (const TrackFileCount& file : route.db.files) fprintf(stderr, "  %s\n", file.path.c_str());
+  } else {
+    fprintf(stderr, "none of the %s that the %s place is track of the track-section files:\n",
+            Counted(static_cast<int>(route.list.left_out.size()), "shape name").c_str(),
+            Counted(route.scan.track_objects, "track object").c_str());
+    SayCauses(stderr, route.list);
+  }
+  SayMissingIncludes(stderr, route.db);
+  fprintf(stderr, "olchain init: nothing was made\n");
+  return false;
+}
+
+/// The files init makes, as they are written.
+struct Output {
+  std::string path;
+  std::string bytes;
+  /// An edit of the route builder's that --force keeps as NAME.bak.
+  bool keep_edit;
+};
+
+std::vector<Output> Outputs(const Route& route) {
+  std::string shape_list;
+  for (const ListedShape& shape : route.list.listed) shape_list += shape.name + "\n";
+  return {
+      {kTrackFilePath, MergedTrackFile(route.db, route.list.extra_records), false},
+      {workfolder::kListingBatch, TextBytes(kListingBatch), false},
+      {kBaseDataPath, route.base, true},
+      {kShapeListPath, TextBytes(shape_list), true},
+      {kCountsPath, TextBytes(CountsText(route.list)), false},
   };
-  const std::string listing = kListingBatch;
-  written[1].text = &listing;
-  // A given base data file is copied byte for byte, the sample's written.
-  if (!a.base.empty()) written[2].from = a.base.c_str();
-  else written[2].text = &base;
-  for (const Written& w : written) {
-    bool ok = w.text ? WriteText(folder / w.path, *w.text) : CopyFile(w.from, folder / w.path);
-    if (!ok) {
-      fprintf(stderr, "olchain init: can't write %s\n", (folder / w.path).string().c_str());
-      return kNotMade;
+}
+
+/// False after naming the files in `folder` that init would write over.
+bool NothingInTheWay(const Args& a, const Route& route, const std::vector<Output>& outputs) {
+  if (a.force) return true;
+  std::error_code ec;
+  std::vector<std::string> existing;
+  for (const Output& output : outputs)
+    if (fs::exists(fs::symlink_status(fs::path(a.folder) / output.path, ec))) existing.push_back(output.path);
+  for (const std::string& name : route.world_files) {
+    std::string file = std::string(kOriginalFolder) + "/" + name;
+    if (fs::exists(fs::symlink_status(fs::path(a.folder) / file, ec))) existing.push_back(file);
+  }
+  std::sort(existing.begin(), existing.end());
+  if (existing.empty()) return true;
+  fprintf(stderr, "olchain init: %s holds these files already:\n", a.folder.c_str());
+  for (size_t i = 0; i < existing.size() && i < kNamesListed; ++i) fprintf(stderr, "  %s\n", existing[i].c_str());
+  if (existing.size() > kNamesListed)
+    fprintf(stderr, "  and %d more\n", static_cast<int>(existing.size() - kNamesListed));
+  fprintf(stderr, "olchain init: nothing was changed; --force overwrites them\n");
+  return false;
+}
+
+/// A name NAME.bak, or NAME.bak2 and on, that is free.
+fs::path FreeBackupName(const fs::path& path) {
+  std::error_code ec;
+  fs::path backup = path.string() + ".bak";
+  for (int n = 2; fs::exists(fs::symlink_status(backup, ec)); ++n) backup = path.string() + ".bak" + std::to_string(n);
+  return backup;
+}
+
+/// Writes every output; an edit of the route builder's that would be lost
+/// is first renamed NAME.bak and named in `kept`.
+bool WriteOutputs(const fs::path& folder, const std::vector<Output>& outputs, std::vector<std::string>* kept) {
+  for (const Output& output : outputs) {
+    fs::path path = folder / output.path;
+    std::string old;
+    if (output.keep_edit && platform::ReadWholeFile(path.string().c_str(), &old) && old != output.bytes) {
+      fs::path backup = FreeBackupName(path);
+      std::error_code ec;
+      fs::rename(path, backup, ec);
+      if (ec) {
+        fprintf(stderr, "olchain init: can't keep %s as %s\n", path.string().c_str(), backup.string().c_str());
+        return false;
+      }
+      kept->push_back(output.path + " as " + backup.filename().string());
+    }
+    if (!WriteBytes(path, output.bytes)) {
+      fprintf(stderr, "olchain init: can't write %s\n", path.string().c_str());
+      return false;
     }
   }
+  return true;
+}
 
+/// Copies the world files into world_original, without the objects that
+/// the chain added in an earlier run; counts those.
+bool CopyWorldFiles(const Args& a, Route* route) {
+  const fs::path world = a.world, to = fs::path(a.folder) / kOriginalFolder;
+  for (const std::string& name : route->world_files) {
+    std::string bytes, copy;
+    int removed = 0;
+    bool read = platform::ReadWholeFile((world / name).string().c_str(), &bytes);
+    if (read) DropChainObjects(bytes, &copy, &removed);
+    if (!read || !WriteBytes(to / name, copy)) {
+      fprintf(stderr, "olchain init: can't copy %s into %s\n", (world / name).string().c_str(), to.string().c_str());
+      return false;
+    }
+    route->chain_objects += removed;
+  }
+  return true;
+}
+
+void SayTrackFiles(const TrackDatabase& db, const ShapeList& list) {
+  printf("  %-22s %s and %s, merged from:\n", kTrackFilePath.c_str(),
+         Counted(static_cast<int>(db.shapes.size() + list.extra_records.size()), "track shape").c_str(),
+         Counted(static_cast<int>(db.sections.size()), "section").c_str());
+  for (const TrackFileCount& file : db.files) {
+    printf("    %s%s: %s, %s\n", file.path.c_str(),
+           file.included_by.empty() ? "" : (" (included by " + file.included_by + ")").c_str(),
+           Counted(file.shapes, "shape").c_str(), Counted(file.sections, "section").c_str());
+  }
+  if (!list.extra_records.empty())
+    printf("    and %s that track objects name by their SectionIdx\n",
+           Counted(static_cast<int>(list.extra_records.size()), "shape").c_str());
+}
+
+void SayMade(const Args& a, const Route& route, const std::vector<std::string>& kept) {
   printf("olchain init: made the working folder %s\n", a.folder.c_str());
-  printf("  world_original/        %s, copied from %s\n", Counted(static_cast<int>(world_files.size()), "world file").c_str(),
-         a.world.c_str());
+  printf("  world_original/        %s, copied from %s\n",
+         Counted(static_cast<int>(route.world_files.size()), "world file").c_str(), a.world.c_str());
+  if (route.chain_objects > 0)
+    printf("                         without the %s that the chain added in an earlier run "
+           "(the route's own files are unchanged)\n",
+           Counted(route.chain_objects, "wire object").c_str());
   printf("  world_norm_gle/, world_neu/ (for the chain's outputs)\n");
-  printf("  files/mytsection.dat   copied from %s\n", a.tsection.c_str());
+  SayTrackFiles(route.db, route.list);
   printf("  dateiliste.bat         lists world_original for Tilescan\n");
   if (!a.base.empty())
     printf("  basisdaten_ol.txt      copied from %s\n", a.base.c_str());
   else
     printf("  basisdaten_ol.txt      the sample route's: check its 9th, 10th and 12th numbers "
            "(span limit, chord deviation limit, wire set number)\n");
-  printf("  gleisliste.txt         %s that the route's track objects place, most used first\n",
-         Counted(static_cast<int>(shapes.size()), "track shape").c_str());
-  printf("  %s  the number of objects of each\n", kCountsPath);
-  if (!unlisted.empty()) {
-    printf("olchain init: not in the track-section file, so not listed:\n");
-    for (size_t i = 0; i < unlisted.size() && i < kUnlistedShown; ++i)
-      printf("  %s (%s)\n", unlisted[i].name.c_str(), Counted(unlisted[i].objects, "object").c_str());
-    if (unlisted.size() > kUnlistedShown) printf("  and %d more\n", static_cast<int>(unlisted.size() - kUnlistedShown));
+  int listed_objects = 0;
+  for (const ListedShape& shape : route.list.listed) listed_objects += shape.objects;
+  printf("  gleisliste.txt         %s that the route's track objects place, most used first (%s)\n",
+         Counted(static_cast<int>(route.list.listed.size()), "track shape").c_str(),
+         Counted(listed_objects, "object").c_str());
+  printf("  %s  the number of objects of each, and every name left out with its cause\n", kCountsPath);
+  for (const std::string& backup : kept) printf("olchain init: kept your edited %s\n", backup.c_str());
+  printf("olchain init: the world files hold %s and %s\n",
+         Counted(route.scan.track_objects, "track object").c_str(),
+         Counted(route.scan.dynamic_tracks, "dynamic track").c_str());
+  if (!route.list.left_out.empty()) {
+    printf("olchain init: left out of gleisliste.txt:\n");
+    fflush(stdout);
+    SayCauses(stdout, route.list);
   }
-  if (shapes.size() > tsection::kMaxShapes)
+  SayMissingIncludes(stdout, route.db);
+  if (route.list.listed.size() > tsection::kMaxShapes)
     printf("olchain init: Trackprobe takes the first %d track shapes of gleisliste.txt\n",
            static_cast<int>(tsection::kMaxShapes));
-  printf("olchain init: delete from gleisliste.txt the track shapes that must not carry wire "
-         "(roads, for instance), then run:\n"
+  printf("olchain init: check gleisliste.txt (delete a track shape that must not carry wire), then run:\n"
          "  olchain %s\n",
          a.folder.c_str());
+}
+
+}  // namespace
+
+int RunInit(const std::vector<std::string>& args) {
+  Args a;
+  std::vector<std::string> problems;
+  if (!ParseArgs(args, &a, &problems)) {
+    for (const std::string& problem : problems) fprintf(stderr, "%s\n", problem.c_str());
+    fputs(kUsage, stderr);
+    return kUsageError;
+  }
+  Route route;
+  if (!ReadRoute(a, &route) || !SomethingToWire(a, route)) return kNotMade;
+  std::vector<Output> outputs = Outputs(route);
+  if (!NothingInTheWay(a, route, outputs)) return kNotMade;
+  std::error_code ec;
+  for (const char* sub : kFolders) {
+    fs::create_directories(fs::path(a.folder) / sub, ec);
+    if (!fs::is_directory(fs::path(a.folder) / sub, ec)) {
+      fprintf(stderr, "olchain init: can't create the folder %s\n", (fs::path(a.folder) / sub).string().c_str());
+      return kNotMade;
+    }
+  }
+  std::vector<std::string> kept;
+  if (!CopyWorldFiles(a, &route) || !WriteOutputs(a.folder, outputs, &kept)) return kNotMade;
+  SayMade(a, route, kept);
   return kMade;
 }
 

@@ -1,7 +1,8 @@
 // "olchain init": makes a working folder of the chain from a route: its
-// folders, copies of the route's world files and of the track-section
-// file, the listing batch file, the base data file and a track shape list
-// of the shapes that the route's track objects place.
+// folders, copies of the route's world files (without wire objects of an
+// earlier run), one merged track-section file, the listing batch file, the
+// base data file and a track shape list of the track shapes that the
+// route's track objects place.
 #ifndef OLCHAIN_OLCHAIN_INIT_H_
 #define OLCHAIN_OLCHAIN_INIT_H_
 
@@ -9,32 +10,72 @@
 #include <string>
 #include <vector>
 
+#include "olchain/trackdb.h"
+
 namespace olchain {
 
-/// A track shape and the number of objects that place it.
+/// A shape file name that track objects place, and how often.
 struct ShapeUse {
   std::string name;
   int objects = 0;
+  /// The SectionIdx of its first object; -1 when it has none.
+  long section_idx = -1;
 };
 
-/// Track shape uses keyed by the name with its ASCII letters in lower case.
+/// Shape uses keyed by the name with its ASCII letters in lower case.
 using ShapeUses = std::map<std::string, ShapeUse>;
 
-/// Adds the FileName lines of the track objects ("\tTrackObj (") of one
-/// world file, UTF-16LE or 8-bit, to `uses`: one object per line, the name
-/// as the line holds it (without quotes), the first spelling kept.
-void CountTrackObjects(const std::string& world_file, ShapeUses* uses);
+/// What the world files of a route hold for init.
+struct WorldScan {
+  ShapeUses uses;
+  int track_objects = 0;
+  int dynamic_tracks = 0;
+};
 
-/// The track shape names of a track-section file (8-bit or UTF-16LE), as
-/// its shape lines spell them, keyed as in ShapeUses.
-std::map<std::string, std::string> SectionShapeNames(const std::string& tsection);
+/// Adds the track objects ("\tTrackObj (") and dynamic track objects of one
+/// world file, UTF-16LE or 8-bit, to `scan`: a track object's FileName as
+/// the line holds it (without quotes, the first spelling kept) and its
+/// SectionIdx.
+void ScanWorldFile(const std::string& world_file, WorldScan* scan);
 
-/// The uses whose shape the track-section file lists, named as it names
-/// them, most used first and names of the same count in alphabetical
-/// order; the others go to `unlisted`, in the same order.
-std::vector<ShapeUse> TrackShapeList(const ShapeUses& uses,
-                                     const std::map<std::string, std::string>& section_names,
-                                     std::vector<ShapeUse>* unlisted);
+/// Why a shape name is not in the track shape list.
+enum class Cause { kListed, kRoad, kNotInTrackFiles, kWithFolder, kNoGeometry };
+
+/// The cause as the console and files/gleisliste-counts.txt name it.
+const char* CauseText(Cause cause);
+
+/// One name of the track shape list or left out of it.
+struct ListedShape {
+  std::string name;
+  int objects = 0;
+  Cause cause = Cause::kListed;
+  /// For a name found by its SectionIdx: the shape it stands for.
+  std::string stands_for;
+  long stands_for_number = -1;
+};
+
+/// The track shape list and the names left out, each most used first and
+/// names of the same count in alphabetical order; a record for every name
+/// found by its SectionIdx, numbered after the database's shapes.
+struct ShapeList {
+  std::vector<ListedShape> listed;
+  std::vector<ListedShape> left_out;
+  std::vector<TrackRecord> extra_records;
+};
+
+ShapeList MakeShapeList(const ShapeUses& uses, const TrackDatabase& db);
+
+/// The text of files/gleisliste-counts.txt: a line per name, its count,
+/// a tab and the name; a name found by its SectionIdx adds a tab and
+/// "stands for SHAPE (TrackShape N)", one left out a tab and
+/// "left out: CAUSE".
+std::string CountsText(const ShapeList& list);
+
+/// `bytes`, a world file in either encoding, without the objects that the
+/// chain added (a Static block whose FileName begins with "qx_"), every
+/// other byte kept; `removed` gets how many went. With `out` null only
+/// counts.
+void DropChainObjects(const std::string& bytes, std::string* out, int* removed);
 
 /// The base data file that a working folder gets when none is given: the
 /// sample route's.

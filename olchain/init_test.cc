@@ -6,47 +6,127 @@
 
 namespace {
 
-TEST(CountTrackObjects, CountsTheFileNameLinesOfTrackObjectsOnly) {
-  olchain::ShapeUses uses;
-  // The first two bytes are dropped, as the tools drop them (a byte order
-  // mark, or the start of the head line).
-  olchain::CountTrackObjects(
-      e2e::Crlf("SIMISA@@@@@@@@@@JINX0w0t______\n\tTrackObj (\n\t\tFileName ( a.s )\n\t\tJNodePosn ( 1 )\n\t)\n"
-                "\tStatic (\n\t\tFileName ( a.s )\n\t)\n"
-                "\tTRACKOBJ (\n\t\tFileName ( \"A.S\" )\n\t\t\tFileName ( deeper.s )\n\t)\n"
-                "\tTrackObj (\n\t\tfilename ( b.s )\n\t\tFileName (  )\n\t\tFileName\n\t)\n"
-                "\tCarSpawner (\n\t\tFileName ( c.s )\n\t)\n"),
-      &uses);
+using olchain::Cause;
+
+/// A track object as routes hold it.
+std::string TrackObj(int uid, const std::string& shape, int section_idx) {
+  return "\tTrackObj (\n\t\tUiD ( " + std::to_string(uid) + " )\n\t\tSectionIdx ( " + std::to_string(section_idx) +
+         " )\n\t\tElevation ( 0 )\n\t\tJNodePosn ( 1 2 3 4 5 )\n\t\tCollideFlags ( 39 )\n\t\tFileName ( " + shape +
+         " )\n\t\tStaticFlags ( 00100000 )\n\t\tPosition ( 1 2 3 )\n\t\tQDirection ( 0 0 0 1 )\n"
+         "\t\tVDbId ( 4294967294 )\n\t\tStaticDetailLevel ( 0 )\n\t)\n";
+}
+
+TEST(ScanWorldFile, CountsTrackObjectsWithTheirSectionIdxAndDynamicTrack) {
+  olchain::WorldScan scan;
+  // An 8-bit file keeps its head line; a static object and a nested
+  // FileName line don't count.
+  olchain::ScanWorldFile(
+      e2e::Crlf("SIMISA@@@@@@@@@@JINX0w0t______\n\nTr_Worldfile (\n" + TrackObj(1, "a.s", 4) +
+                "\tStatic (\n\t\tUiD ( 2 )\n\t\tFileName ( b.s )\n\t)\n"
+                "\tTRACKOBJ (\n\t\tUiD ( 3 )\n\t\tFileName ( \"A.S\" )\n\t\t\tFileName ( deeper.s )\n"
+                "\t\tSectionIdx ( 9 )\n\t)\n" +
+                TrackObj(4, "Routes\\x\\c.s", 1) + "\tDyntrack (\n\t\tUiD ( 5 )\n\t\tSectionIdx ( 7 )\n\t)\n" +
+                "\tTrackObj (\n\t\tUiD ( 6 )\n\t)\n)"),
+      &scan);
   // Either form of the world file counts alike, the first spelling stays.
-  olchain::CountTrackObjects(e2e::WorldFile("\tTrackObj (\n\t\tFileName ( A.s )\n\t)\n"), &uses);
-  ASSERT_EQ(2u, uses.size());
-  EXPECT_EQ("a.s", uses["a.s"].name);
-  EXPECT_EQ(3, uses["a.s"].objects);
-  EXPECT_EQ("b.s", uses["b.s"].name);
-  EXPECT_EQ(1, uses["b.s"].objects);
+  olchain::ScanWorldFile(e2e::WorldFile("SIMISA@@@@@@@@@@JINX0w0t______\n\nTr_Worldfile (\n" + TrackObj(1, "A.s", 2)),
+                         &scan);
+  EXPECT_EQ(5, scan.track_objects);
+  EXPECT_EQ(1, scan.dynamic_tracks);
+  ASSERT_EQ(2u, scan.uses.size());
+  EXPECT_EQ("a.s", scan.uses["a.s"].name);
+  EXPECT_EQ(3, scan.uses["a.s"].objects);
+  EXPECT_EQ(4, scan.uses["a.s"].section_idx);
+  EXPECT_EQ("Routes\\x\\c.s", scan.uses["routes\\x\\c.s"].name);
+  EXPECT_EQ(1, scan.uses["routes\\x\\c.s"].objects);
 }
 
-TEST(SectionShapeNames, TakesTheNamesOfTheShapeLines) {
-  auto names = olchain::SectionShapeNames(e2e::Utf16(e2e::Crlf(
-      "Shape ( 1\n\tFileName ( Gerade.s )\n\tNumPaths ( 1 )\n)\n"
-      "Shape ( 2\n\tFileName ( \"quoted.s\" )\n)\n"
-      "\tfiLEnAme ( x.s )\n")));
-  EXPECT_EQ((std::map<std::string, std::string>{{"gerade.s", "Gerade.s"}, {"x.s", "x.s"}}), names);
+olchain::TrackRecord Shape(long number, const std::string& name, const std::string& extra = "") {
+  olchain::TrackRecord record{number, {"FileName ( " + name + " )", "NumPaths ( 1 )", "SectionIdx ( 1 0 0 0 0 1 )"}};
+  if (extra == "no paths") record.lines.resize(2);
+  else if (!extra.empty()) record.lines.push_back(extra);
+  return record;
 }
 
-TEST(TrackShapeList, MostUsedFirstThenByName) {
-  olchain::ShapeUses uses = {{"b.s", {"B.s", 2}}, {"a.s", {"a.s", 2}}, {"c.s", {"c.s", 5}},
-                             {"road.s", {"road.s", 1}}, {"gone.s", {"gone.s", 4}}, {"lost.s", {"lost.s", 9}}};
-  std::map<std::string, std::string> section = {
-      {"a.s", "A.s"}, {"b.s", "b.s"}, {"c.s", "c.s"}, {"road.s", "Road.s"}, {"unused.s", "unused.s"}};
-  std::vector<olchain::ShapeUse> unlisted;
-  std::vector<olchain::ShapeUse> listed = olchain::TrackShapeList(uses, section, &unlisted);
-  std::vector<std::string> names;
-  for (const auto& use : listed) names.push_back(use.name + " " + std::to_string(use.objects));
-  EXPECT_EQ((std::vector<std::string>{"c.s 5", "A.s 2", "b.s 2", "Road.s 1"}), names);
-  names.clear();
-  for (const auto& use : unlisted) names.push_back(use.name + " " + std::to_string(use.objects));
-  EXPECT_EQ((std::vector<std::string>{"lost.s 9", "gone.s 4"}), names);
+TEST(MakeShapeList, ListsTrackByNameOrSectionIdxAndTellsWhyTheRestIsLeftOut) {
+  olchain::TrackDatabase db;
+  db.shapes = {{0, Shape(0, "A1t10mStrt.s")}, {1, Shape(1, "Road.s", "RoadShape ( )")},
+               {2, Shape(2, "Tunnel.s", "TunnelShape ( )")}, {3, Shape(3, "Buffer.s", "no paths")},
+               {7, Shape(7, "Curve.s")}};
+  olchain::ShapeUses uses = {
+      {"a1t10mstrt.s", {"a1t10mstrt.s", 5, 0}},
+      {"tunnel.s", {"Tunnel.s", 2, -1}},
+      // Not a shape name, but its SectionIdx names one.
+      {"db_a1t10mstrt.s", {"DB_A1t10mStrt.s", 9, 0}},
+      {"db_curve.s", {"DB_Curve.s", 2, 7}},
+      // A road by name, and a copy of a road.
+      {"road.s", {"Road.s", 3, 1}},
+      {"db_road.s", {"DB_Road.s", 4, 1}},
+      {"buffer.s", {"Buffer.s", 1, 3}},
+      {"gone.s", {"gone.s", 6, 99}},
+      {"lost.s", {"lost.s", 1, -1}},
+      // With a folder, even where the name or the SectionIdx would be found.
+      {"x/a1t10mstrt.s", {"x/A1t10mStrt.s", 2, 0}},
+      {"y\\z.s", {"y\\z.s", 1, -1}},
+  };
+  olchain::ShapeList list = olchain::MakeShapeList(uses, db);
+  EXPECT_EQ("9\tDB_A1t10mStrt.s\tstands for A1t10mStrt.s (TrackShape 0)\n"
+            "5\tA1t10mStrt.s\n"
+            "2\tDB_Curve.s\tstands for Curve.s (TrackShape 7)\n"
+            "2\tTunnel.s\n"
+            "6\tgone.s\tleft out: not in the track-section files\n"
+            "4\tDB_Road.s\tleft out: a road, stands for Road.s (TrackShape 1)\n"
+            "3\tRoad.s\tleft out: a road\n"
+            "2\tx/A1t10mStrt.s\tleft out: named with a folder\n"
+            "1\tBuffer.s\tleft out: a shape without wire geometry\n"
+            "1\tlost.s\tleft out: not in the track-section files\n"
+            "1\ty\\z.s\tleft out: named with a folder\n",
+            olchain::CountsText(list));
+  // The renamed shapes get records of their own after the last number.
+  ASSERT_EQ(2u, list.extra_records.size());
+  EXPECT_EQ(8, list.extra_records[0].number);
+  EXPECT_EQ((std::vector<std::string>{"FileName ( DB_A1t10mStrt.s )", "NumPaths ( 1 )", "SectionIdx ( 1 0 0 0 0 1 )"}),
+            list.extra_records[0].lines);
+  EXPECT_EQ(9, list.extra_records[1].number);
+  EXPECT_EQ("DB_Curve.s", olchain::RecordShapeName(list.extra_records[1]));
+}
+
+TEST(DropChainObjects, RemovesTheStaticObjectsOfWireShapesOnly) {
+  const std::string kept_head = "SIMISA@@@@@@@@@@JINX0w0t______\n\nTr_Worldfile (\n" + TrackObj(1, "qx_track.s", 0) +
+                                "\tStatic (\n\t\tUiD ( 2 )\n\t\tFileName ( baum.s )\n\t)\n";
+  const std::string added =
+      "\tStatic (\n\t\tUiD ( 3 )\n\t\tFileName ( qx_ol07_a.s )\n\t\tPosition ( 1 2 3 )\n"
+      "\t\tQDirection ( 0 0 0 1 )\n\t\tVDbId ( 4294967294 )\n\t\tStaticDetailLevel ( 0 )\n\t)\n"
+      "\tStatic (\n\t\tUiD ( 4 )\n\t\tFileName ( \"QX_W_000001_000002_000.s\" )\n\t)\n";
+  const std::string kept_tail = "\tStatic (\n\t\tUiD ( 5 )\n\t\tFileName ( lampe.s )\n\t)\n)";
+  struct Case {
+    const char* what;
+    std::string (*form)(const std::string&);
+  } cases[] = {
+      {"8-bit", [](const std::string& text) { return e2e::Crlf(text); }},
+      {"UTF-16LE", [](const std::string& text) { return e2e::Utf16(e2e::Crlf(text)); }},
+  };
+  for (const Case& c : cases) {
+    std::string out;
+    int removed = -1;
+    olchain::DropChainObjects(c.form(kept_head + added + kept_tail), &out, &removed);
+    EXPECT_EQ(2, removed) << c.what;
+    EXPECT_EQ(c.form(kept_head + kept_tail), out) << c.what;
+    // Nothing to remove: every byte stays, LF line ends and all.
+    out.clear();
+    olchain::DropChainObjects(kept_head + kept_tail, &out, &removed);
+    EXPECT_EQ(0, removed);
+    EXPECT_EQ(kept_head + kept_tail, out);
+    olchain::DropChainObjects(c.form(added), nullptr, &removed);
+    EXPECT_EQ(2, removed) << c.what;
+  }
+  // A block without its closing line is no object to remove.
+  std::string out;
+  int removed = -1;
+  const std::string cut = e2e::Crlf("\tStatic (\n\t\tFileName ( qx_a.s )\n");
+  olchain::DropChainObjects(cut, &out, &removed);
+  EXPECT_EQ(0, removed);
+  EXPECT_EQ(cut, out);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // "olchain init" makes a working folder from a route.
 // Exit status: 0 when the chain ran to its end, 1 when it could not start
 // or stopped, 2 for a usage error.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -24,7 +25,7 @@ namespace {
 
 const char kUsage[] =
     "usage: olchain [--mastshift | --no-pause] [FOLDER]\n"
-    "       olchain init FOLDER --world ROUTE_WORLD_FOLDER --tsection TSECTION_FILE [--base BASE_DATA_FILE] [--force]\n"
+    "       olchain init FOLDER --world ROUTE_WORLD_FOLDER --tsection TSECTION_FILE... [--base BASE_DATA_FILE] [--force]\n"
     "Runs Tilescan, Trackprobe, Mastplacer, Curvewire and Wiremerge in FOLDER,\n"
     "a route's working folder (default: the current folder).\n"
     "  --mastshift  use Mastshift in place of Mastplacer\n"
@@ -199,19 +200,57 @@ void RemoveEarlierWorldFiles(const fs::path& folder, const Console& console) {
   }
 }
 
+/// The command that makes a working folder, as olchain's messages give it.
+const char kInitCommand[] = "olchain init FOLDER --world ROUTE_WORLD_FOLDER --tsection TSECTION_FILE";
+/// World files of world_original named when they hold wire objects.
+const size_t kChainObjectFilesNamed = 5;
+
+/// False after naming the world files of world_original that hold wire
+/// objects of an earlier run: the chain would add a second one beside each.
+bool CheckNoChainObjects(const std::string& given, const fs::path& folder) {
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (fs::directory_iterator it(folder / workfolder::kOriginalFolder, ec), end; !ec && it != end; it.increment(ec)) {
+    std::string name = it->path().filename().string();
+    if (name.size() < 2 || (name.back() != 'w' && name.back() != 'W') || name[name.size() - 2] != '.') continue;
+    int objects = 0;
+    olchain::DropChainObjects(olchain::ReadWholeFile(it->path()), nullptr, &objects);
+    if (objects > 0) names.push_back(name + " (" + olchain::Counted(objects, "wire object") + ")");
+  }
+  if (names.empty()) return true;
+  std::sort(names.begin(), names.end());
+  fprintf(stderr,
+          "olchain: world_original of %s holds wire objects that the chain added in an earlier run "
+          "(Static objects of a shape qx_...), in %s:\n",
+          given.c_str(), olchain::Counted(static_cast<int>(names.size()), "world file").c_str());
+  for (size_t i = 0; i < names.size() && i < kChainObjectFilesNamed; ++i) fprintf(stderr, "  %s\n", names[i].c_str());
+  if (names.size() > kChainObjectFilesNamed)
+    fprintf(stderr, "  and %d more\n", static_cast<int>(names.size() - kChainObjectFilesNamed));
+  fprintf(stderr,
+          "olchain: a run would add a second wire beside each; make the working folder anew from the route "
+          "with\n  %s --force\nwhich leaves them out of its copies\n",
+          kInitCommand);
+  return false;
+}
+
 /// Checks that `folder` is a working folder and says what it lacks.
 bool CheckFolder(const std::string& given, const fs::path& folder) {
   std::vector<std::string> missing = olchain::CheckWorkingFolder(folder);
+  std::error_code ec;
   if (!missing.empty() && missing.front() == "the folder itself") {
-    fprintf(stderr, "olchain: the folder %s does not exist\n", given.c_str());
+    if (fs::exists(folder, ec))
+      fprintf(stderr, "olchain: %s is not a folder: give the route's working folder\n", given.c_str());
+    else
+      fprintf(stderr, "olchain: the folder %s does not exist\n", given.c_str());
     return false;
   }
   if (!missing.empty()) {
     fprintf(stderr, "olchain: %s is not a working folder of the chain; it lacks:\n", given.c_str());
     for (const std::string& item : missing) fprintf(stderr, "  %s\n", item.c_str());
     fprintf(stderr,
-            "olchain: add what is missing (see \"The working folder\" in README.md) and run "
-            "olchain again\n");
+            "olchain: make a working folder from the route with\n  %s\n"
+            "or add what is missing (see \"The working folder\" in README.md)\n",
+            kInitCommand);
     return false;
   }
   std::vector<std::string> same = olchain::SameWorldFolders(folder);
@@ -223,7 +262,7 @@ bool CheckFolder(const std::string& given, const fs::path& folder) {
             "world_norm_gle and world_neu three folders of their own\n");
     return false;
   }
-  std::error_code ec;
+  if (!CheckNoChainObjects(given, folder)) return false;
   if (!fs::is_regular_file(folder / workfolder::kListingBatch, ec)) {
     fprintf(stderr,
             "olchain: note: %s has no %s; Tilescan then reads the listing "
@@ -231,6 +270,16 @@ bool CheckFolder(const std::string& given, const fs::path& folder) {
             given.c_str(), workfolder::kListingBatch, workfolder::Shown(workfolder::kListing).c_str());
   }
   return true;
+}
+
+/// Why the world list names no world file, and that the chain stops.
+std::string NoWorldFiles(const fs::path& folder) {
+  std::error_code ec;
+  std::string why = fs::is_regular_file(folder / workfolder::kListing, ec)
+                        ? "world_original/dateiliste.txt names none (a world file is named "
+                          "w-XXXXXX+ZZZZZZ.w, a listing line of one ends in a lowercase w)"
+                        : "dateiliste.bat left no listing world_original/dateiliste.txt";
+  return "olchain: nothing to do: " + why + "\nolchain: the chain stops here\n";
 }
 
 /// Finds the program of every step, and the converter that their batch
@@ -365,6 +414,11 @@ int main(int argc, char** argv) {
           olchain::WorldListNames(olchain::ReadWholeFile(folder / kWorldListPath)).size());
       console.Say("olchain: the world list names " + olchain::Counted(world_files, "world file") +
                   "\n");
+      if (world_files == 0) {
+        console.Say(NoWorldFiles(folder));
+        stopped = true;
+        break;
+      }
     }
   }
 

@@ -35,7 +35,7 @@ std::string InOverheadLineData(const std::string& text) {
 
 std::string Usage() {
   return "usage: olchain [--mastshift | --no-pause] [FOLDER]\n"
-         "       olchain init FOLDER --world ROUTE_WORLD_FOLDER --tsection TSECTION_FILE [--base BASE_DATA_FILE] [--force]\n"
+         "       olchain init FOLDER --world ROUTE_WORLD_FOLDER --tsection TSECTION_FILE... [--base BASE_DATA_FILE] [--force]\n"
          "Runs Tilescan, Trackprobe, Mastplacer, Curvewire and Wiremerge in FOLDER,\n"
          "a route's working folder (default: the current folder).\n"
          "  --mastshift  use Mastshift in place of Mastplacer\n"
@@ -57,7 +57,9 @@ TEST(Olchain, RefusesAFolderThatIsNotAWorkingFolder) {
             "  folder world_norm_gle (where Mastplacer writes the world files)\n"
             "  file basisdaten_ol.txt (the base data file)\n"
             "  file files/mytsection.dat (a copy of the host simulator's track-section file)\n"
-            "olchain: add what is missing (see \"The working folder\" in README.md) and run olchain again\n",
+            "olchain: make a working folder from the route with\n"
+            "  olchain init FOLDER --world ROUTE_WORLD_FOLDER --tsection TSECTION_FILE\n"
+            "or add what is missing (see \"The working folder\" in README.md)\n",
             r.err);
   // Nothing was run and nothing written.
   EXPECT_EQ((std::vector<std::string>{"files", "gleisliste.txt", "world_neu"}), dir.List("."));
@@ -66,12 +68,14 @@ TEST(Olchain, RefusesAFolderThatIsNotAWorkingFolder) {
 
 TEST(Olchain, ArgumentsItCantUse) {
   e2e::WorkDir dir;
+  dir.Write("route.txt", "a file");
   struct Case {
     std::vector<std::string> args;
     int exit_code;
     std::string out, err;
   } cases[] = {
       {{"no-such-route"}, 1, "", "olchain: the folder no-such-route does not exist\n"},
+      {{"route.txt"}, 1, "", "olchain: route.txt is not a folder: give the route's working folder\n"},
       {{"--mastshfit"}, 2, "", Usage()},
       {{"a", "b"}, 2, "", Usage()},
       {{"--help"}, 0, Usage(), ""},
@@ -86,7 +90,7 @@ TEST(Olchain, ArgumentsItCantUse) {
     EXPECT_EQ(c.out, r.out) << c.args[0];
     EXPECT_EQ(c.err, r.err) << c.args[0];
   }
-  EXPECT_TRUE(dir.List(".").empty());
+  EXPECT_EQ(std::vector<std::string>{"route.txt"}, dir.List("."));
 }
 
 TEST(Olchain, NotesAMissingListingBatch) {
@@ -365,6 +369,42 @@ TEST(Olchain, RunsTheWholeChainOnTheSampleRoute) {
   }
 }
 
+TEST(Olchain, StopsBeforeStepTwoWhenTheWorldListNamesNoWorldFile) {
+  struct Case {
+    const char* what;
+    void (*prepare)(const SampleRoute&);
+    const char* why;
+  } cases[] = {
+      {"an empty world_original",
+       [](const SampleRoute& route) {
+         for (const std::string& name : route.List("world_original")) fs::remove(route.Path("world_original/" + name));
+       },
+       "world_original/dateiliste.txt names none (a world file is named w-XXXXXX+ZZZZZZ.w, a listing line of one "
+       "ends in a lowercase w)"},
+      {"a listing that names no world file",
+       [](const SampleRoute& route) {
+         fs::remove(route.Path("dateiliste.bat"));
+         route.Write("world_original/dateiliste.txt", "readme.txt\r\nW-000001+000001.W\r\n");
+       },
+       "world_original/dateiliste.txt names none (a world file is named w-XXXXXX+ZZZZZZ.w, a listing line of one "
+       "ends in a lowercase w)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SampleRoute route;
+    c.prepare(route);
+    e2e::RunResult r = e2e::Run(route, "olchain", {"--no-pause"});
+    EXPECT_EQ(1, r.exit_code);
+    EXPECT_TRUE(HoldsInOrder(r.out, {"olchain: the world list names 0 world files\n"
+                                     "olchain: nothing to do: " + std::string(c.why) + "\n"
+                                     "olchain: the chain stops here\n"
+                                     "olchain: summary\n"
+                                     "  world files in the world list:     0\n"}))
+        << r.out;
+    EXPECT_EQ(std::string::npos, r.out.find("step 2 of 5"));
+  }
+}
+
 TEST(Olchain, StopsWhenAStepLeavesItsOutputUnwritten) {
   SampleRoute route;
   // Too few numbers: Trackprobe writes neither list. A wire list of an
@@ -545,39 +585,72 @@ TEST(Olchain, CountsAFileAsConvertedOnlyWhenItsConverterDidNotFail) {
 
 // --- olchain init ---
 
-/// One object of a world file as the host simulator writes it.
-std::string Object(const std::string& kind, int uid, const std::string& shape) {
-  return "\t" + kind + " (\n\t\tUiD ( " + std::to_string(uid) + " )\n\t\tSectionIdx ( 1 )\n\t\tElevation ( 0 )\n" +
-         "\t\tFileName ( " + shape + " )\n\t\tPosition ( 1 2 3 )\n\t\tQDirection ( 0 0 0 1 )\n\t\tVDbId ( 1 )\n\t)\n";
+/// A track object as the host simulator writes it.
+std::string TrackObject(int uid, const std::string& shape, int section_idx) {
+  return "\tTrackObj (\n\t\tUiD ( " + std::to_string(uid) + " )\n\t\tSectionIdx ( " + std::to_string(section_idx) +
+         " )\n\t\tElevation ( 0 )\n\t\tJNodePosn ( 1 1 1 2 3 )\n\t\tCollideFlags ( 39 )\n\t\tFileName ( " + shape +
+         " )\n\t\tStaticFlags ( 00100000 )\n\t\tPosition ( 1 2 3 )\n\t\tQDirection ( 0 0 0 1 )\n"
+         "\t\tVDbId ( 4294967294 )\n\t\tStaticDetailLevel ( 0 )\n\t)\n";
 }
 
+std::string StaticObject(int uid, const std::string& shape) {
+  return "\tStatic (\n\t\tUiD ( " + std::to_string(uid) + " )\n\t\tFileName ( " + shape +
+         " )\n\t\tPosition ( 1 2 3 )\n\t\tQDirection ( 0 0 0 1 )\n\t\tVDbId ( 4294967294 )\n"
+         "\t\tStaticDetailLevel ( 0 )\n\t)\n";
+}
+
+const char kWorldHead[] = "SIMISA@@@@@@@@@@JINX0w0t______\n\nTr_Worldfile (\n";
+
+/// The standard track-section file of the route's host: a straight of 10
+/// and a curve; a straight, a curve, a road and a shape no object places.
+const char kGlobalTrackFile[] =
+    "SIMISA@@@@@@@@@@JINX0T0t______\n"
+    "\n"
+    "TrackSections ( 2\n"
+    "TrackSection ( 1\n\tSectionSize ( 1.5 10 )\n)\n"
+    "TrackSection ( 2\n\tSectionSize ( 1.5 0 )\n\tSectionCurve ( 500 10 )\n)\n"
+    ")\n"
+    "TrackShapes ( 4\n"
+    "TrackShape ( 0\n\tFileName ( A1t10mStrt.s )\n\tNumPaths ( 1 )\n\tSectionIdx ( 1 0 0 0 0 1 )\n)\n"
+    "TrackShape ( 1\n\tFileName ( Curve_R500.s )\n\tNumPaths ( 1 )\n\tSectionIdx ( 1 0 0 0 0 1 )\n)\n"
+    "TrackShape ( 2\n\tFileName ( Road.s )\n\tNumPaths ( 1 )\n\tSectionIdx ( 1 0 0 0 0 1 )\n\tRoadShape ( )\n)\n"
+    "TrackShape ( 3\n\tFileName ( unused.s )\n\tNumPaths ( 1 )\n\tSectionIdx ( 1 0 0 0 0 1 )\n)\n"
+    ")\n";
+
 /// A route's own folders, apart from any working folder: "world" with two
-/// world files (UTF-16LE and 8-bit) and a file of another kind, and a
-/// track-section file that lists four shapes.
+/// world files (UTF-16LE and 8-bit) and a file of another kind; the
+/// route's own track-section file (UTF-16LE), which includes the standard
+/// one and adds a shape and a section.
 struct RouteFolder : e2e::WorkDir {
   RouteFolder() {
     Write("route/world/w-000001+000001.w",
-          e2e::WorldFile("SIMISA@@@@@@@@@@JINX0w0t______\n\nTr_Worldfile (\n" + Object("TrackObj", 1, "A1t10mStrt.s") +
-                         Object("TrackObj", 2, "\"a1t10mstrt.s\"") + Object("TrackObj", 3, "Road.s") +
-                         Object("Static", 4, "A1t10mStrt.s") + Object("TrackObj", 5, "missing.s") +
-                         Object("TrackObj", 6, "missing.s")));
+          e2e::WorldFile(kWorldHead + TrackObject(1, "A1t10mStrt.s", 0) + TrackObject(2, "\"a1t10mstrt.s\"", 0) +
+                         TrackObject(3, "Road.s", 2) + StaticObject(4, "A1t10mStrt.s") +
+                         TrackObject(5, "missing.s", 99) + TrackObject(6, "missing.s", 99) +
+                         // A renamed copy of shape 0, and a name with a folder.
+                         TrackObject(7, "DB_A1t10mStrt.s", 0) + TrackObject(8, "Routes\\x\\a.s", 0)));
     Write("route/world/w-000001+000002.w",
-          e2e::Crlf("Tr_Worldfile (\n" + Object("TrackObj", 1, "Curve_R500.s") + Object("TrackObj", 2, "A1T10MSTRT.S") +
-                    Object("TrackObj", 3, "Curve_R500.s") + Object("trackobj", 4, "Road.s") + ")"));
+          e2e::Crlf(kWorldHead + TrackObject(1, "Curve_R500.s", 1) + TrackObject(2, "A1T10MSTRT.S", 0) +
+                    TrackObject(3, "Curve_R500.s", 1) + TrackObject(4, "Road.s", 2) + TrackObject(5, "own.s", 40000) +
+                    ")"));
     Write("route/world/readme.txt", "not a world file");
-    Write("route/tsection.dat",
-          e2e::Crlf("TrackSection ( 1\n\tSectionSize ( 1.5 10 )\n)\n"
-                    "Shape ( 1\n\tFileName ( A1t10mStrt.s )\n\tNumPaths ( 1 )\n\tSectionIdx ( 1 0 0 0 0 1 )\n)\n"
-                    "Shape ( 2\n\tFileName ( Curve_R500.s )\n\tNumPaths ( 1 )\n\tSectionIdx ( 1 0 0 0 0 1 )\n)\n"
-                    "Shape ( 3\n\tFileName ( Road.s )\n\tNumPaths ( 1 )\n\tSectionIdx ( 1 0 0 0 0 1 )\n)\n"
-                    "Shape ( 4\n\tFileName ( unused.s )\n\tNumPaths ( 1 )\n\tSectionIdx ( 1 0 0 0 0 1 )\n)\n"));
+    Write("global/tsection.dat", e2e::Crlf(kGlobalTrackFile));
+    Write("route/own/tsection.dat",
+          e2e::Utf16(e2e::Crlf("include ( \"..\\..\\GLOBAL\\TSection.dat\" )\n"
+                               "TrackSections ( 1\n"
+                               "\tTrackSection ( 40001\n\t\tSectionSize ( 1.5 5 )\n\t)\n"
+                               ")\n"
+                               "TrackShapes ( 1\n"
+                               "\tTrackShape ( 40000\n\t\tFileName ( own.s )\n\t\tNumPaths ( 1 )\n"
+                               "\t\tSectionIdx ( 1 0 0 0 0 40001 )\n\t)\n"
+                               ")\n")));
   }
   std::vector<std::string> InitArgs() const {
-    return {"init", "work", "--world", Path("route/world"), "--tsection", Path("route/tsection.dat")};
+    return {"init", "work", "--world", Path("route/world"), "--tsection", Path("route/own/tsection.dat")};
   }
 };
 
-const char kInitShapeList[] = "A1t10mStrt.s\r\nCurve_R500.s\r\nRoad.s\r\n";
+const char kInitShapeList[] = "A1t10mStrt.s\r\nCurve_R500.s\r\nDB_A1t10mStrt.s\r\nown.s\r\n";
 
 TEST(OlchainInit, MakesAWorkingFolderFromARoute) {
   RouteFolder dir;
@@ -592,37 +665,74 @@ TEST(OlchainInit, MakesAWorkingFolderFromARoute) {
     EXPECT_EQ(dir.Read(std::string("route/world/") + name), dir.Read(std::string("work/world_original/") + name));
   EXPECT_TRUE(dir.List("work/world_norm_gle").empty());
   EXPECT_TRUE(dir.List("work/world_neu").empty());
-  EXPECT_EQ(dir.Read("route/tsection.dat"), dir.Read("work/files/mytsection.dat"));
+  // One file, sections first, in the encoding of the route's own file; the
+  // renamed copy gets a record of its own with the paths of shape 0.
+  EXPECT_EQ(e2e::Utf16(e2e::Crlf(
+                "SIMISA@@@@@@@@@@JINX0T0t______\n"
+                "\n"
+                "TrackSections ( 3\n"
+                "TrackSection ( 1\n\tSectionSize ( 1.5 10 )\n)\n"
+                "TrackSection ( 2\n\tSectionSize ( 1.5 0 )\n\tSectionCurve ( 500 10 )\n)\n"
+                "TrackSection ( 40001\n\tSectionSize ( 1.5 5 )\n)\n"
+                ")\n"
+                "TrackShapes ( 6\n"
+                "TrackShape ( 0\n\tFileName ( A1t10mStrt.s )\n\tNumPaths ( 1 )\n\tSectionIdx ( 1 0 0 0 0 1 )\n)\n"
+                "TrackShape ( 1\n\tFileName ( Curve_R500.s )\n\tNumPaths ( 1 )\n\tSectionIdx ( 1 0 0 0 0 1 )\n)\n"
+                "TrackShape ( 2\n\tFileName ( Road.s )\n\tNumPaths ( 1 )\n\tSectionIdx ( 1 0 0 0 0 1 )\n"
+                "\tRoadShape ( )\n)\n"
+                "TrackShape ( 3\n\tFileName ( unused.s )\n\tNumPaths ( 1 )\n\tSectionIdx ( 1 0 0 0 0 1 )\n)\n"
+                "TrackShape ( 40000\n\tFileName ( own.s )\n\tNumPaths ( 1 )\n\tSectionIdx ( 1 0 0 0 0 40001 )\n)\n"
+                "TrackShape ( 40001\n\tFileName ( DB_A1t10mStrt.s )\n\tNumPaths ( 1 )\n"
+                "\tSectionIdx ( 1 0 0 0 0 1 )\n)\n"
+                ")\n")),
+            dir.Read("work/files/mytsection.dat"));
   EXPECT_EQ(SampleRoute::Source("dateiliste.bat"), dir.Read("work/dateiliste.bat"));
   EXPECT_EQ(SampleRoute::Source("basisdaten_ol.txt"), dir.Read("work/basisdaten_ol.txt"));
   // Track objects only (not the static one); names in either case and in
   // quotes count alike and are named as the track-section file names
-  // them; most used first, the two of two objects by name.
+  // them; most used first, those of one count by name. No road, no name
+  // with a folder.
   EXPECT_EQ(kInitShapeList, dir.Read("work/gleisliste.txt"));
-  EXPECT_EQ("3\tA1t10mStrt.s\r\n2\tCurve_R500.s\r\n2\tRoad.s\r\n", dir.Read("work/files/gleisliste-counts.txt"));
+  EXPECT_EQ("3\tA1t10mStrt.s\r\n2\tCurve_R500.s\r\n1\tDB_A1t10mStrt.s\tstands for A1t10mStrt.s (TrackShape 0)\r\n"
+            "1\town.s\r\n"
+            "2\tmissing.s\tleft out: not in the track-section files\r\n"
+            "2\tRoad.s\tleft out: a road\r\n"
+            "1\tRoutes\\x\\a.s\tleft out: named with a folder\r\n",
+            dir.Read("work/files/gleisliste-counts.txt"));
   EXPECT_TRUE(HoldsInOrder(
       r.out, {"olchain init: made the working folder work\n",
               "  world_original/        2 world files, copied from " + dir.Path("route/world") + "\n",
+              "  files/mytsection.dat   6 track shapes and 3 sections, merged from:\n"
+              "    " + dir.Path("route/own/tsection.dat") + ": 1 shape, 1 section\n"
+              "    " + dir.Path("global/tsection.dat") + " (included by " + dir.Path("route/own/tsection.dat") +
+                  "): 4 shapes, 2 sections\n"
+              "    and 1 shape that track objects name by their SectionIdx\n",
               "  basisdaten_ol.txt      the sample route's: check its 9th, 10th and 12th numbers "
               "(span limit, chord deviation limit, wire set number)\n",
-              "  gleisliste.txt         3 track shapes that the route's track objects place, most used first\n",
-              "olchain init: not in the track-section file, so not listed:\n  missing.s (2 objects)\n"}));
+              "  gleisliste.txt         4 track shapes that the route's track objects place, most used first "
+              "(7 objects)\n",
+              "olchain init: the world files hold 12 track objects and 0 dynamic tracks\n"
+              "olchain init: left out of gleisliste.txt:\n"
+              "  a road: 1 name, 2 objects\n    Road.s (2 objects)\n"
+              "  not in the track-section files: 1 name, 2 objects\n    missing.s (2 objects)\n"
+              "  named with a folder: 1 name, 1 object\n    Routes\\x\\a.s (1 object)\n"}));
   const std::string end =
-      "olchain init: delete from gleisliste.txt the track shapes that must not carry wire (roads, for "
-      "instance), then run:\n  olchain work\n";
+      "olchain init: check gleisliste.txt (delete a track shape that must not carry wire), then run:\n"
+      "  olchain work\n";
   ASSERT_GE(r.out.size(), end.size());
   EXPECT_EQ(end, r.out.substr(r.out.size() - end.size()));
 
   // The chain runs in the new folder as it stands; Mastplacer adds a wire
-  // object beside every object of a listed shape, the static one too.
+  // object beside every object of a listed shape, the static one too, and
+  // the renamed copy gets its wire.
   e2e::RunResult chain = e2e::Run(dir, "olchain", {"--no-pause", "work"});
   EXPECT_EQ(0, chain.exit_code) << chain.out << chain.err;
   EXPECT_TRUE(HoldsInOrder(chain.out, {"  wire objects added by Mastplacer:  8\n",
-                                       "  files/ol.txt:                      3 wire records, 3 segment lines\n"
+                                       "  files/ol.txt:                      4 wire records, 4 segment lines\n"
                                        "  ERROR lines printed:               0\n"}));
 }
 
-TEST(OlchainInit, NeverOverwritesAFileUnlessForced) {
+TEST(OlchainInit, NeverOverwritesAFileUnlessForcedAndKeepsEveryEdit) {
   RouteFolder dir;
   dir.Write("work/gleisliste.txt", "mine\r\n");
   dir.Write("work/world_original/w-000001+000002.w", "mine");
@@ -639,7 +749,9 @@ TEST(OlchainInit, NeverOverwritesAFileUnlessForced) {
   EXPECT_EQ("mine\r\n", dir.Read("work/gleisliste.txt"));
   EXPECT_EQ(std::vector<std::string>{"w-000001+000002.w"}, dir.List("work/world_original"));
 
-  // With --force; a given base data file is copied as it stands.
+  // With --force: the edited lists are kept; a given base data file is
+  // copied as it stands.
+  dir.Write("work/basisdaten_ol.txt", "my edited base data\r\n");
   dir.Write("route/base.txt", "my base data\n");
   std::vector<std::string> args = dir.InitArgs();
   args.insert(args.end(), {"--force", "--base", dir.Path("route/base.txt")});
@@ -647,31 +759,125 @@ TEST(OlchainInit, NeverOverwritesAFileUnlessForced) {
   EXPECT_EQ(0, r.exit_code);
   EXPECT_EQ("", r.err);
   EXPECT_EQ(kInitShapeList, dir.Read("work/gleisliste.txt"));
+  EXPECT_EQ("mine\r\n", dir.Read("work/gleisliste.txt.bak"));
+  EXPECT_EQ("my edited base data\r\n", dir.Read("work/basisdaten_ol.txt.bak"));
   EXPECT_EQ(dir.Read("route/world/w-000001+000002.w"), dir.Read("work/world_original/w-000001+000002.w"));
   EXPECT_EQ("my base data\n", dir.Read("work/basisdaten_ol.txt"));
   EXPECT_EQ("mine", dir.Read("work/files/other.txt"));
-  EXPECT_NE(std::string::npos, r.out.find("  basisdaten_ol.txt      copied from " + dir.Path("route/base.txt") + "\n"));
+  EXPECT_TRUE(HoldsInOrder(r.out, {"  basisdaten_ol.txt      copied from " + dir.Path("route/base.txt") + "\n",
+                                   "olchain init: kept your edited basisdaten_ol.txt as basisdaten_ol.txt.bak\n"
+                                   "olchain init: kept your edited gleisliste.txt as gleisliste.txt.bak\n"}));
+
+  // Again: what is there is what it writes, so nothing more is kept; a
+  // second edit goes to a backup of its own.
+  r = e2e::Run(dir, "olchain", args);
+  EXPECT_EQ(std::string::npos, r.out.find("kept your edited")) << r.out;
+  dir.Write("work/gleisliste.txt", "second edit\r\n");
+  r = e2e::Run(dir, "olchain", args);
+  EXPECT_NE(std::string::npos, r.out.find("olchain init: kept your edited gleisliste.txt as gleisliste.txt.bak2\n"));
+  EXPECT_EQ("mine\r\n", dir.Read("work/gleisliste.txt.bak"));
+  EXPECT_EQ("second edit\r\n", dir.Read("work/gleisliste.txt.bak2"));
+}
+
+TEST(OlchainInit, LeavesOutTheWireObjectsOfAnEarlierRun) {
+  RouteFolder dir;
+  // The route holds world_neu of an earlier run: a wire object beside its
+  // track, and one of dynamic track.
+  const std::string track = kWorldHead + TrackObject(1, "A1t10mStrt.s", 0);
+  const std::string wires = StaticObject(2, "qx_ol07_A1t10mStrt.s") + StaticObject(3, "qx_w_000001_000001_000.s");
+  dir.Write("route/world/w-000001+000001.w", e2e::WorldFile(track + wires));
+  e2e::RunResult r = e2e::Run(dir, "olchain", dir.InitArgs());
+  EXPECT_EQ(0, r.exit_code) << r.err;
+  EXPECT_EQ(e2e::WorldFile(track), dir.Read("work/world_original/w-000001+000001.w"));
+  EXPECT_EQ(e2e::WorldFile(track + wires), dir.Read("route/world/w-000001+000001.w"));
+  EXPECT_NE(std::string::npos, r.out.find("  world_original/        2 world files, copied from " +
+                                          dir.Path("route/world") +
+                                          "\n                         without the 2 wire objects that the chain "
+                                          "added in an earlier run (the route's own files are unchanged)\n"))
+      << r.out;
+
+  // A working folder set up by hand with such objects: the chain stops
+  // before it runs anything.
+  dir.Write("work/world_original/w-000001+000001.w", e2e::WorldFile(track + wires));
+  e2e::RunResult chain = e2e::Run(dir, "olchain", {"--no-pause", "work"});
+  EXPECT_EQ(1, chain.exit_code);
+  EXPECT_EQ("", chain.out);
+  EXPECT_EQ("olchain: world_original of work holds wire objects that the chain added in an earlier run "
+            "(Static objects of a shape qx_...), in 1 world file:\n"
+            "  w-000001+000001.w (2 wire objects)\n"
+            "olchain: a run would add a second wire beside each; make the working folder anew from the route with\n"
+            "  olchain init FOLDER --world ROUTE_WORLD_FOLDER --tsection TSECTION_FILE --force\n"
+            "which leaves them out of its copies\n",
+            chain.err);
+  EXPECT_FALSE(dir.Exists("work/files/w_liste.txt"));
+}
+
+TEST(OlchainInit, EndsWithOneWhenThereIsNothingToWire) {
+  RouteFolder dir;
+  dir.Write("static/w-000001+000001.w", e2e::WorldFile(kWorldHead + StaticObject(1, "A1t10mStrt.s")));
+  dir.Write("roads/w-000001+000001.w", e2e::WorldFile(kWorldHead + TrackObject(1, "Road.s", 2)));
+  dir.Write("lost.dat", e2e::Crlf("include ( \"nowhere/tsection.dat\" )\n"));
+  const std::string world = dir.Path("route/world"), global = dir.Path("global/tsection.dat");
+  struct Case {
+    std::vector<std::string> args;
+    std::string err;
+  } cases[] = {
+      // Track placed as static objects.
+      {{"--world", dir.Path("static"), "--tsection", global},
+       "olchain init: nothing to wire: the world files of " + dir.Path("static") +
+           " hold no track object (TrackObj) and no dynamic track (Dyntrack)\n"},
+      // A world file given as the track-section file.
+      {{"--world", world, "--tsection", dir.Path("route/world/w-000001+000002.w")},
+       "olchain init: nothing to wire: the track-section files hold no track shape (no TrackShapes records):\n"
+       "  " + dir.Path("route/world/w-000001+000002.w") + "\n"},
+      // An include that can't be found.
+      {{"--world", world, "--tsection", dir.Path("lost.dat")},
+       "olchain init: nothing to wire: the track-section files hold no track shape (no TrackShapes records):\n"
+       "  " + dir.Path("lost.dat") + "\n"
+       "olchain init: can't find the include nowhere/tsection.dat (named in " + dir.Path("lost.dat") + ")\n"},
+      // Roads only.
+      {{"--world", dir.Path("roads"), "--tsection", global},
+       "olchain init: nothing to wire: none of the 1 shape name that the 1 track object place is track of the "
+       "track-section files:\n"
+       "  a road: 1 name, 1 object\n    Road.s (1 object)\n"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {"init", "work"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    e2e::RunResult r = e2e::Run(dir, "olchain", args);
+    EXPECT_EQ(1, r.exit_code);
+    EXPECT_EQ("", r.out);
+    EXPECT_EQ(c.err + "olchain init: nothing was made\n", r.err);
+    EXPECT_FALSE(dir.Exists("work"));
+  }
 }
 
 TEST(OlchainInit, ArgumentsAndRoutesItCantUse) {
   RouteFolder dir;
   dir.MakeDir("empty");
-  const std::string world = dir.Path("route/world"), tsection = dir.Path("route/tsection.dat");
+  const std::string world = dir.Path("route/world"), tsection = dir.Path("route/own/tsection.dat");
   const std::string usage =
-      "usage: olchain init FOLDER --world ROUTE_WORLD_FOLDER --tsection TSECTION_FILE [--base BASE_DATA_FILE] "
+      "usage: olchain init FOLDER --world ROUTE_WORLD_FOLDER --tsection TSECTION_FILE... [--base BASE_DATA_FILE] "
       "[--force]\n"
       "Makes FOLDER a working folder of the chain for the route whose world files are in\n"
-      "ROUTE_WORLD_FOLDER, with a copy of the track-section file TSECTION_FILE.\n"
+      "ROUTE_WORLD_FOLDER; its track-section files (a route's own one and the files it\n"
+      "includes, --tsection once for each further file) become files/mytsection.dat.\n"
       "  --base   the base data file to copy (default: the sample route's)\n"
-      "  --force  overwrite files that exist already\n";
+      "  --force  overwrite files that exist already (an edited gleisliste.txt or\n"
+      "           basisdaten_ol.txt is kept as NAME.bak)\n";
+  const std::string no_folder = "olchain init: FOLDER is missing: the working folder to make\n";
+  const std::string no_world = "olchain init: --world ROUTE_WORLD_FOLDER is missing: the route's world folder\n";
+  const std::string no_tsection =
+      "olchain init: --tsection TSECTION_FILE is missing: the route's track-section file\n";
   struct Case {
     std::vector<std::string> args;
     int exit_code;
     std::string err;
   } cases[] = {
-      {{"init"}, 2, usage},
-      {{"init", "work", "--world", world}, 2, usage},
-      {{"init", "work", "--tsection", tsection}, 2, usage},
+      {{"init"}, 2, no_folder + no_world + no_tsection + usage},
+      {{"init", "work", "--world", world}, 2, no_tsection + usage},
+      {{"init", "work", "--tsection", tsection}, 2, no_world + usage},
+      {{"init", "--world", world, "--tsection", tsection}, 2, no_folder + usage},
       {{"init", "work", "--world", world, "--tsection"}, 2, usage},
       {{"init", "work", "other", "--world", world, "--tsection", tsection}, 2, usage},
       {{"init", "work", "--world", world, "--tsection", tsection, "--frce"}, 2, usage},
@@ -679,7 +885,7 @@ TEST(OlchainInit, ArgumentsAndRoutesItCantUse) {
        "olchain init: the route's world folder " + dir.Path("nowhere") + " does not exist\n"},
       {{"init", "work", "--world", dir.Path("empty"), "--tsection", tsection}, 1,
        "olchain init: " + dir.Path("empty") + " holds no world files (*.w)\n"},
-      {{"init", "work", "--world", world, "--tsection", dir.Path("none.dat")}, 1,
+      {{"init", "work", "--world", world, "--tsection", tsection, "--tsection", dir.Path("none.dat")}, 1,
        "olchain init: can't read the track-section file " + dir.Path("none.dat") + "\n"},
       {{"init", "work", "--world", world, "--tsection", tsection, "--base", dir.Path("none.txt")}, 1,
        "olchain init: can't read the base data file " + dir.Path("none.txt") + "\n"},
@@ -691,6 +897,22 @@ TEST(OlchainInit, ArgumentsAndRoutesItCantUse) {
     EXPECT_EQ(c.err, r.err);
     EXPECT_FALSE(dir.Exists("work"));
   }
+}
+
+TEST(OlchainInit, TakesEveryTrackSectionFileGiven) {
+  RouteFolder dir;
+  // The standard file first, then a file of the route's own that replaces
+  // the road by track of the same number.
+  dir.Write("more.dat", e2e::Crlf("TrackShape ( 2\n\tFileName ( Road.s )\n\tNumPaths ( 1 )\n"
+                                  "\tSectionIdx ( 1 0 0 0 0 1 )\n)\n"));
+  e2e::RunResult r = e2e::Run(dir, "olchain", {"init", "work", "--world", dir.Path("route/world"), "--tsection",
+                                               dir.Path("global/tsection.dat"), "--tsection", dir.Path("more.dat")});
+  EXPECT_EQ(0, r.exit_code) << r.err;
+  EXPECT_EQ("A1t10mStrt.s\r\nCurve_R500.s\r\nRoad.s\r\nDB_A1t10mStrt.s\r\n", dir.Read("work/gleisliste.txt"));
+  // 8-bit, as the first file given.
+  EXPECT_EQ(0u, dir.Read("work/files/mytsection.dat").find("SIMISA@@@@@@@@@@JINX0T0t______\r\n\r\nTrackSections ( 2\r\n"));
+  EXPECT_TRUE(HoldsInOrder(r.out, {"    " + dir.Path("global/tsection.dat") + ": 4 shapes, 2 sections\n"
+                                   "    " + dir.Path("more.dat") + ": 1 shape, 0 sections\n"}));
 }
 
 }  // namespace

@@ -1,0 +1,326 @@
+#include "olchain/trackdb.h"
+
+#include <system_error>
+
+#include "platform/platform.h"
+
+namespace olchain {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+/// Includes nested deeper than this are not followed.
+const size_t kMaxIncludeDepth = 16;
+
+char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool SameLetters(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (Lower(a[i]) != Lower(b[i])) return false;
+  return true;
+}
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+std::string Trim(const std::string& line) {
+  size_t start = 0, end = line.size();
+  while (start < end && IsBlank(line[start])) ++start;
+  while (end > start && IsBlank(line[end - 1])) --end;
+  return line.substr(start, end - start);
+}
+
+/// The lines of a track-section file, 8-bit or UTF-16LE (its byte order
+/// mark dropped): NUL and CR dropped, LF ends a line; text after the last
+/// LF is a line too.
+std::vector<std::string> Lines(const std::string& bytes) {
+  std::vector<std::string> lines;
+  std::string line;
+  size_t start = bytes.compare(0, 2, "\xFF\xFE") == 0 ? 2 : 0;
+  for (size_t i = start; i < bytes.size(); ++i) {
+    char c = bytes[i];
+    if (c == '\0' || c == '\r') continue;
+    if (c == '\n') {
+      lines.push_back(line);
+      line.clear();
+    } else {
+      line += c;
+    }
+  }
+  if (!line.empty()) lines.push_back(line);
+  return lines;
+}
+
+/// Opening minus closing brackets of a line, those in quotes not counted.
+int Balance(const std::string& line) {
+  int balance = 0;
+  bool quoted = false;
+  for (char c : line) {
+    if (c == '"') quoted = !quoted;
+    else if (!quoted && c == '(') ++balance;
+    else if (!quoted && c == ')') --balance;
+  }
+  return balance;
+}
+
+/// The first word of a trimmed line, up to a blank or a bracket.
+std::string FirstWord(const std::string& line) {
+  size_t end = line.find_first_of(" \t()");
+  return line.substr(0, end);
+}
+
+/// The text after "WORD (" and blanks; npos when no bracket follows.
+size_t AfterBracket(const std::string& line, size_t word_end) {
+  size_t at = word_end;
+  while (at < line.size() && IsBlank(line[at])) ++at;
+  if (at >= line.size() || line[at] != '(') return std::string::npos;
+  ++at;
+  while (at < line.size() && IsBlank(line[at])) ++at;
+  return at;
+}
+
+/// A record head "TrackSection ( N" or "TrackShape ( N": its kind
+/// ('s' section, 'h' shape), number and the rest of the line; 0 when the
+/// line is no record head.
+char RecordHead(const std::string& line, long* number, std::string* rest) {
+  std::string word = FirstWord(line);
+  char kind = SameLetters(word, "TrackSection") ? 's' : SameLetters(word, "TrackShape") ? 'h' : 0;
+  if (!kind) return 0;
+  size_t at = AfterBracket(line, word.size());
+  if (at == std::string::npos || at >= line.size() || line[at] < '0' || line[at] > '9') return 0;
+  long n = 0;
+  for (; at < line.size() && line[at] >= '0' && line[at] <= '9'; ++at) {
+    if (n > 100000000) return 0;
+    n = n * 10 + (line[at] - '0');
+  }
+  *number = n;
+  *rest = Trim(line.substr(at));
+  return kind;
+}
+
+/// The path of an `include ( "PATH" )` line; false for any other line.
+bool IncludePath(const std::string& line, std::string* path) {
+  std::string word = FirstWord(line);
+  if (!SameLetters(word, "include")) return false;
+  size_t at = AfterBracket(line, word.size());
+  if (at == std::string::npos || at >= line.size()) return false;
+  size_t end;
+  if (line[at] == '"') {
+    end = line.find('"', ++at);
+  } else {
+    end = line.find_first_of(" \t)", at);
+  }
+  if (end == std::string::npos) end = line.size();
+  *path = line.substr(at, end - at);
+  return !path->empty();
+}
+
+/// A record's line text before the bracket that closes the record.
+std::string BeforeClosing(const std::string& line) {
+  size_t end = line.rfind(')');
+  return Trim(end == std::string::npos ? line : line.substr(0, end));
+}
+
+void AddText(const std::string& bytes, const fs::path& file, const std::string& included_by,
+             std::vector<fs::path>* chain, TrackDatabase* db);
+
+/// Reads the file that `file` includes, unless it is one of the files that
+/// include `file` (`chain`).
+void FollowInclude(const std::string& include, const fs::path& file, std::vector<fs::path>* chain,
+                   TrackDatabase* db) {
+  fs::path found = FindAnyCase(file.parent_path(), include).lexically_normal();
+  std::string bytes;
+  std::error_code ec;
+  bool loop = false;
+  for (const fs::path& outer : *chain) loop = loop || (!found.empty() && fs::equivalent(outer, found, ec));
+  if (loop || chain->size() >= kMaxIncludeDepth) {
+    db->missing.push_back(include + " (named in " + file.string() + ": it includes itself)");
+  } else if (found.empty() || !platform::ReadWholeFile(found.string().c_str(), &bytes)) {
+    db->missing.push_back(include + " (named in " + file.string() + ")");
+  } else if (static_cast<long long>(bytes.size()) > kMaxTrackFileBytes) {
+    db->too_large.push_back(found.string() + " (" + std::to_string(bytes.size()) + " bytes)");
+  } else {
+    AddText(bytes, found, file.string(), chain, db);
+  }
+}
+
+void PutLine(const std::string& line, bool utf16, std::string* out) {
+  std::string text = line + "\r\n";
+  if (!utf16) {
+    *out += text;
+    return;
+  }
+  for (char c : text) {
+    *out += c;
+    *out += '\0';
+  }
+}
+
+bool IsLine(const std::string& line, const char* word) { return SameLetters(FirstWord(line), word); }
+
+}  // namespace
+
+fs::path FindAnyCase(const fs::path& folder, const std::string& relative) {
+  std::string generic = relative;
+  for (char& c : generic)
+    if (c == '\\') c = '/';
+  fs::path given(generic);
+  fs::path at = given.is_absolute() ? given.root_path() : folder;
+  std::error_code ec;
+  for (const fs::path& part : given.relative_path()) {
+    std::string name = part.string();
+    if (name.empty() || name == ".") continue;
+    if (name == "..") {
+      at = at / "..";
+      continue;
+    }
+    if (fs::exists(at / part, ec)) {
+      at /= part;
+      continue;
+    }
+    fs::path match;
+    for (fs::directory_iterator it(at.empty() ? fs::path(".") : at, ec), end; !ec && it != end; it.increment(ec)) {
+      if (SameLetters(it->path().filename().string(), name)) {
+        match = it->path().filename();
+        break;
+      }
+    }
+    if (match.empty()) return {};
+    at /= match;
+  }
+  return fs::is_regular_file(at, ec) ? at : fs::path();
+}
+
+bool ReadTrackFile(const std::string& path, TrackDatabase* db) {
+  std::string bytes;
+  if (!platform::ReadWholeFile(path.c_str(), &bytes)) return false;
+  if (static_cast<long long>(bytes.size()) > kMaxTrackFileBytes) {
+    db->too_large.push_back(path + " (" + std::to_string(bytes.size()) + " bytes)");
+    return true;
+  }
+  AddTrackText(bytes, fs::path(path), db);
+  return true;
+}
+
+void AddTrackText(const std::string& bytes, const fs::path& file, TrackDatabase* db) {
+  std::vector<fs::path> chain;
+  AddText(bytes, file, "", &chain, db);
+}
+
+namespace {
+
+void AddText(const std::string& bytes, const fs::path& file, const std::string& included_by,
+             std::vector<fs::path>* chain, TrackDatabase* db) {
+  std::vector<std::string> lines = Lines(bytes);
+  if (db->files.empty()) db->utf16 = bytes.compare(0, 2, "\xFF\xFE") == 0;
+  if (db->header.empty() && !lines.empty() && lines[0].compare(0, 6, "SIMISA") == 0) db->header = Trim(lines[0]);
+  size_t entry = db->files.size();
+  db->files.push_back({file.string(), included_by, 0, 0});
+  TrackRecord record;
+  char kind = 0;
+  int balance = 0;
+  for (const std::string& whole : lines) {
+    std::string line = Trim(whole);
+    if (kind) {
+      balance += Balance(line);
+      if (balance > 0) {
+        if (!line.empty()) record.lines.push_back(line);
+        continue;
+      }
+      std::string last = BeforeClosing(line);
+      if (!last.empty()) record.lines.push_back(last);
+    } else {
+      std::string include, rest;
+      if (IncludePath(line, &include)) {
+        chain->push_back(file);
+        FollowInclude(include, file, chain, db);
+        chain->pop_back();
+        continue;
+      }
+      record = TrackRecord();
+      kind = RecordHead(line, &record.number, &rest);
+      if (!kind) continue;
+      balance = Balance(line);
+      if (balance > 0) {
+        if (!rest.empty()) record.lines.push_back(rest);
+        continue;
+      }
+      rest = BeforeClosing(rest);
+      if (!rest.empty()) record.lines.push_back(rest);
+    }
+    // The record is complete: a later one of its number replaces it.
+    if (kind == 's') {
+      db->sections[record.number] = record;
+      ++db->files[entry].sections;
+    } else {
+      db->shapes[record.number] = record;
+      ++db->files[entry].shapes;
+    }
+    kind = 0;
+  }
+}
+
+}  // namespace
+
+std::string RecordShapeName(const TrackRecord& shape) {
+  for (const std::string& line : shape.lines) {
+    if (!IsLine(line, "FileName")) continue;
+    size_t at = AfterBracket(line, FirstWord(line).size());
+    if (at == std::string::npos) return "";
+    std::string name = BeforeClosing(line.substr(at));
+    if (name.size() >= 2 && name.front() == '"' && name.back() == '"') name = name.substr(1, name.size() - 2);
+    return name;
+  }
+  return "";
+}
+
+bool IsRoadShape(const TrackRecord& shape) {
+  for (const std::string& line : shape.lines)
+    if (IsLine(line, "RoadShape")) return true;
+  return false;
+}
+
+bool HasPaths(const TrackRecord& shape) {
+  for (const std::string& line : shape.lines)
+    if (IsLine(line, "SectionIdx")) return true;
+  return false;
+}
+
+std::string MergedTrackFile(const TrackDatabase& db, const std::vector<TrackRecord>& extra_shapes) {
+  std::string out;
+  if (db.utf16) out = "\xFF\xFE";
+  if (!db.header.empty()) {
+    PutLine(db.header, db.utf16, &out);
+    PutLine("", db.utf16, &out);
+  }
+  PutLine("TrackSections ( " + std::to_string(db.sections.size()), db.utf16, &out);
+  for (const auto& [number, section] : db.sections) {
+    PutLine("TrackSection ( " + std::to_string(number), db.utf16, &out);
+    for (const std::string& line : section.lines) PutLine("\t" + line, db.utf16, &out);
+    PutLine(")", db.utf16, &out);
+  }
+  PutLine(")", db.utf16, &out);
+  std::vector<const TrackRecord*> shapes;
+  for (const auto& entry : db.shapes) shapes.push_back(&entry.second);
+  for (const TrackRecord& extra : extra_shapes) shapes.push_back(&extra);
+  PutLine("TrackShapes ( " + std::to_string(shapes.size()), db.utf16, &out);
+  for (const TrackRecord* shape : shapes) {
+    PutLine("TrackShape ( " + std::to_string(shape->number), db.utf16, &out);
+    // Trackprobe reads the name from column 12 and the path count from the
+    // line right after it.
+    std::string name = RecordShapeName(*shape);
+    if (!name.empty())
+      PutLine("\tFileName ( " + (name.find(' ') == std::string::npos ? name : "\"" + name + "\"") + " )",
+              db.utf16, &out);
+    for (const std::string& line : shape->lines)
+      if (IsLine(line, "NumPaths")) PutLine("\t" + line, db.utf16, &out);
+    for (const std::string& line : shape->lines)
+      if (!IsLine(line, "FileName") && !IsLine(line, "NumPaths")) PutLine("\t" + line, db.utf16, &out);
+    PutLine(")", db.utf16, &out);
+  }
+  PutLine(")", db.utf16, &out);
+  return out;
+}
+
+}  // namespace olchain

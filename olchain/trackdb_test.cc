@@ -1,0 +1,141 @@
+#include "olchain/trackdb.h"
+
+#include <gtest/gtest.h>
+
+#include "testsupport/e2e.h"
+
+namespace {
+
+using olchain::TrackDatabase;
+
+// The standard file of a route's host: sections 1 and 2, a straight, a road
+// and a tunnel shape.
+const char kGlobal[] =
+    "SIMISA@@@@@@@@@@JINX0T0t______\n"
+    "\n"
+    "TrackSections ( 2\n"
+    "TrackSection ( 1\n\tSectionSize ( 1.5 10 )\n)\n"
+    "TrackSection ( 2\n\tSectionSize ( 1.5 0 )\n\tSectionCurve ( 500 10 )\n)\n"
+    ")\n"
+    "TrackShapes ( 3\n"
+    "TrackShape ( 0\n\tFileName ( A1t10mStrt.s )\n\tNumPaths ( 1 )\n\tSectionIdx ( 1 0 0 0 0 1 )\n)\n"
+    "TrackShape ( 1\n\tFileName ( Road10m.s )\n\tNumPaths ( 1 )\n\tSectionIdx ( 1 0 0 0 0 1 )\n\tRoadShape ( )\n)\n"
+    "TrackShape ( 2\n\tFileName ( \"Tunnel 10m.s\" )\n\tNumPaths ( 1 )\n\tSectionIdx ( 1 0 0 0 0 1 )\n"
+    "\tTunnelShape ( )\n)\n"
+    ")\n";
+
+// A route's own file: it includes the standard one (another letter case,
+// backslashes), replaces section 2, adds a section and a shape of its own.
+const char kOwn[] =
+    "include ( \"..\\..\\GLOBAL\\TSection.dat\" )\n"
+    "TrackSections ( 2\n"
+    "  TrackSection ( 2\n    SectionSize ( 1.5 20 )\n  )\n"
+    "  TrackSection ( 40001 SectionSize ( 1.5 5 ) )\n"
+    ")\n"
+    "TrackShapes ( 1\n"
+    "  TrackShape ( 30000\n    NumPaths ( 1 )\n    FileName ( own_5m.s )\n    SectionIdx ( 1 0 0 0 0 40001 )\n  )\n"
+    ")\n";
+
+struct TrackFiles : e2e::WorkDir {
+  TrackFiles() {
+    Write("Global/tsection.dat", e2e::Crlf(kGlobal));
+    Write("Routes/Mine/tsection.dat", e2e::Utf16(e2e::Crlf(kOwn)));
+  }
+};
+
+TEST(ReadTrackFile, FollowsIncludesAndLaterRecordsReplaceEarlierOnes) {
+  TrackFiles dir;
+  TrackDatabase db;
+  ASSERT_TRUE(olchain::ReadTrackFile(dir.Path("Routes/Mine/tsection.dat"), &db));
+  EXPECT_TRUE(db.missing.empty());
+  EXPECT_TRUE(db.utf16);
+  // The head line of the first file that has one.
+  EXPECT_EQ("SIMISA@@@@@@@@@@JINX0T0t______", db.header);
+  ASSERT_EQ(2u, db.files.size());
+  EXPECT_EQ(dir.Path("Routes/Mine/tsection.dat"), db.files[0].path);
+  EXPECT_EQ("", db.files[0].included_by);
+  EXPECT_EQ(1, db.files[0].shapes);
+  EXPECT_EQ(2, db.files[0].sections);
+  EXPECT_EQ(dir.Path("Routes/Mine/tsection.dat"), db.files[1].included_by);
+  EXPECT_EQ(3, db.files[1].shapes);
+  EXPECT_EQ(2, db.files[1].sections);
+  ASSERT_EQ(3u, db.sections.size());
+  EXPECT_EQ(std::vector<std::string>{"SectionSize ( 1.5 20 )"}, db.sections[2].lines);
+  EXPECT_EQ(std::vector<std::string>{"SectionSize ( 1.5 5 )"}, db.sections[40001].lines);
+  ASSERT_EQ(4u, db.shapes.size());
+  EXPECT_EQ("Tunnel 10m.s", olchain::RecordShapeName(db.shapes[2]));
+  EXPECT_EQ("own_5m.s", olchain::RecordShapeName(db.shapes[30000]));
+  EXPECT_TRUE(olchain::IsRoadShape(db.shapes[1]));
+  EXPECT_FALSE(olchain::IsRoadShape(db.shapes[2]));
+  EXPECT_TRUE(olchain::HasPaths(db.shapes[0]));
+}
+
+TEST(ReadTrackFile, NamesIncludesItCantFind) {
+  e2e::WorkDir dir;
+  dir.Write("a.dat", "include ( \"b.dat\" )\ninclude ( \"nowhere/c.dat\" )\nTrackShape ( 1\n\tFileName ( x.s )\n)\n");
+  dir.Write("b.dat", "include ( a.dat )\n");
+  TrackDatabase db;
+  ASSERT_TRUE(olchain::ReadTrackFile(dir.Path("a.dat"), &db));
+  // a includes b, which includes a again.
+  ASSERT_EQ(2u, db.missing.size());
+  EXPECT_EQ("a.dat (named in " + dir.Path("b.dat") + ": it includes itself)", db.missing[0]);
+  EXPECT_EQ("nowhere/c.dat (named in " + dir.Path("a.dat") + ")", db.missing[1]);
+  EXPECT_EQ(1u, db.shapes.size());
+  EXPECT_FALSE(olchain::ReadTrackFile(dir.Path("none.dat"), &db));
+}
+
+TEST(MergedTrackFile, OneLayoutSectionsFirstInTheEncodingOfTheFirstFile) {
+  TrackFiles dir;
+  TrackDatabase db;
+  ASSERT_TRUE(olchain::ReadTrackFile(dir.Path("Global/tsection.dat"), &db));
+  ASSERT_TRUE(olchain::ReadTrackFile(dir.Path("Routes/Mine/tsection.dat"), &db));
+  olchain::TrackRecord renamed{30001, {"FileName ( DB_A1t10mStrt.s )", "NumPaths ( 1 )", "SectionIdx ( 1 0 0 0 0 1 )"}};
+  const std::string expected = e2e::Crlf(
+      "SIMISA@@@@@@@@@@JINX0T0t______\n"
+      "\n"
+      "TrackSections ( 3\n"
+      "TrackSection ( 1\n\tSectionSize ( 1.5 10 )\n)\n"
+      "TrackSection ( 2\n\tSectionSize ( 1.5 20 )\n)\n"
+      "TrackSection ( 40001\n\tSectionSize ( 1.5 5 )\n)\n"
+      ")\n"
+      "TrackShapes ( 5\n"
+      "TrackShape ( 0\n\tFileName ( A1t10mStrt.s )\n\tNumPaths ( 1 )\n\tSectionIdx ( 1 0 0 0 0 1 )\n)\n"
+      "TrackShape ( 1\n\tFileName ( Road10m.s )\n\tNumPaths ( 1 )\n\tSectionIdx ( 1 0 0 0 0 1 )\n\tRoadShape ( )\n)\n"
+      "TrackShape ( 2\n\tFileName ( \"Tunnel 10m.s\" )\n\tNumPaths ( 1 )\n\tSectionIdx ( 1 0 0 0 0 1 )\n"
+      "\tTunnelShape ( )\n)\n"
+      "TrackShape ( 30000\n\tFileName ( own_5m.s )\n\tNumPaths ( 1 )\n\tSectionIdx ( 1 0 0 0 0 40001 )\n)\n"
+      "TrackShape ( 30001\n\tFileName ( DB_A1t10mStrt.s )\n\tNumPaths ( 1 )\n\tSectionIdx ( 1 0 0 0 0 1 )\n)\n"
+      ")\n");
+  EXPECT_EQ(expected, olchain::MergedTrackFile(db, {renamed}));
+  // The global file read a second time through the include changes nothing.
+  EXPECT_EQ(3u, db.files.size());
+
+  TrackDatabase wide;
+  ASSERT_TRUE(olchain::ReadTrackFile(dir.Path("Routes/Mine/tsection.dat"), &wide));
+  std::string merged = olchain::MergedTrackFile(wide, {});
+  EXPECT_EQ(e2e::Utf16(e2e::Crlf("SIMISA@@@@@@@@@@JINX0T0t______\n\nTrackSections ( 3\n")),
+            merged.substr(0, e2e::Utf16(e2e::Crlf("SIMISA@@@@@@@@@@JINX0T0t______\n\nTrackSections ( 3\n")).size()))
+      << "the encoding of the first file given";
+}
+
+TEST(FindAnyCase, EitherSlashAnyLetterCase) {
+  TrackFiles dir;
+  const std::string found = dir.Path("Global/tsection.dat");
+  struct Case {
+    const char* relative;
+    bool found;
+  } cases[] = {
+      {"../../Global/tsection.dat", true}, {"..\\..\\GLOBAL\\TSECTION.DAT", true},
+      {"./../..//global/tsection.dat", true}, {"../../Global/other.dat", false},
+      {"../../Global", false},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::path path = olchain::FindAnyCase(dir.Path("Routes/Mine"), c.relative);
+    EXPECT_EQ(c.found, !path.empty()) << c.relative;
+    if (c.found) {
+      EXPECT_TRUE(std::filesystem::equivalent(path, found)) << c.relative;
+    }
+  }
+}
+
+}  // namespace
