@@ -267,6 +267,9 @@ void ReadSummary(const fs::path& folder, fs::file_time_type run_start, Summary* 
   summary->ol_unfinished = summary->ol_written && !Finished(*summary, kMergeStep);
   if (summary->ol_unfinished) summary->ol_written = false;
   if (summary->ol_written) summary->ol = CountWireLines(ReadWholeFile(ol), kOverheadLineHeadLines);
+  summary->coverage_read = summary->world_list_written;
+  if (summary->coverage_read)
+    summary->coverage = ReadCoverage(folder, names, run_start, summary->ol_written ? ReadWholeFile(ol) : "");
 }
 
 std::string FormatSummary(const Summary& summary) {
@@ -286,6 +289,7 @@ std::string FormatSummary(const Summary& summary) {
   Row(std::string("wire objects added by ") + summary.placer + ":",
       std::to_string(summary.norm_gle.objects_added), &out);
   Row("wire objects added by Curvewire:", std::to_string(summary.neu.objects_added), &out);
+  if (summary.coverage_read) AddCoverageRows(summary.coverage, Row, &out);
   Row(Shown(workfolder::kOverheadLineData) + ":",
       OutputValue(summary.ol_written, summary.ol_unfinished,
                   Counted(summary.ol.records, "wire record") + ", " +

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "olchain/coverage.h"
+
 namespace olchain {
 
 /// One step of the chain.
@@ -145,6 +147,9 @@ struct Summary {
   std::vector<StepRun> printed;
   /// Lists the first ERROR lines with their programs.
   bool list_errors = false;
+  /// The track that got wire; read when the world list was written.
+  bool coverage_read = false;
+  Coverage coverage;
 };
 
 /// Reads the summary figures from the outputs in `folder` that were

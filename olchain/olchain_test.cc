@@ -135,10 +135,10 @@ std::vector<WorldCase> SampleWorlds() {
            Block(105, "qx_ol07_gerade_60m.s", "-402.5 98.75 -442.25", q0) +
            Block(106, "qx_ol07_bogen_r500_links.s", "-402.5 98.75 -382.25", q0),
        ""},
-      // Quoted and upper-case names, a position line after a flags line;
-      // the dynamic track object with the highest UiD comes after the
-      // insertion line.
-      {"w-000100+000200.w", "\tDyntrack (",
+      // Quoted and upper-case names; the insertion line follows the static
+      // object of the highest UiD, the objects after it come after the
+      // blocks.
+      {"w-000100+000200.w", "\tTrackObj (\r\n\t\tUiD ( 6 )",
        Block(8, "qx_ol07_gerade_10m.s", "-310.5 100.2 120.75", q0) +
            Block(9, "qx_ol07_gerade_50m.s", "-310.5 100.2 130.75", q0) +
            Block(10, "qx_ol07_bogen_r500_rechts.s", "-310.5 100.2 180.75", q0) +
@@ -153,7 +153,8 @@ std::vector<WorldCase> SampleWorlds() {
       {"w-000101+000200.w", nullptr, "",
        Block(3, "qx_w_000101_000200_000.s", "410.25 96.5 320", q0) +
            Block(4, "qx_w_000101_000200_001.s", "430.25 96.5 320", q0)},
-      // Nothing to add: written as it was.
+      // Nothing to add (the road is not listed): written as it was, its
+      // detail level line too.
       {"w-000101+000201.w", nullptr, "", ""},
   };
 }
@@ -192,6 +193,9 @@ std::string SampleSummary(const char* placer) {
          "  written to world_neu:              5 (all converted to UTF-16LE)\n"
          "  " + label + "9\n"
          "  wire objects added by Curvewire:   4\n"
+         "  track objects with wire:           9 of 10\n"
+         "    a road: 1\n"
+         "  dynamic tracks with wire:          4 of 4\n"
          "  files/ol.txt:                      12 wire records, 54 segment lines\n"
          "  ERROR lines printed:               1 (Trackprobe 1)\n"
          "olchain: the preview of the wires is in files/ol_preview.html\n"
@@ -346,7 +350,7 @@ TEST(Olchain, RunsTheWholeChainOnTheSampleRoute) {
             ol.substr(ol.size() - InOverheadLineData(kFiveSectionRecord).size()));
 
   // No capture file is left behind.
-  EXPECT_EQ((std::vector<std::string>{"auto_ol.txt", "ergaentzen.txt", "gleisliste.txt", "mytsection.dat",
+  EXPECT_EQ((std::vector<std::string>{"auto_ol.txt", "ergaentzen.txt", "gleisliste-counts.txt", "gleisliste.txt", "mytsection.dat",
                                       "ol.txt", "ol_dyntrack.txt", "ol_plan.html", "ol_preview.html", "olchain.log",
                                       "w_liste.txt"}),
             route.List("files"));
@@ -358,7 +362,7 @@ TEST(Olchain, RunsTheWholeChainOnTheSampleRoute) {
   // track, no gap and no fault.
   std::string plan = route.Read("files/ol_plan.html");
   for (const std::string& row : {
-           "<tr><th>track objects</th><td>9 (9 listed, 0 unlisted); 9 drawn as their true line"s,
+           "<tr><th>track objects</th><td>10 (9 listed, 1 unlisted); 10 drawn as their true line"s,
            "<tr><th>dynamic tracks</th><td>4 (4 with a wire object)</td></tr>"s,
            "<tr><th>wire objects placed</th><td>13 (9 for track shapes, 4 for dynamic track)</td></tr>"s,
            "<td id=\"placement-check\">"s + kSamplePlacement + "</td>",
@@ -431,6 +435,11 @@ TEST(Olchain, StopsWhenAStepLeavesItsOutputUnwritten) {
       "    w-000101+000201.w\n"
       "  wire objects added by Mastplacer:  0\n"
       "  wire objects added by Curvewire:   0\n"
+      "  track objects with wire:           0 of 10\n"
+      "    a road: 1\n"
+      "    world file not written to world_neu: 9\n"
+      "  dynamic tracks with wire:          0 of 4\n"
+      "    world file not written to world_neu: 4\n"
       "  files/ol.txt:                      not written by this run\n"
       "  ERROR lines printed:               1 (Trackprobe 1)\n"
       "olchain: the whole console output is in files/olchain.log\n";
@@ -913,6 +922,39 @@ TEST(OlchainInit, TakesEveryTrackSectionFileGiven) {
   EXPECT_EQ(0u, dir.Read("work/files/mytsection.dat").find("SIMISA@@@@@@@@@@JINX0T0t______\r\n\r\nTrackSections ( 2\r\n"));
   EXPECT_TRUE(HoldsInOrder(r.out, {"    " + dir.Path("global/tsection.dat") + ": 4 shapes, 2 sections\n"
                                    "    " + dir.Path("more.dat") + ": 1 shape, 0 sections\n"}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(OlchainInit, OnTheSampleListsItsTrackAndNotTheRoad) {
+  e2e::WorkDir dir;
+  const std::string sample = OLCHAIN_SAMPLE_DIR;
+  e2e::RunResult r = e2e::Run(dir, "olchain", {"init", "work", "--world", sample + "/world_original", "--tsection",
+                                               sample + "/files/mytsection.dat"});
+  EXPECT_EQ(0, r.exit_code) << r.err;
+  EXPECT_EQ("gerade_10m.s\r\nbogen_r500_links.s\r\nbogen_r500_rechts.s\r\ngerade_50m.s\r\ngerade_60m.s\r\n"
+            "gleisfeld_12.s\r\nuebergang.s\r\nweiche_r300.s\r\n",
+            dir.Read("work/gleisliste.txt"));
+  // The sample's files are those that init makes: the track-section file
+  // in the one layout, the counts with the road.
+  EXPECT_EQ(SampleRoute::Source("files/gleisliste-counts.txt"), dir.Read("work/files/gleisliste-counts.txt"));
+  EXPECT_EQ(SampleRoute::Source("files/mytsection.dat"), dir.Read("work/files/mytsection.dat"));
+  EXPECT_TRUE(HoldsInOrder(r.out, {"  files/mytsection.dat   9 track shapes and 8 sections, merged from:\n",
+                                   "olchain init: the world files hold 10 track objects and 4 dynamic tracks\n"
+                                   "olchain init: left out of gleisliste.txt:\n"
+                                   "  a road: 1 name, 1 object\n    strasse_10m.s (1 object)\n"}));
+  // The chain on it gives the sample's figures.
+  e2e::RunResult chain = e2e::Run(dir, "olchain", {"--no-pause", "work"});
+  EXPECT_EQ(0, chain.exit_code);
+  EXPECT_TRUE(HoldsInOrder(chain.out, {"  wire objects added by Mastplacer:  9\n"
+                                       "  wire objects added by Curvewire:   4\n"
+                                       "  track objects with wire:           9 of 10\n"
+                                       "    a road: 1\n"
+                                       "  dynamic tracks with wire:          4 of 4\n"
+                                       "  files/ol.txt:                      12 wire records, 54 segment lines\n"}))
+      << chain.out;
 }
 
 }  // namespace

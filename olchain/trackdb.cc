@@ -175,16 +175,12 @@ fs::path FindAnyCase(const fs::path& folder, const std::string& relative) {
       at = at / "..";
       continue;
     }
-    if (fs::exists(at / part, ec)) {
-      at /= part;
-      continue;
-    }
+    // The name as the folder spells it: the same, else in other letters.
     fs::path match;
     for (fs::directory_iterator it(at.empty() ? fs::path(".") : at, ec), end; !ec && it != end; it.increment(ec)) {
-      if (SameLetters(it->path().filename().string(), name)) {
-        match = it->path().filename();
-        break;
-      }
+      std::string entry = it->path().filename().string();
+      if (entry == name || (match.empty() && SameLetters(entry, name))) match = it->path().filename();
+      if (entry == name) break;
     }
     if (match.empty()) return {};
     at /= match;

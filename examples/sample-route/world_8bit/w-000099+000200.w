@@ -1,24 +1,40 @@
-World (
-	Tile ( 99 200 )
-	Static (
+SIMISA@@@@@@@@@@JINX0w0t______
+
+Tr_Worldfile (
+	TrackObj (
 		UiD ( 100 )
+		SectionIdx ( 8 )
+		Elevation ( 0 )
+		JNodePosn ( 99 200 -402.5 98.75 -512.25 )
+		CollideFlags ( 39 )
 		FileName ( uebergang.s )
+		StaticFlags ( 00100000 )
 		Position ( -402.5 98.75 -512.25 )
 		QDirection ( 0 0 0 1 )
 		VDbId ( 4294967294 )
 		StaticDetailLevel ( 0 )
 	)
-	Static (
+	TrackObj (
 		UiD ( 101 )
+		SectionIdx ( 3 )
+		Elevation ( 0 )
+		JNodePosn ( 99 200 -402.5 98.75 -442.25 )
+		CollideFlags ( 39 )
 		FileName ( gerade_60m.s )
+		StaticFlags ( 00100000 )
 		Position ( -402.5 98.75 -442.25 )
 		QDirection ( 0 0 0 1 )
 		VDbId ( 4294967294 )
 		StaticDetailLevel ( 0 )
 	)
-	Static (
+	TrackObj (
 		UiD ( 102 )
+		SectionIdx ( 5 )
+		Elevation ( 0 )
+		JNodePosn ( 99 200 -402.5 98.75 -382.25 )
+		CollideFlags ( 39 )
 		FileName ( bogen_r500_links.s )
+		StaticFlags ( 00100000 )
 		Position ( -402.5 98.75 -382.25 )
 		QDirection ( 0 0 0 1 )
 		VDbId ( 4294967294 )

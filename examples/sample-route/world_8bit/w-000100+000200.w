@@ -1,16 +1,27 @@
-World (
-	Tile ( 100 200 )
-	Static (
+SIMISA@@@@@@@@@@JINX0w0t______
+
+Tr_Worldfile (
+	TrackObj (
 		UiD ( 1 )
+		SectionIdx ( 1 )
+		Elevation ( 0 )
+		JNodePosn ( 100 200 -310.5 100.2 120.75 )
+		CollideFlags ( 39 )
 		FileName ( gerade_10m.s )
+		StaticFlags ( 00100000 )
 		Position ( -310.5 100.2 120.75 )
 		QDirection ( 0 0 0 1 )
 		VDbId ( 4294967294 )
 		StaticDetailLevel ( 0 )
 	)
-	Static (
+	TrackObj (
 		UiD ( 2 )
+		SectionIdx ( 2 )
+		Elevation ( 0 )
+		JNodePosn ( 100 200 -310.5 100.2 130.75 )
+		CollideFlags ( 39 )
 		FileName ( "GERADE_50M.S" )
+		StaticFlags ( 00100000 )
 		Position ( -310.5 100.2 130.75 )
 		QDirection ( 0 0 0 1 )
 		VDbId ( 4294967294 )
@@ -24,10 +35,14 @@ World (
 		VDbId ( 4294967294 )
 		StaticDetailLevel ( 0 )
 	)
-	Static (
+	TrackObj (
 		UiD ( 4 )
+		SectionIdx ( 4 )
+		Elevation ( 0 )
+		JNodePosn ( 100 200 -310.5 100.2 180.75 )
+		CollideFlags ( 39 )
 		FileName ( Bogen_R500_Rechts.s )
-		StaticFlags ( 00000100 )
+		StaticFlags ( 00100000 )
 		Position ( -310.5 100.2 180.75 )
 		QDirection ( 0 0 0 1 )
 		VDbId ( 4294967294 )
@@ -41,9 +56,14 @@ World (
 		VDbId ( 4294967294 )
 		StaticDetailLevel ( 0 )
 	)
-	Static (
+	TrackObj (
 		UiD ( 6 )
+		SectionIdx ( 1 )
+		Elevation ( 0 )
+		JNodePosn ( 100 200 -310.5 100.2 110.75 )
+		CollideFlags ( 39 )
 		FileName ( gerade_10m.s )
+		StaticFlags ( 00100000 )
 		Position ( -310.5 100.2 110.75 )
 		QDirection ( 0 0 0 1 )
 		VDbId ( 4294967294 )

@@ -1,8 +1,14 @@
-World (
-	Tile ( 100 201 )
-	Static (
+SIMISA@@@@@@@@@@JINX0w0t______
+
+Tr_Worldfile (
+	TrackObj (
 		UiD ( 10 )
+		SectionIdx ( 6 )
+		Elevation ( 0 )
+		JNodePosn ( 100 201 -250 101.5 -840.5 )
+		CollideFlags ( 39 )
 		FileName ( "weiche_r300.s" )
+		StaticFlags ( 00100000 )
 		Position ( -250 101.5 -840.5 )
 		QDirection ( 0 0 0 1 )
 		VDbId ( 4294967294 )
@@ -15,9 +21,14 @@ World (
 		QDirection ( 0 0 0 1 )
 		SignalSubObj ( 00000001 )
 	)
-	Static (
+	TrackObj (
 		UiD ( 12 )
+		SectionIdx ( 7 )
+		Elevation ( 0 )
+		JNodePosn ( 100 201 -180 101.5 -900 )
+		CollideFlags ( 39 )
 		FileName ( GleisFeld_12.S )
+		StaticFlags ( 00100000 )
 		Position ( -180 101.5 -900 )
 		QDirection ( 0 0 0 1 )
 		VDbId ( 4294967294 )

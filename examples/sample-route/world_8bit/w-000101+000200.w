@@ -1,5 +1,6 @@
-World (
-	Tile ( 101 200 )
+SIMISA@@@@@@@@@@JINX0w0t______
+
+Tr_Worldfile (
 	Dyntrack (
 		UiD ( 1 )
 		TrackSections (

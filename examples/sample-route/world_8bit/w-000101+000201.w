@@ -1,5 +1,6 @@
-World (
-	Tile ( 101 201 )
+SIMISA@@@@@@@@@@JINX0w0t______
+
+Tr_Worldfile (
 	Static (
 		UiD ( 1 )
 		FileName ( bahnhof_gross.s )
@@ -15,8 +16,22 @@ World (
 		QDirection ( 0 1 0 0 )
 		SignalSubObj ( 00000001 )
 	)
-	Static (
+	TrackObj (
 		UiD ( 3 )
+		SectionIdx ( 9 )
+		Elevation ( 0 )
+		JNodePosn ( 101 201 530 97 -600 )
+		CollideFlags ( 39 )
+		FileName ( strasse_10m.s )
+		StaticFlags ( 00100000 )
+		Position ( 530 97 -600 )
+		QDirection ( 0 0 0 1 )
+		VDbId ( 4294967294 )
+		StaticDetailLevel ( 0 )
+	)
+	Tr_Watermark ( 2 )
+	Static (
+		UiD ( 4 )
 		FileName ( lampe.s )
 		Position ( 515 97 -625 )
 		QDirection ( 0 0 0 1 )

@@ -1,0 +1,84 @@
+#include "olchain/coverage.h"
+
+#include <gtest/gtest.h>
+
+#include "testsupport/e2e.h"
+
+namespace {
+
+std::string Track(const std::string& kind, const std::string& shape, const std::string& position) {
+  return "\t" + kind + " (\n\t\tUiD ( 1 )\n\t\tFileName ( " + shape + " )\n\t\tStaticFlags ( 0 )\n\t\tPosition ( " +
+         position + " )\n\t\tQDirection ( 0 0 0 1 )\n\t)\n";
+}
+
+std::string Dynamic(const std::string& position) {
+  return "\tDyntrack (\n\t\tUiD ( 2 )\n\t\tTrackSections (\n\t\t\tTrackSection (\n\t\t\t\tSectionCurve ( 0 ) 1 5 0 )\n"
+         "\t\t\t)\n\t\t)\n\t\tPosition ( " + position + " )\n\t)\n";
+}
+
+TEST(ReadCoverage, TellsWhichTrackGotWireAndWhyTheRestDidNot) {
+  e2e::WorkDir dir;
+  const std::string head = "SIMISA@@@@@@@@@@JINX0w0t______\n\nTr_Worldfile (\n";
+  const std::string original = head + Track("TrackObj", "a.s", "1 0 1") + Track("TrackObj", "Road.s", "2 0 2") +
+                               Track("TrackObj", "gone.s", "3 0 3") + Track("TrackObj", "\"B.s\"", "4 0 4") +
+                               Track("Static", "a.s", "5 0 5") + Dynamic("6 0 6") + Dynamic("7 0 7");
+  dir.Write("world_original/w-000001+000001.w", e2e::WorldFile(original));
+  // The wire objects: a's, b's (its record has no segment), one of dynamic
+  // track, and one at a position that no track object has.
+  dir.Write("world_neu/w-000001+000001.w",
+            e2e::WorldFile(original + Track("Static", "qx_ol07_a.s", "1 0 1") + Track("Static", "qx_ol07_b.s", "4 0 4") +
+                           Track("Static", "qx_w_000001_000001_000.s", "6 0 6") +
+                           Track("Static", "qx_ol07_a.s", "9 0 9")));
+  // Not written to world_neu: the listed shape lacks its wire for that, the
+  // road for being a road.
+  dir.Write("world_original/w-000001+000002.w",
+            e2e::WorldFile(head + Track("TrackObj", "a.s", "1 0 1") + Track("TrackObj", "road.s", "2 0 2")));
+  dir.Write("gleisliste.txt", "a.s\r\nb.s");
+  dir.Write("files/gleisliste-counts.txt",
+            "2\ta.s\r\n1\tb.s\r\n1\tRoad.s\tleft out: a road, stands for x.s (TrackShape 3)\r\n");
+  const std::string ol = e2e::Crlf(
+      "1\n2\n3\n4\n5\n6\n7\n8\n9\n"
+      "\r\n?\r\n\r\nFilename     qx_ol07_a\r\n\r\ndraht   0.000000  0.000000   10.000000   0.000000\r\n\r\n"
+      "\r\n?\r\n\r\nFilename     qx_ol07_b\r\n\r\n"
+      "?\r\n\r\nFilename        qx_w_000001_000001_000\r\n\r\nDraht    0.0   0.0    5.0     0.0\r\n\r\n");
+  olchain::Coverage coverage =
+      olchain::ReadCoverage(dir.root(), {"w-000001+000001.w", "w-000001+000002.w", "../outside.w"},
+                            std::filesystem::file_time_type::min(), ol);
+  EXPECT_EQ(6, coverage.track_objects);
+  EXPECT_EQ(1, coverage.track_wired);
+  EXPECT_EQ((olchain::CauseCounts{{"not in gleisliste.txt", 1},
+                                  {"a road", 2},
+                                  {"a shape without wire geometry", 1},
+                                  {"world file not written to world_neu", 1}}),
+            coverage.track_causes);
+  EXPECT_EQ(2, coverage.dynamic_tracks);
+  EXPECT_EQ(1, coverage.dynamic_wired);
+  EXPECT_EQ((olchain::CauseCounts{{"a shape without wire geometry", 1}}), coverage.dynamic_causes);
+
+  // Without the overhead line data no wire object carries wire.
+  coverage = olchain::ReadCoverage(dir.root(), {"w-000001+000001.w"}, std::filesystem::file_time_type::min(), "");
+  EXPECT_EQ(0, coverage.track_wired);
+  EXPECT_EQ(0, coverage.dynamic_wired);
+}
+
+void PaddedRow(const std::string& label, const std::string& value, std::string* out) {
+  *out += "[" + label + "]" + value + "\n";
+}
+
+TEST(AddCoverageRows, CausesUnderTheirRow) {
+  olchain::Coverage coverage;
+  coverage.track_objects = 12;
+  coverage.track_wired = 7;
+  coverage.track_causes = {{"a road", 3}, {"named with a folder", 2}};
+  coverage.dynamic_tracks = 4;
+  coverage.dynamic_wired = 4;
+  std::string out;
+  olchain::AddCoverageRows(coverage, PaddedRow, &out);
+  EXPECT_EQ("[track objects with wire:]7 of 12\n"
+            "    a road: 3\n"
+            "    named with a folder: 2\n"
+            "[dynamic tracks with wire:]4 of 4\n",
+            out);
+}
+
+}  // namespace
