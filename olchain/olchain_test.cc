@@ -929,10 +929,9 @@ TEST(OlchainInit, TakesEveryTrackSectionFileGiven) {
 namespace {
 
 TEST(OlchainInit, OnTheSampleListsItsTrackAndNotTheRoad) {
-  e2e::WorkDir dir;
-  const std::string sample = OLCHAIN_SAMPLE_DIR;
-  e2e::RunResult r = e2e::Run(dir, "olchain", {"init", "work", "--world", sample + "/world_original", "--tsection",
-                                               sample + "/files/mytsection.dat"});
+  SampleRoute dir;
+  e2e::RunResult r = e2e::Run(dir, "olchain", {"init", "work", "--world", dir.Path("world_original"), "--tsection",
+                                               dir.Path("files/mytsection.dat")});
   EXPECT_EQ(0, r.exit_code) << r.err;
   EXPECT_EQ("gerade_10m.s\r\nbogen_r500_links.s\r\nbogen_r500_rechts.s\r\ngerade_50m.s\r\ngerade_60m.s\r\n"
             "gleisfeld_12.s\r\nuebergang.s\r\nweiche_r300.s\r\n",
