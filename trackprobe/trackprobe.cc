@@ -35,6 +35,7 @@ using workfolder::kCantCreate;
 using workfolder::kCantOpen;
 using workfolder::kCantWrite;
 const char kTool[] = "Trackprobe";
+const char kNotRegular[] = "ERROR Trackprobe: %s is not a regular file\n";
 // Standard output.
 const char kTooLarge[] = "ERROR Trackprobe: %s holds %lld bytes, more than the %lld that can be held\n";
 const char kTooFewBaseValues[] =
@@ -95,11 +96,25 @@ const char kSupplementPair[] = "?\t%s\t%s\n";
 
 void Pause() { platform::RunCommand("pause"); }
 
-/// False, after a message, when the input `path` is too large to hold.
-bool FitsInMemory(const char* path, const char* name) {
+/// False, after a message, when the input `path` is no regular file (a
+/// read of a device or a FIFO may never end) or too large to hold.
+bool MayRead(const char* path, const char* name) {
+  if (platform::IsSpecialFile(path)) {
+    fprintf(stderr, kNotRegular, name);
+    return false;
+  }
   long long size = platform::FileSize(path);
   if (size <= kMaxInputBytes) return true;
   printf(kTooLarge, name, size, kMaxInputBytes);
+  return false;
+}
+
+/// False, after a message, when the output `path` is no regular file: a
+/// file written there would replace a device, or wait on a FIFO.
+bool MayWrite(const char* path) {
+  const std::string refused = platform::OutputRefusal(path);
+  if (refused.empty()) return true;
+  fprintf(stderr, "ERROR %s: %s\n", kTool, refused.c_str());
   return false;
 }
 
@@ -172,13 +187,13 @@ void TakeShapeTable(const LineTable& list, Inputs* in) {
 /// checked before the copy is written, so that a fault there leaves every
 /// file as it was. False, after a message, when the run can't go on.
 bool LoadInputs(Inputs* in) {
-  if (!FitsInMemory(kListPath, kListName)) return false;
+  if (!MayRead(kListPath, kListName)) return false;
   FILE* list = platform::OpenFile(kListPath, "rb");
   if (!list) {
     fprintf(stderr, kCantOpen, kListName);
     return false;
   }
-  if (!FitsInMemory(kBasePath, kBasePath)) {
+  if (!MayRead(kBasePath, kBasePath)) {
     fclose(list);
     return false;
   }
@@ -195,6 +210,10 @@ bool LoadInputs(Inputs* in) {
     return false;
   }
 
+  if (!MayWrite(kListCopyPath)) {
+    fclose(list);
+    return false;
+  }
   text::TextWriter copy;
   bool copied = copy.Open(kListCopyPath);
   if (copied) CopyShapeList(list, &copy);
@@ -204,7 +223,7 @@ bool LoadInputs(Inputs* in) {
     return false;
   }
 
-  if (!FitsInMemory(kSectionPath, kSectionName)) return false;
+  if (!MayRead(kSectionPath, kSectionName)) return false;
   FILE* sections = platform::OpenFile(kSectionPath, "rb");
   if (!sections) {
     fprintf(stderr, kCantOpen, kSectionName);
@@ -327,6 +346,7 @@ void WriteShapeRecord(const Inputs& in, const ShapeEntry& shape, text::TextWrite
 /// wire list can't be created; a failed write is reported and the run
 /// goes on.
 bool WriteWireList(const Inputs& in) {
+  if (!MayWrite(kWireListPath)) return false;
   text::TextWriter wire_list;
   if (!wire_list.Open(kWireListPath)) {
     fprintf(stderr, kCantCreate, kTool, kWireListPath);
@@ -338,6 +358,7 @@ bool WriteWireList(const Inputs& in) {
 }
 
 void WriteSupplementList(const std::vector<ShapeEntry>& shapes) {
+  if (!MayWrite(kSupplementPath)) return;
   text::TextWriter list;
   if (!list.Open(kSupplementPath)) {
     fprintf(stderr, kCantCreate, kTool, kSupplementPath);

@@ -306,6 +306,58 @@ TEST(Trackprobe, InputThatCantBeOpenedEndsTheRunEarly) {
   }
 }
 
+// An input or output that is no regular file (a FIFO, a link to a device)
+// is never opened: a read of it may never end, a file written there would
+// replace the node. An input so refused ends the run as a missing one; an
+// output as one that can't be created.
+TEST(Trackprobe, RefusesInputsAndOutputsThatAreNoRegularFiles) {
+  using e2e::Node;
+  struct Case {
+    std::string file;
+    Node node;
+    std::string err;
+    bool copy_written, lists_written;
+  } cases[] = {
+      {"gleisliste.txt", Node::kFifo, "ERROR Trackprobe: gleisliste.txt is not a regular file\n", false, false},
+      {"basisdaten_ol.txt", Node::kNullLink, "ERROR Trackprobe: basisdaten_ol.txt is not a regular file\n",
+       false, false},
+      {"files/mytsection.dat", Node::kFifo, "ERROR Trackprobe: mytsection.dat is not a regular file\n", true,
+       false},
+      {"files/mytsection.dat", Node::kNullLink, "ERROR Trackprobe: mytsection.dat is not a regular file\n",
+       true, false},
+      {"files/gleisliste.txt", Node::kNullLink,
+       "ERROR Trackprobe: files//gleisliste.txt is not a regular file\n", false, false},
+      {"files/auto_ol.txt", Node::kFifo, "ERROR Trackprobe: files//auto_ol.txt is not a regular file\n", true,
+       false},
+      {"files/ergaentzen.txt", Node::kFifo, "ERROR Trackprobe: files\\ergaentzen.txt is not a regular file\n",
+       true, true},
+  };
+  for (const Case& c : cases) {
+    Route route("track1.s\n");
+    for (const char* file : {"files/gleisliste.txt", "files/auto_ol.txt", "files/ergaentzen.txt"}) {
+      if (file != c.file) route.Write(file, "old");
+    }
+    std::filesystem::remove(route.Path(c.file));
+    if (!e2e::MakeNode(route, c.file, c.node)) {
+      GTEST_SKIP() << "no such node here";
+    }
+    e2e::RunResult r = route.Run();
+    EXPECT_EQ(0, r.exit_code) << c.file;
+    EXPECT_EQ(c.err, r.err) << c.file;
+    EXPECT_FALSE(std::filesystem::is_regular_file(route.Path(c.file))) << c.file << " is left as it was";
+    if (c.file != "files/gleisliste.txt") {
+      EXPECT_EQ(c.copy_written ? "track1.s\r\n" : "old", route.Read("files/gleisliste.txt")) << c.file;
+    }
+    if (c.file != "files/auto_ol.txt") {
+      EXPECT_EQ(c.lists_written ? RecordHead("qx_ol05_track1") + kStraight25 : "old", route.WireList())
+          << c.file;
+    }
+    if (c.file != "files/ergaentzen.txt") {
+      EXPECT_EQ("old", route.SupplementList()) << c.file;
+    }
+  }
+}
+
 TEST(Trackprobe, UnusableBaseDataEndsTheRunBeforeAnyOutput) {
   struct Case {
     std::string base, message;
