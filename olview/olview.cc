@@ -15,6 +15,7 @@
 #include <set>
 #include <string>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "olview/input.h"
@@ -98,7 +99,7 @@ olview::FileState ReadWorldFile(const std::string& path, olview::WorldFile* file
     fprintf(stderr, "%s\n", olview::TooLargeMessage(path, size, olview::kMaxInputBytes).c_str());
     return olview::FileState::kTooLarge;
   }
-  *file = olview::ParseWorldFile(bytes);
+  *file = olview::ParseWorldFile(std::move(bytes));
   return olview::FileState::kRead;
 }
 
@@ -150,16 +151,16 @@ int Run(const std::string& folder) {
   const olview::TrackShapeFiles files = true_lines.files;
   true_lines = olview::TrueLines();
 
-  std::vector<olview::WorldInput> worlds;
+  // One world file at a time: the plan keeps what it draws, not the files.
+  olview::PlanBuilder builder(data, shapes, files);
   for (const std::string& name : WorldFileNames(folder)) {
     olview::WorldInput world;
     world.name = name;
     world.original_state = ReadWorldFile(InFolder(folder, kOriginalFolder) + "//" + name, &world.original);
     world.neu_state = ReadWorldFile(InFolder(folder, kNeuFolder) + "//" + name, &world.neu);
-    worlds.push_back(std::move(world));
+    builder.Add(world);
   }
-  olview::Plan plan = olview::BuildPlan(worlds, data, shapes, files);
-  worlds.clear();
+  olview::Plan plan = builder.Finish();
   const std::string plan_path = InFolder(folder, kPlanPath);
   if (!WritePage(plan_path, olview::PlanPage(plan, source))) {
     fprintf(stderr, workfolder::kCantWrite, kTool, plan_path.c_str());

@@ -1,21 +1,20 @@
 #include "olview/plan.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstdio>
-#include <map>
-#include <unordered_map>
 
 #include "text/chars.h"
+#include "tsection/walk.h"
 
 namespace olview {
 namespace {
 
-std::string Folded(const std::string& text) {
-  std::string folded = text;
-  for (char& c : folded) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return folded;
+using text::StartsWith;
+
+std::string Folded(std::string text) {
+  for (char& c : text) c = text::Fold(c);
+  return text;
 }
 
 std::string WithoutTrailingBlanks(std::string text) {
@@ -23,19 +22,27 @@ std::string WithoutTrailingBlanks(std::string text) {
   return text;
 }
 
-using text::StartsWith;
+/// Two wire objects of a shape this near, in each coordinate, with the
+/// same direction, are one placed twice.
+const double kTwiceDistance = 0.01;
+
+const char* const kCauseTexts[kNoWireCauseCount] = {
+    "not in gleisliste.txt", "a road", "not in the track-section files", "named with a folder",
+    "a shape without wire geometry", "world file not written to world_neu"};
 
 /// The record name of a wire shape: up to its first ".".
 std::string RecordNameOf(const std::string& shape) { return shape.substr(0, shape.find('.')); }
 
-/// The number NNN of a dynamic track's wire shape "qx_w_XXXXXX_ZZZZZZ_NNN.s";
-/// -1 when the name has another form.
+/// The number of a dynamic track's wire shape "qx_w_XXXXXX_ZZZZZZ_NNN.s":
+/// every digit between the last "_" and the ".", three up to 999 and as
+/// many as it takes beyond; -1 when the name has another form.
 int DynNumberOf(const std::string& shape) {
   size_t dot = shape.find('.');
-  if (dot == std::string::npos || dot < 4 || shape[dot - 4] != '_') return -1;
+  size_t bar = shape.rfind('_', dot);
+  if (dot == std::string::npos || bar == std::string::npos || dot - bar < 4 || dot - bar > 10) return -1;
   int number = 0;
-  for (size_t i = dot - 3; i < dot; ++i) {
-    if (shape[i] < '0' || shape[i] > '9') return -1;
+  for (size_t i = bar + 1; i < dot; ++i) {
+    if (!text::IsDigit(shape[i])) return -1;
     number = number * 10 + (shape[i] - '0');
   }
   return number;
@@ -72,8 +79,8 @@ PlanPoint LocalOf(const Point& p, RecordKind kind) {
 /// The largest distance of the record's segments, placed by `wire`, from
 /// `track` placed by `at`; -1 when there is nothing to measure, infinite
 /// when there is wire but no piece of track.
-double Measure(const WireRecord& record, const std::vector<TrueTrack>& track, const Placement* wire,
-               const Placement* at) {
+double LargestOf(const WireRecord& record, const std::vector<TrueTrack>& track, const Placement* wire,
+                 const Placement* at) {
   if (record.segments.empty()) return -1;
   bool any_piece = false;
   for (const TrueTrack& t : track) any_piece = any_piece || !t.empty();
@@ -90,286 +97,448 @@ double Measure(const WireRecord& record, const std::vector<TrueTrack>& track, co
   return largest;
 }
 
+/// The shape name of a shape line "\tFileName ( NAME )", quotes removed.
+std::string ShapeNameOf(std::string_view line) {
+  size_t open = line.find('(');
+  if (open == std::string_view::npos) return "";
+  size_t start = line.find_first_not_of(" \t\"", open + 1);
+  if (start == std::string_view::npos) return "";
+  size_t end = line.find_first_of(" \t\")", start);
+  return std::string(line.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
+}
+
+/// Every "TrackShape ( N" record's shape line, by N: the first record of a
+/// number, as a scan from the first line finds it.
+std::unordered_map<int, int> ShapesByNumber(const tsection::LineTable& lines) {
+  std::unordered_map<int, int> shapes;
+  int number = -1;
+  for (int i = 0; i < lines.count(); ++i) {
+    std::string_view line = lines.Line(i);
+    if (line.size() > 10 && text::EqualsNoCase(line.substr(0, 10), "TrackShape") && text::Fold(line[10]) != 's') {
+      size_t open = line.find('(');
+      number = -1;
+      if (open != std::string_view::npos) {
+        std::string digits(line.substr(open + 1, 12));
+        char* end = nullptr;
+        long n = strtol(digits.c_str(), &end, 10);
+        if (end != digits.c_str() && n >= 0 && n < 1000000000) number = static_cast<int>(n);
+      }
+    } else if (!line.empty() && line[0] == ')') {
+      number = -1;
+    } else if (number >= 0 && tsection::IsShapeLine(line)) {
+      shapes.emplace(number, i);
+      number = -1;
+    }
+  }
+  return shapes;
+}
+
+/// Whether the shape record of the shape line `shape_line` holds a
+/// RoadShape line before its closing ")".
+bool IsRoad(const tsection::LineTable& lines, int shape_line) {
+  for (int i = shape_line + 1; i < lines.count(); ++i) {
+    std::string_view line = lines.Line(i);
+    if (!line.empty() && (line[0] == ')' || tsection::IsShapeLine(line))) return false;
+    size_t start = line.find_first_not_of(" \t");
+    if (start != std::string_view::npos && StartsWith(line.substr(start), "RoadShape")) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
-Plan BuildPlan(const std::vector<WorldInput>& worlds, const OverheadLineData& data, const TrackShapes& shapes,
-               TrackShapeFiles files) {
-  Plan plan;
-  plan.sections_known = files == TrackShapeFiles::kBoth;
-  plan.records = static_cast<int>(data.records.size());
-  plan.data = &data;
+const char* CauseText(NoWireCause cause) { return kCauseTexts[static_cast<int>(cause)]; }
 
-  // Shapes: the list's lines first, so that a listed shape no object
-  // places has its row.
-  std::unordered_map<std::string, int> shape_index;
-  std::unordered_map<std::string, bool> listed;
+PlanBuilder::PlanBuilder(const OverheadLineData& data, const TrackShapes& shapes, TrackShapeFiles files,
+                         int max_kept)
+    : data_(data), shapes_(shapes), max_kept_(max_kept) {
+  plan_.sections_known = files == TrackShapeFiles::kBoth;
+  plan_.records = static_cast<int>(data.records.size());
+  plan_.data = &data;
+  if (plan_.sections_known) shape_by_number_ = ShapesByNumber(shapes.sections);
+  // The list's lines first, so that a listed shape no object places has
+  // its row.
   for (const std::string& name : shapes.names) {
     std::string trimmed = WithoutTrailingBlanks(name);
-    if (!trimmed.empty()) listed[Folded(trimmed)] = true;
+    if (!trimmed.empty()) listed_.insert(Folded(trimmed));
   }
-  auto shape_of = [&](const std::string& name) -> int {
-    std::string key = Folded(name);
-    auto found = shape_index.find(key);
-    if (found != shape_index.end()) return found->second;
+  for (const std::string& name : shapes.names) {
+    std::string trimmed = WithoutTrailingBlanks(name);
+    if (!trimmed.empty()) ShapeOf(trimmed, -1);
+  }
+  for (size_t i = 0; i < data.records.size(); ++i) record_index_.emplace(data.records[i].name, static_cast<int>(i));
+  record_used_.assign(data.records.size(), false);
+}
+
+int PlanBuilder::ShapeOf(const std::string& name, int section_idx) {
+  std::string key = Folded(name);
+  auto found = shape_index_.find(key);
+  int index = found == shape_index_.end() ? -1 : found->second;
+  if (index < 0) {
     ShapeRow row;
     row.name = name;
-    row.listed = listed.count(key) > 0;
-    if (plan.sections_known) {
-      int shape_line = shapes.lookups.FindShape(name);
-      row.known = shape_line >= 0;
-      int path_count = 0;
-      const tsection::LineTable& sections = shapes.sections;
-      auto find = [&](int number) {
-        int head = shapes.lookups.FindSection(number);
-        if (head < 0) return tsection::SectionData{};
-        return tsection::SectionDataAt(sections, head);
-      };
-      if (row.known && tsection::ReadPathCount(sections.Line(shape_line + 1), &path_count)) {
-        tsection::ForEachShapePath(sections, shapes.lookups, shape_line, path_count,
-                                   [&](int, const tsection::PathRecord& path) {
-                                     row.paths.push_back(WalkShapePath(path, find));
-                                   });
-      }
-    }
-    plan.shapes.push_back(row);
-    shape_index[key] = static_cast<int>(plan.shapes.size()) - 1;
-    return shape_index[key];
-  };
-  for (const std::string& name : shapes.names) {
-    std::string trimmed = WithoutTrailingBlanks(name);
-    if (!trimmed.empty()) shape_of(trimmed);
+    row.listed = listed_.count(key) > 0;
+    row.with_folder = name.find_first_of("/\\") != std::string::npos;
+    if (plan_.sections_known) WalkShape(shapes_.lookups.FindShape(name), &row);
+    plan_.shapes.push_back(row);
+    index = shape_index_[key] = static_cast<int>(plan_.shapes.size()) - 1;
   }
+  // A name the track-section files lack stands for the shape its
+  // SectionIdx names, unless it holds a folder.
+  ShapeRow& row = plan_.shapes[index];
+  if (plan_.sections_known && !row.known && !row.with_folder && section_idx >= 0) {
+    auto by_number = shape_by_number_.find(section_idx);
+    if (by_number != shape_by_number_.end()) {
+      row.stands_for = ShapeNameOf(shapes_.sections.Line(by_number->second));
+      WalkShape(by_number->second, &row);
+    }
+  }
+  return index;
+}
 
-  std::unordered_map<std::string, int> record_index;
-  for (size_t i = 0; i < data.records.size(); ++i) record_index.emplace(data.records[i].name, static_cast<int>(i));
-  std::vector<bool> record_used(data.records.size(), false);
-  // Distances of a record from its shape's own true line, for wire objects
-  // standing exactly where their track object stands.
-  std::map<std::pair<int, int>, double> measured;
+void PlanBuilder::WalkShape(int shape_line, ShapeRow* row) {
+  if (shape_line < 0) return;
+  const tsection::LineTable& lines = shapes_.sections;
+  row->known = true;
+  row->road = IsRoad(lines, shape_line);
+  auto find = [&](int number) {
+    int head = shapes_.lookups.FindSection(number);
+    if (head < 0) return tsection::SectionData{};
+    return tsection::SectionDataAt(lines, head);
+  };
+  int path_count = 0;
+  if (!tsection::ReadPathCount(lines.Line(shape_line + 1), &path_count)) return;
+  tsection::ForEachShapePath(lines, shapes_.lookups, shape_line, path_count,
+                             [&](int, const tsection::PathRecord& path) {
+                               row->paths.push_back(WalkShapePath(path, find));
+                             });
+}
 
-  int files_left_out = 0, far_away = 0;
-  for (size_t f = 0; f < worlds.size(); ++f) {
-    const WorldInput& world = worlds[f];
-    const int file = static_cast<int>(plan.files.size());
-    plan.files.push_back(world.name);
-    plan.wire_read.push_back(world.neu_state == FileState::kRead);
-    int tile_x = 0, tile_z = 0;
-    if (!TileOfWorldFile(world.name, &tile_x, &tile_z)) {
-      plan.left_out.push_back("world file " + world.name + ": its name gives no tile, so it is not drawn");
-      ++files_left_out;
+void PlanBuilder::AddFault(FaultKind kind, const std::string& file, const WireItem& wire,
+                           const std::string& detail) {
+  Fault entry;
+  entry.kind = kind;
+  entry.file = file;
+  entry.uid = wire.uid;
+  entry.shape = wire.shape;
+  entry.detail = detail;
+  entry.placed = wire.place != PlaceState::kNoPosition;
+  entry.at = wire.origin;
+  plan_.faults.push_back(entry);
+}
+
+void PlanBuilder::Add(const WorldInput& world) {
+  const int file = static_cast<int>(plan_.files.size());
+  plan_.files.push_back(world.name);
+  plan_.wire_read.push_back(world.neu_state == FileState::kRead);
+  int tile_x = 0, tile_z = 0;
+  if (!TileOfWorldFile(world.name, &tile_x, &tile_z)) {
+    plan_.left_out.push_back("world file " + world.name + ": its name gives no tile, so it is not drawn");
+    ++files_left_out_;
+    return;
+  }
+  if (world.original_state != FileState::kRead) {
+    plan_.left_out.push_back("world_original/" + world.name +
+                             (world.original_state == FileState::kMissing ? ": can't be read" : ": too large to read") +
+                             "; its track is not drawn");
+  }
+  if (world.neu_state != FileState::kRead) {
+    plan_.left_out.push_back("world_neu/" + world.name +
+                             (world.neu_state == FileState::kMissing ? ": can't be read" : ": too large to read") +
+                             "; its wire objects are not drawn");
+  }
+  const size_t first_track = plan_.tracks.size(), first_dyn = plan_.dyns.size(), first_wire = plan_.wires.size();
+  at_lines_.clear();
+  file_dyns_.clear();
+  if (world.original_state == FileState::kRead) AddTrackItems(world, file, tile_x, tile_z);
+  if (world.neu_state == FileState::kRead) {
+    AddWireItems(world, file, tile_x, tile_z);
+    FindTwice(world, first_wire);
+  }
+  CountFile(file, first_track, first_dyn, first_wire);
+  // The lines that matched wire to track are needed no more.
+  for (size_t i = first_dyn; i < plan_.dyns.size(); ++i) {
+    plan_.dyns[i].position_line = std::string();
+    plan_.dyns[i].direction_line = std::string();
+  }
+  const size_t kept = first_track + first_dyn + first_wire;
+  const size_t added = plan_.tracks.size() + plan_.dyns.size() + plan_.wires.size() - kept;
+  if (kept + added > static_cast<size_t>(max_kept_)) {
+    plan_.not_kept += static_cast<int>(added);
+    plan_.tracks.resize(first_track);
+    plan_.dyns.resize(first_dyn);
+    plan_.wires.resize(first_wire);
+  }
+}
+
+void PlanBuilder::AddTrackItems(const WorldInput& world, int file, int tile_x, int tile_z) {
+  for (const WorldObject& object : world.original.objects) {
+    if (object.kind == "Dyntrack") {
+      DynItem dyn;
+      dyn.file = file;
+      dyn.uid = object.uid;
+      dyn.number = static_cast<int>(file_dyns_.size());
+      dyn.place = PlaceOf(object, tile_x, tile_z, &dyn.placement, &dyn.origin, &far_away_);
+      dyn.position_line = object.position_line;
+      dyn.direction_line = object.direction_line;
+      dyn.track = WalkDynTrack(object.sections, &dyn.unusable);
+      if (dyn.unusable) {
+        plan_.left_out.push_back("world_original/" + world.name + ", dynamic track " + std::to_string(dyn.number) +
+                                 " (UiD " + std::to_string(dyn.uid) + "): " + std::to_string(dyn.unusable) +
+                                 " used sections of numbers that are not finite, not drawn");
+      }
+      file_dyns_.push_back(static_cast<int>(plan_.dyns.size()));
+      plan_.dyns.push_back(std::move(dyn));
       continue;
     }
-    if (world.original_state != FileState::kRead) {
-      plan.left_out.push_back("world_original/" + world.name +
-                              (world.original_state == FileState::kMissing ? ": can't be read" : ": too large to read") +
-                              "; its track is not drawn");
-    }
-    if (world.neu_state != FileState::kRead) {
-      plan.left_out.push_back("world_neu/" + world.name +
-                              (world.neu_state == FileState::kMissing ? ": can't be read" : ": too large to read") +
-                              "; its wire objects are not drawn");
-    }
+    if (object.shape.empty() || StartsWith(object.shape, kWirePrefix)) continue;
+    const bool track_obj = object.kind == "TrackObj";
+    if (!track_obj && !listed_.count(Folded(object.shape)) &&
+        !(plan_.sections_known && shapes_.lookups.FindShape(object.shape) >= 0))
+      continue;
+    TrackItem track;
+    track.file = file;
+    track.uid = object.uid;
+    track.track_obj = track_obj;
+    track.shape = ShapeOf(object.shape, track_obj ? object.section_idx : -1);
+    track.place = PlaceOf(object, tile_x, tile_z, &track.placement, &track.origin, &far_away_);
+    ShapeRow& row = plan_.shapes[track.shape];
+    ++row.objects;
+    if (track.place == PlaceState::kMarker) ++row.markers;
+    at_lines_.emplace(object.position_line + "\n" + object.direction_line, static_cast<int>(plan_.tracks.size()));
+    plan_.tracks.push_back(track);
+  }
+}
 
-    // Track objects and dynamic tracks of the original file; the track
-    // objects indexed by their position and direction lines, which the
-    // wire object made for one copies.
-    std::unordered_multimap<std::string, int> at_lines;
-    std::vector<int> file_dyns;
-    if (world.original_state == FileState::kRead) {
-      for (const WorldObject& object : world.original.objects) {
-        if (object.kind == "Dyntrack") {
-          DynItem dyn;
-          dyn.file = file;
-          dyn.uid = object.uid;
-          dyn.number = static_cast<int>(file_dyns.size());
-          dyn.place = PlaceOf(object, tile_x, tile_z, &dyn.placement, &dyn.origin, &far_away);
-          dyn.position_line = object.position_line;
-          dyn.direction_line = object.direction_line;
-          dyn.track = WalkDynTrack(object.sections, &dyn.unusable);
-          if (dyn.unusable) {
-            plan.left_out.push_back("world_original/" + world.name + ", dynamic track " + std::to_string(dyn.number) +
-                                    " (UiD " + std::to_string(dyn.uid) + "): " + std::to_string(dyn.unusable) +
-                                    " used sections of numbers that are not finite, not drawn");
-          }
-          file_dyns.push_back(static_cast<int>(plan.dyns.size()));
-          plan.dyns.push_back(dyn);
-          continue;
-        }
-        if (object.shape.empty() || StartsWith(object.shape, kWirePrefix)) continue;
-        bool is_listed = listed.count(Folded(object.shape)) > 0;
-        bool known = plan.sections_known && shapes.lookups.FindShape(object.shape) >= 0;
-        if (object.kind != "TrackObj" && !is_listed && !known) continue;
-        TrackItem track;
-        track.file = file;
-        track.uid = object.uid;
-        track.shape = shape_of(object.shape);
-        track.place = PlaceOf(object, tile_x, tile_z, &track.placement, &track.origin, &far_away);
-        ShapeRow& row = plan.shapes[track.shape];
-        ++row.objects;
-        if (track.place == PlaceState::kMarker) ++row.markers;
-        at_lines.emplace(object.position_line + "\n" + object.direction_line, static_cast<int>(plan.tracks.size()));
-        plan.tracks.push_back(track);
-      }
+void PlanBuilder::AddWireItems(const WorldInput& world, int file, int tile_x, int tile_z) {
+  for (const WorldObject& object : world.neu.objects) {
+    if (!StartsWith(object.shape, kWirePrefix)) continue;
+    WireItem wire;
+    wire.file = file;
+    wire.uid = object.uid;
+    wire.shape = object.shape;
+    wire.dynamic = StartsWith(object.shape, kDynWirePrefix);
+    wire.place = PlaceOf(object, tile_x, tile_z, &wire.placement, &wire.origin, &far_away_);
+    if (OutsideWorldBlock(world.neu, object)) {
+      AddFault(FaultKind::kOutsideBlock, world.name, wire,
+               "written on line " + std::to_string(object.line) + ", outside the world block");
     }
-
-    if (world.neu_state != FileState::kRead) continue;
-    for (const WorldObject& object : world.neu.objects) {
-      if (!StartsWith(object.shape, kWirePrefix)) continue;
-      WireItem wire;
-      wire.file = file;
-      wire.uid = object.uid;
-      wire.shape = object.shape;
-      wire.dynamic = StartsWith(object.shape, kDynWirePrefix);
-      wire.place = PlaceOf(object, tile_x, tile_z, &wire.placement, &wire.origin, &far_away);
-      auto fault = [&](FaultKind kind, const std::string& detail) {
-        Fault entry;
-        entry.kind = kind;
-        entry.file = world.name;
-        entry.uid = wire.uid;
-        entry.shape = wire.shape;
-        entry.detail = detail;
-        entry.placed = wire.place != PlaceState::kNoPosition;
-        entry.at = wire.origin;
-        plan.faults.push_back(entry);
-      };
-      if (OutsideWorldBlock(world.neu, object))
-        fault(FaultKind::kOutsideBlock, "written on line " + std::to_string(object.line) + ", outside the world block");
-      auto record = record_index.find(RecordNameOf(object.shape));
-      if (record == record_index.end()) {
-        fault(FaultKind::kNoRecord, "no record " + RecordNameOf(object.shape) + " in ol.txt");
-      } else {
-        wire.record = record->second;
-        record_used[record->second] = true;
-      }
-
-      bool same_lines = false;
+    auto record = record_index_.find(RecordNameOf(object.shape));
+    if (record == record_index_.end()) {
+      AddFault(FaultKind::kNoRecord, world.name, wire, "no record " + RecordNameOf(object.shape) + " in ol.txt");
+    } else {
+      wire.record = record->second;
+      record_used_[record->second] = true;
+    }
+    bool same_lines = false;
+    MatchTrack(object, &wire, &same_lines);
+    if (wire.track < 0 && world.original_state == FileState::kRead) {
       if (wire.dynamic) {
         int number = DynNumberOf(object.shape);
-        if (number >= 0 && number < static_cast<int>(file_dyns.size())) {
-          wire.track = file_dyns[number];
-          DynItem& dyn = plan.dyns[wire.track];
-          dyn.wired = true;
-          same_lines = dyn.position_line == object.position_line && dyn.direction_line == object.direction_line;
-        } else if (world.original_state == FileState::kRead) {
-          fault(FaultKind::kNoTrack, "world_original/" + world.name + " has no dynamic track number " +
-                                         std::to_string(number < 0 ? 0 : number) + " (counted from 0)");
-        }
+        AddFault(FaultKind::kNoTrack, world.name, wire,
+                 "world_original/" + world.name + " has no dynamic track number " +
+                     std::to_string(number < 0 ? 0 : number) + " (counted from 0)");
       } else {
-        // The first track object at the same lines, of the shape the wire
-        // name gives if there is one.
-        auto range = at_lines.equal_range(object.position_line + "\n" + object.direction_line);
-        const std::string named = Folded(object.shape.size() > kWirePrefixLength
-                                             ? object.shape.substr(kWirePrefixLength)
-                                             : "");
-        for (auto it = range.first; it != range.second; ++it) {
-          const TrackItem& candidate = plan.tracks[it->second];
-          bool better = wire.track < 0 || (plan.tracks[wire.track].wired && !candidate.wired) ||
-                        (Folded(plan.shapes[candidate.shape].name) == named &&
-                         Folded(plan.shapes[plan.tracks[wire.track].shape].name) != named);
-          if (better) wire.track = it->second;
-        }
-        if (wire.track >= 0) {
-          same_lines = true;
-          TrackItem& track = plan.tracks[wire.track];
-          if (!track.wired) ++plan.shapes[track.shape].wired;
-          track.wired = true;
-        } else if (world.original_state == FileState::kRead) {
-          fault(FaultKind::kNoTrack, "no track object of world_original stands at its position and direction");
-        }
+        AddFault(FaultKind::kNoTrack, world.name, wire,
+                 "no track object of world_original stands at its position and direction");
       }
+    }
+    Measure(&wire, same_lines);
+    if (std::isinf(wire.distance)) {
+      AddFault(FaultKind::kFar, world.name, wire, "wire segments where its track has no piece");
+    } else if (wire.distance > kFarDistance) {
+      char text[96];
+      snprintf(text, sizeof text, "%.3f from its track", wire.distance);
+      AddFault(FaultKind::kFar, world.name, wire, text);
+    }
+    plan_.wires.push_back(wire);
+  }
+}
 
-      // The placement check.
-      if (wire.record >= 0 && wire.track >= 0 && wire.place == PlaceState::kPlaced) {
-        const WireRecord& rec = data.records[wire.record];
-        if (wire.dynamic) {
-          const DynItem& dyn = plan.dyns[wire.track];
-          if (dyn.place == PlaceState::kPlaced) {
-            wire.distance = Measure(rec, {dyn.track}, same_lines ? nullptr : &wire.placement, &dyn.placement);
-          }
-        } else {
-          const TrackItem& track = plan.tracks[wire.track];
-          const ShapeRow& row = plan.shapes[track.shape];
-          if (track.place == PlaceState::kPlaced && row.known && !row.paths.empty()) {
-            auto key = std::make_pair(wire.record, track.shape);
-            auto cached = measured.find(key);
-            if (cached != measured.end()) wire.distance = cached->second;
-            else wire.distance = measured[key] = Measure(rec, row.paths, nullptr, nullptr);
-          }
-        }
+void PlanBuilder::MatchTrack(const WorldObject& object, WireItem* wire, bool* same_lines) {
+  const bool geometry = wire->record >= 0 && !data_.records[wire->record].segments.empty();
+  if (wire->dynamic) {
+    int number = DynNumberOf(object.shape);
+    if (number < 0 || number >= static_cast<int>(file_dyns_.size())) return;
+    wire->track = file_dyns_[number];
+    DynItem& dyn = plan_.dyns[wire->track];
+    dyn.wired = true;
+    dyn.with_geometry = dyn.with_geometry || geometry;
+    *same_lines = dyn.position_line == object.position_line && dyn.direction_line == object.direction_line;
+    return;
+  }
+  // The first track object at the same lines, of the shape the wire name
+  // gives if there is one.
+  auto range = at_lines_.equal_range(object.position_line + "\n" + object.direction_line);
+  const std::string named =
+      Folded(object.shape.size() > kWirePrefixLength ? object.shape.substr(kWirePrefixLength) : "");
+  for (auto it = range.first; it != range.second; ++it) {
+    const TrackItem& candidate = plan_.tracks[it->second];
+    bool better = wire->track < 0 || (plan_.tracks[wire->track].wired && !candidate.wired) ||
+                  (Folded(plan_.shapes[candidate.shape].name) == named &&
+                   Folded(plan_.shapes[plan_.tracks[wire->track].shape].name) != named);
+    if (better) wire->track = it->second;
+  }
+  if (wire->track < 0) return;
+  *same_lines = true;
+  TrackItem& track = plan_.tracks[wire->track];
+  if (!track.wired) ++plan_.shapes[track.shape].wired;
+  track.wired = true;
+  track.with_geometry = track.with_geometry || geometry;
+}
+
+void PlanBuilder::Measure(WireItem* wire, bool same_lines) {
+  if (wire->record >= 0 && wire->track >= 0 && wire->place == PlaceState::kPlaced) {
+    const WireRecord& rec = data_.records[wire->record];
+    if (wire->dynamic) {
+      const DynItem& dyn = plan_.dyns[wire->track];
+      if (dyn.place == PlaceState::kPlaced)
+        wire->distance = LargestOf(rec, {dyn.track}, same_lines ? nullptr : &wire->placement, &dyn.placement);
+    } else {
+      const TrackItem& track = plan_.tracks[wire->track];
+      const ShapeRow& row = plan_.shapes[track.shape];
+      if (track.place == PlaceState::kPlaced && row.known && !row.paths.empty()) {
+        auto key = std::make_pair(wire->record, track.shape);
+        auto cached = measured_.find(key);
+        if (cached != measured_.end()) wire->distance = cached->second;
+        else wire->distance = measured_[key] = LargestOf(rec, row.paths, nullptr, nullptr);
       }
-      if (std::isnan(wire.distance)) wire.distance = -1;
-      if (wire.distance < 0) ++plan.not_measured;
-      else if (wire.distance <= kNearDistance) ++plan.within_near;
-      else if (wire.distance <= kFarDistance) ++plan.within_far;
-      else ++plan.beyond_far;
-      if (std::isinf(wire.distance)) {
-        fault(FaultKind::kFar, "wire segments where its track has no piece");
-      } else if (wire.distance > kFarDistance) {
-        char text[96];
-        snprintf(text, sizeof text, "%.3f from its track", wire.distance);
-        fault(FaultKind::kFar, text);
-      }
-      plan.wires.push_back(wire);
     }
   }
-  if (files_left_out) plan.left_out.push_back(std::to_string(files_left_out) + " world files not drawn");
-  if (far_away) {
-    plan.left_out.push_back(std::to_string(far_away) +
-                            " objects whose Position is not finite or lies more than 10000000000 units from the "
-                            "world's origin: not drawn");
+  if (std::isnan(wire->distance)) wire->distance = -1;
+  if (wire->distance < 0) ++plan_.not_measured;
+  else if (wire->distance <= kNearDistance) ++plan_.within_near;
+  else if (wire->distance <= kFarDistance) ++plan_.within_far;
+  else ++plan_.beyond_far;
+}
+
+void PlanBuilder::FindTwice(const WorldInput& world, size_t first_wire) {
+  // The file's placed wire objects by shape, then along x: a second one
+  // within kTwiceDistance of an earlier one, turned alike, is a fault.
+  std::vector<size_t> order;
+  for (size_t i = first_wire; i < plan_.wires.size(); ++i)
+    if (plan_.wires[i].place == PlaceState::kPlaced) order.push_back(i);
+  auto shape_then_x = [&](size_t a, size_t b) {
+    const WireItem &p = plan_.wires[a], &q = plan_.wires[b];
+    if (p.shape != q.shape) return p.shape < q.shape;
+    return p.origin.x < q.origin.x;
+  };
+  std::stable_sort(order.begin(), order.end(), shape_then_x);
+  for (size_t i = 1; i < order.size(); ++i) {
+    const WireItem& wire = plan_.wires[order[i]];
+    for (size_t j = i; j-- > 0;) {
+      const WireItem& earlier = plan_.wires[order[j]];
+      if (earlier.shape != wire.shape || wire.origin.x - earlier.origin.x > kTwiceDistance) break;
+      if (!wire.placement.NearAndAlike(earlier.placement, kTwiceDistance)) continue;
+      AddFault(FaultKind::kTwice, world.name, wire,
+               "wire placed twice: UiD " + std::to_string(earlier.uid) +
+                   " of the same shape stands within 0.01 with the same direction");
+      break;
+    }
   }
-  if (!plan.sections_known) {
-    plan.left_out.push_back("files//mytsection.dat or the track shape list can't be read: every track object is a "
-                            "marker, and only dynamic track is measured");
+}
+
+void PlanBuilder::CountFile(int file, size_t first_track, size_t first_dyn, size_t first_wire) {
+  PlanCounts& c = plan_.counts;
+  const bool neu_read = plan_.wire_read[file];
+  for (size_t i = first_track; i < plan_.tracks.size(); ++i) {
+    const TrackItem& t = plan_.tracks[i];
+    const ShapeRow& row = plan_.shapes[t.shape];
+    ++c.tracks;
+    c.listed += row.listed;
+    if (t.place == PlaceState::kNoPosition) ++c.no_position;
+    else if (t.place == PlaceState::kMarker) ++c.markers;
+    else if (std::none_of(row.paths.begin(), row.paths.end(), [](const TrueTrack& p) { return !p.empty(); }))
+      ++c.unknown;
+    if (row.listed && !t.wired && neu_read) {
+      Fault gap;
+      gap.kind = FaultKind::kGap;
+      gap.file = plan_.files[file];
+      gap.uid = t.uid;
+      gap.shape = row.name;
+      gap.detail = "an object of a listed track shape without a wire object";
+      gap.placed = t.place != PlaceState::kNoPosition;
+      gap.at = t.origin;
+      plan_.faults.push_back(gap);
+    }
+    if (!t.track_obj) continue;
+    ++c.track_objects.objects;
+    NoWireCause cause = NoWireCause::kNotInSections;
+    if (t.wired && t.with_geometry) ++c.track_objects.wired;
+    else if (row.with_folder) cause = NoWireCause::kWithFolder;
+    else if (row.listed) cause = neu_read ? NoWireCause::kNoGeometry : NoWireCause::kNotWritten;
+    else if (row.road) cause = NoWireCause::kRoad;
+    else if (row.known) cause = NoWireCause::kNotListed;
+    if (!(t.wired && t.with_geometry)) ++c.track_objects.causes[static_cast<int>(cause)];
+  }
+  for (size_t i = first_dyn; i < plan_.dyns.size(); ++i) {
+    const DynItem& d = plan_.dyns[i];
+    ++c.dyns;
+    c.dyn_wired += d.wired;
+    ++c.dyn_tracks.objects;
+    if (d.wired && d.with_geometry) ++c.dyn_tracks.wired;
+    else ++c.dyn_tracks.causes[static_cast<int>(neu_read ? NoWireCause::kNoGeometry : NoWireCause::kNotWritten)];
+    if (d.wired || !neu_read) continue;
+    Fault gap;
+    gap.kind = FaultKind::kGap;
+    gap.file = plan_.files[file];
+    gap.uid = d.uid;
+    gap.shape = "dynamic track " + std::to_string(d.number);
+    gap.detail = "a dynamic track without a wire object";
+    gap.placed = d.place != PlaceState::kNoPosition;
+    gap.at = d.origin;
+    plan_.faults.push_back(gap);
+  }
+  for (size_t i = first_wire; i < plan_.wires.size(); ++i) {
+    ++c.wires;
+    c.wire_dyn += plan_.wires[i].dynamic;
+  }
+}
+
+Plan PlanBuilder::Finish() {
+  if (files_left_out_) plan_.left_out.push_back(std::to_string(files_left_out_) + " world files not drawn");
+  if (far_away_) {
+    plan_.left_out.push_back(std::to_string(far_away_) +
+                             " objects whose Position is not finite or lies more than 10000000000 units from the "
+                             "world's origin: not drawn");
+  }
+  if (plan_.not_kept) {
+    plan_.left_out.push_back(std::to_string(plan_.not_kept) + " objects of the last world files beyond the " +
+                             std::to_string(max_kept_) + " the plan holds: counted, not drawn");
+  }
+  if (!plan_.sections_known) {
+    plan_.left_out.push_back("files//mytsection.dat or the track shape list can't be read: every track object is a "
+                             "marker, and only dynamic track is measured");
   } else {
     int unknown = 0, shapes_unknown = 0;
-    for (const ShapeRow& row : plan.shapes) {
+    for (const ShapeRow& row : plan_.shapes) {
       if (row.known || !row.objects) continue;
       unknown += row.objects;
       ++shapes_unknown;
     }
     if (unknown) {
-      plan.left_out.push_back(std::to_string(unknown) + " track objects of " + std::to_string(shapes_unknown) +
-                              " shapes that are not in files//mytsection.dat: drawn as markers (see the table of "
-                              "track shapes)");
+      plan_.left_out.push_back(std::to_string(unknown) + " track objects of " + std::to_string(shapes_unknown) +
+                               " shapes that are not in files//mytsection.dat: drawn as markers (see the table of "
+                               "track shapes)");
     }
   }
-
-  // Gaps: objects of listed shapes and dynamic tracks that got no wire.
-  for (const TrackItem& track : plan.tracks) {
-    const ShapeRow& row = plan.shapes[track.shape];
-    if (!row.listed || track.wired || worlds[track.file].neu_state != FileState::kRead) continue;
-    Fault gap;
-    gap.kind = FaultKind::kGap;
-    gap.file = plan.files[track.file];
-    gap.uid = track.uid;
-    gap.shape = row.name;
-    gap.detail = "an object of a listed track shape without a wire object";
-    gap.placed = track.place != PlaceState::kNoPosition;
-    gap.at = track.origin;
-    plan.faults.push_back(gap);
-  }
-  for (const DynItem& dyn : plan.dyns) {
-    if (dyn.wired || worlds[dyn.file].neu_state != FileState::kRead) continue;
-    Fault gap;
-    gap.kind = FaultKind::kGap;
-    gap.file = plan.files[dyn.file];
-    gap.uid = dyn.uid;
-    gap.shape = "dynamic track " + std::to_string(dyn.number);
-    gap.detail = "a dynamic track without a wire object";
-    gap.placed = dyn.place != PlaceState::kNoPosition;
-    gap.at = dyn.origin;
-    plan.faults.push_back(gap);
-  }
-  for (size_t i = 0; i < data.records.size(); ++i) {
-    if (record_used[i]) continue;
+  for (size_t i = 0; i < data_.records.size(); ++i) {
+    if (record_used_[i]) continue;
     Fault fault;
     fault.kind = FaultKind::kNoWireObject;
-    fault.shape = data.records[i].name;
-    fault.detail = "a record of ol.txt (line " + std::to_string(data.records[i].line) + ") that no wire object places";
-    plan.faults.push_back(fault);
+    fault.shape = data_.records[i].name;
+    fault.detail = "a record of ol.txt (line " + std::to_string(data_.records[i].line) + ") that no wire object places";
+    plan_.faults.push_back(fault);
   }
-  return plan;
+  for (const Fault& f : plan_.faults) ++plan_.counts.faults[static_cast<int>(f.kind)];
+  return std::move(plan_);
+}
+
+Plan BuildPlan(const std::vector<WorldInput>& worlds, const OverheadLineData& data, const TrackShapes& shapes,
+               TrackShapeFiles files) {
+  PlanBuilder builder(data, shapes, files);
+  for (const WorldInput& world : worlds) builder.Add(world);
+  return builder.Finish();
 }
 
 std::string PlacementCheckLine(const Plan& plan) {
@@ -377,8 +546,8 @@ std::string PlacementCheckLine(const Plan& plan) {
   snprintf(text, sizeof text,
            "%d wire objects: %d within %.1f of their track, %d more within %.1f, %d beyond %.1f, %d not measured; "
            "%d gaps and faults",
-           static_cast<int>(plan.wires.size()), plan.within_near, kNearDistance, plan.within_far, kFarDistance,
-           plan.beyond_far, kFarDistance, plan.not_measured, static_cast<int>(plan.faults.size()));
+           plan.counts.wires, plan.within_near, kNearDistance, plan.within_far, kFarDistance, plan.beyond_far,
+           kFarDistance, plan.not_measured, static_cast<int>(plan.faults.size()));
   return text;
 }
 

@@ -5,7 +5,11 @@
 #ifndef OLCHAIN_OLVIEW_PLAN_H_
 #define OLCHAIN_OLVIEW_PLAN_H_
 
+#include <map>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "olview/oldata.h"
@@ -46,7 +50,9 @@ enum class FaultKind {
   kFar,            ///< a wire object more than kFarDistance from its track
   kOutsideBlock,   ///< a wire object written outside the world block
   kNoTrack,        ///< a wire object without the track object it belongs to
+  kTwice,          ///< a second wire object of a shape where one stands already
 };
+const int kFaultKindCount = 7;
 
 struct Fault {
   FaultKind kind = FaultKind::kGap;
@@ -70,10 +76,12 @@ struct TrackItem {
   int file = 0;
   long long uid = -1;
   int shape = 0;  ///< index into Plan::shapes
+  bool track_obj = false;  ///< a TrackObj (not another kind of a track shape)
   PlaceState place = PlaceState::kNoPosition;
   Placement placement;
   PlanPoint origin;  ///< world position when not kNoPosition
   bool wired = false;
+  bool with_geometry = false;  ///< its wire object's record holds a segment
 };
 
 /// One dynamic track object, in world_original.
@@ -88,6 +96,7 @@ struct DynItem {
   TrueTrack track;  ///< its used sections, in its own frame
   int unusable = 0;  ///< used sections of numbers that are not finite
   bool wired = false;
+  bool with_geometry = false;  ///< its wire object's record holds a segment
 };
 
 /// One wire object of world_neu.
@@ -109,11 +118,46 @@ struct WireItem {
 struct ShapeRow {
   std::string name;   ///< as the first object (or the list) spells it
   bool listed = false;
-  bool known = false;  ///< found in the track-section file
+  bool known = false;  ///< found in the track-section file, by name or SectionIdx
+  /// The track shape it stands for, found by its objects' SectionIdx, when
+  /// its own name is not in the track-section file; empty otherwise.
+  std::string stands_for;
+  bool road = false;        ///< its track-section record holds RoadShape
+  bool with_folder = false; ///< the name holds a folder
   int objects = 0;
   int wired = 0;
   int markers = 0;  ///< objects drawn as markers
   std::vector<TrueTrack> paths;  ///< its true line in its own frame, when known
+};
+
+/// Why a track object or a dynamic track has no wire, in the order the
+/// summaries give them.
+enum class NoWireCause {
+  kNotListed,      ///< a shape of the track-section files that gleisliste.txt lacks
+  kRoad,           ///< a road shape
+  kNotInSections,  ///< a shape that the track-section files lack
+  kWithFolder,     ///< a FileName with a folder in it
+  kNoGeometry,     ///< listed, or dynamic track, yet without wire geometry
+  kNotWritten,     ///< its world file was not read from world_neu
+};
+const int kNoWireCauseCount = 6;
+/// The words of a cause, as olchain's summary gives them too.
+const char* CauseText(NoWireCause cause);
+
+/// How many objects of one kind got wire, and why the others did not.
+struct Coverage {
+  int objects = 0;
+  int wired = 0;  ///< with a wire object whose record holds a segment
+  int causes[kNoWireCauseCount] = {};
+};
+
+/// What the summary counts: every object read, whether kept or not.
+struct PlanCounts {
+  int tracks = 0, listed = 0, markers = 0, unknown = 0, no_position = 0;
+  int dyns = 0, dyn_wired = 0, wires = 0, wire_dyn = 0;
+  int faults[kFaultKindCount] = {};
+  Coverage track_objects;  ///< the TrackObj objects
+  Coverage dyn_tracks;
 };
 
 /// The plan of a working folder.
@@ -127,15 +171,69 @@ struct Plan {
   std::vector<WireItem> wires;
   std::vector<Fault> faults;
   std::vector<std::string> left_out;  ///< what the plan could not draw, said plainly
+  PlanCounts counts;
+  /// Objects read and counted but not kept for the picture, beyond
+  /// kMaxKeptObjects.
+  int not_kept = 0;
   bool sections_known = false;  ///< the track-section file and the list were read
   int within_near = 0, within_far = 0, beyond_far = 0, not_measured = 0;
   int records = 0;
   const OverheadLineData* data = nullptr;  ///< the records, as given to BuildPlan
 };
 
-/// Puts the plan together: track objects and dynamic tracks of
+/// Objects (track, dynamic track and wire) that the plan keeps to draw:
+/// more than its page draws. The objects of the world files beyond are
+/// counted, not kept.
+const int kMaxKeptObjects = 2000000;
+
+/// Puts the plan together one world file at a time, so that only the
+/// objects it draws stay: track objects and dynamic tracks of
 /// `world_original`, wire objects of `world_neu`, their records in `data`,
 /// the true lines from `shapes` (when `files` is kBoth).
+class PlanBuilder {
+ public:
+  PlanBuilder(const OverheadLineData& data, const TrackShapes& shapes, TrackShapeFiles files,
+              int max_kept = kMaxKeptObjects);
+  /// Adds one world file: its objects are matched, measured and counted.
+  void Add(const WorldInput& world);
+  /// The plan, with the records that no wire object places.
+  Plan Finish();
+
+ private:
+  /// The row of the shape `name` (SectionIdx `section_idx`, -1 without),
+  /// made on first sight; -1 for no shape.
+  int ShapeOf(const std::string& name, int section_idx);
+  /// The row knows the shape of the shape line `shape_line` (none when -1):
+  /// whether it is a road, and its paths.
+  void WalkShape(int shape_line, ShapeRow* row);
+  void AddTrackItems(const WorldInput& world, int file, int tile_x, int tile_z);
+  void AddWireItems(const WorldInput& world, int file, int tile_x, int tile_z);
+  void MatchTrack(const WorldObject& object, WireItem* wire, bool* same_lines);
+  void Measure(WireItem* wire, bool same_lines);
+  void FindTwice(const WorldInput& world, size_t first_wire);
+  void CountFile(int file, size_t first_track, size_t first_dyn, size_t first_wire);
+  void AddFault(FaultKind kind, const std::string& file, const WireItem& wire, const std::string& detail);
+
+  const OverheadLineData& data_;
+  const TrackShapes& shapes_;
+  Plan plan_;
+  int max_kept_;
+  std::unordered_map<std::string, int> shape_index_;  ///< folded name to row
+  std::unordered_set<std::string> listed_;            ///< folded names of the list
+  std::unordered_map<int, int> shape_by_number_;      ///< TrackShape number to its shape line
+  std::unordered_map<std::string, int> record_index_;
+  std::vector<bool> record_used_;
+  /// Distances of a record from its shape's own true line, for wire objects
+  /// standing exactly where their track object stands.
+  std::map<std::pair<int, int>, double> measured_;
+  // Of the file being added: its track objects by their position and
+  // direction lines, and its dynamic tracks in order.
+  std::unordered_multimap<std::string, int> at_lines_;
+  std::vector<int> file_dyns_;
+  int files_left_out_ = 0, far_away_ = 0;
+};
+
+/// A PlanBuilder given every world file in turn.
 Plan BuildPlan(const std::vector<WorldInput>& worlds, const OverheadLineData& data,
                const TrackShapes& shapes, TrackShapeFiles files);
 

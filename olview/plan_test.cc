@@ -356,3 +356,213 @@ TEST(Input, ReadsWithinItsCap) {
 
 }  // namespace
 }  // namespace olview
+
+namespace olview {
+namespace {
+
+/// A track-section file in the layout of the standard one: its sections,
+/// then its shapes, each record at column 0 and its lines indented by a
+/// tab; shape 7 a straight of 10, shape 8 a road.
+const char kRealSections[] =
+    "SIMISA@@@@@@@@@@JINX0T0t______\r\n\r\n"
+    "TrackSections ( 1\r\n"
+    "TrackSection ( 1\r\n\tSectionSize ( 1.5 10 )\r\n)\r\n"
+    ")\r\n"
+    "TrackShapes ( 2\r\n"
+    "TrackShape ( 7\r\n\tFileName ( gerade.s )\r\n\tNumPaths ( 1 )\r\n\tSectionIdx ( 1 0 0 0 0 1 )\r\n)\r\n"
+    "TrackShape ( 8\r\n\tFileName ( strasse.s )\r\n\tNumPaths ( 1 )\r\n\tSectionIdx ( 1 0 0 0 0 1 )\r\n"
+    "\tRoadShape ( )\r\n)\r\n"
+    ")\r\n";
+
+std::vector<std::string> TrackObj(int uid, const std::string& shape, int section_idx, const std::string& position) {
+  std::vector<std::string> lines = Object("TrackObj", uid, shape, position);
+  lines.insert(lines.begin() + 3, "\t\tSectionIdx ( " + std::to_string(section_idx) + " )");
+  return lines;
+}
+
+struct RealFixture {
+  e2e::WorkDir dir;
+  TrackShapes shapes;
+  TrackShapeFiles files;
+
+  RealFixture() {
+    dir.Write("mytsection.dat", kRealSections);
+    dir.Write("gleisliste.txt", "gerade.s\r\nDB2f_gerade.s\r\nkurz.s\r\n");
+    files = LoadTrackShapes(dir.Path("mytsection.dat"), {dir.Path("gleisliste.txt")}, &shapes);
+  }
+};
+
+WorldInput World(const std::vector<std::string>& original, const std::vector<std::string>& neu,
+                 const std::string& name = "w+000000+000000.w") {
+  WorldInput world;
+  world.name = name;
+  world.original_state = world.neu_state = FileState::kRead;
+  std::vector<std::string> lines = {"SIMISA@@@@@@@@@@JINX0w0t______", "", "Tr_Worldfile ("};
+  Append(&lines, original);
+  lines.push_back(")");
+  world.original = ParseWorldFile(e2e::Utf16(CrLf(lines)));
+  lines.pop_back();
+  Append(&lines, neu);
+  lines.push_back(")");
+  world.neu = ParseWorldFile(e2e::Utf16(CrLf(lines)));
+  return world;
+}
+
+// A track object is drawn by its name, else by its SectionIdx (its name
+// without a folder), else as a marker; every TrackObj is counted as wired
+// or under the cause of its missing wire.
+TEST(Plan, TrackKnownByItsSectionIdxAndWhyTrackLacksWire) {
+  RealFixture f;
+  ASSERT_EQ(TrackShapeFiles::kBoth, f.files);
+  std::vector<std::string> original;
+  Append(&original, TrackObj(1, "gerade.s", 7, "0 0 0"));          // listed, wired
+  Append(&original, TrackObj(2, "DB2f_gerade.s", 7, "20 0 0"));    // a renamed copy, listed, wired
+  Append(&original, TrackObj(3, "Routes/x/gerade.s", 7, "40 0 0")); // named with a folder
+  Append(&original, TrackObj(4, "strasse.s", 8, "60 0 0"));        // a road
+  Append(&original, TrackObj(5, "anders.s", 7, "80 0 0"));         // unlisted, known by its SectionIdx
+  Append(&original, TrackObj(6, "fremd.s", 99, "100 0 0"));        // in no track-section file
+  Append(&original, TrackObj(7, "kurz.s", 99, "120 0 0"));         // listed, yet unknown: no wire geometry
+  Append(&original, TrackObj(8, "DB2f_gerade.s", 7, "140 0 0"));   // wired, but its record has no segment
+  std::vector<std::string> neu;
+  Append(&neu, Object("Static", 11, "qx_ol05_gerade.s", "0 0 0"));
+  Append(&neu, Object("Static", 12, "qx_ol05_DB2f_gerade.s", "20 0 0"));
+  Append(&neu, Object("Static", 18, "qx_ol05_leer.s", "140 0 0"));
+  OverheadLineData data = ParseOverheadLineData(
+      "1\n2\n3\n4\n5\n6\n7\n8\n9\n?\n\nFilename     qx_ol05_gerade\n\n"
+      "draht   0.000000  0.000000   10.000000   0.000000\n\n?\n\nFilename     qx_ol05_DB2f_gerade\n\n"
+      "draht   0.000000  0.000000   10.000000   0.000000\n\n?\n\nFilename     qx_ol05_leer\n\n");
+  Plan plan = BuildPlan({World(original, neu)}, data, f.shapes, f.files);
+
+  struct Row {
+    const char* name;
+    bool known;
+    const char* stands_for;
+    bool road, drawn;
+  } rows[] = {
+      {"gerade.s", true, "", false, true},         {"DB2f_gerade.s", true, "gerade.s", false, true},
+      {"kurz.s", false, "", false, false},         {"Routes/x/gerade.s", false, "", false, false},
+      {"strasse.s", true, "", true, true},         {"anders.s", true, "gerade.s", false, true},
+      {"fremd.s", false, "", false, false},
+  };
+  ASSERT_EQ(std::size(rows), plan.shapes.size());
+  for (size_t i = 0; i < std::size(rows); ++i) {
+    SCOPED_TRACE(rows[i].name);
+    const ShapeRow& row = plan.shapes[i];
+    EXPECT_EQ(rows[i].name, row.name);
+    EXPECT_EQ(rows[i].known, row.known);
+    EXPECT_EQ(rows[i].stands_for, row.stands_for);
+    EXPECT_EQ(rows[i].road, row.road);
+    EXPECT_EQ(rows[i].drawn, !row.paths.empty() && !row.paths[0].empty());
+  }
+  // Both wire objects of the straight lie on its line.
+  EXPECT_NEAR(0, plan.wires[0].distance, 1e-9);
+  EXPECT_NEAR(0, plan.wires[1].distance, 1e-9);
+
+  const Coverage& c = plan.counts.track_objects;
+  EXPECT_EQ(8, c.objects);
+  EXPECT_EQ(2, c.wired);
+  struct Cause {
+    NoWireCause cause;
+    int count;
+  } causes[] = {{NoWireCause::kNotListed, 1},  {NoWireCause::kRoad, 1},       {NoWireCause::kNotInSections, 1},
+                {NoWireCause::kWithFolder, 1}, {NoWireCause::kNoGeometry, 2}, {NoWireCause::kNotWritten, 0}};
+  for (const Cause& cause : causes)
+    EXPECT_EQ(cause.count, c.causes[static_cast<int>(cause.cause)]) << CauseText(cause.cause);
+
+  std::string page = PlanPage(plan, {".", "files//ol.txt"});
+  for (const std::string& part : {
+           "<tr><th>track objects with wire:</th><td class=\"bad\">2 of 8<ul class=\"causes\">"
+           "<li>not in gleisliste.txt: 1</li><li>a road: 1</li><li>not in the track-section files: 1</li>"
+           "<li>named with a folder: 1</li><li>a shape without wire geometry: 2</li></ul></td></tr>"s,
+           "<tr><th>dynamic tracks with wire:</th><td>0 of 0</td></tr>"s,
+           "<td>DB2f_gerade.s (by its SectionIdx: gerade.s)</td>"s,
+           "<td>strasse.s (a road)</td>"s,
+       }) {
+    EXPECT_NE(std::string::npos, page.find(part)) << part;
+  }
+}
+
+// A second wire object of a shape where one stands already, turned alike,
+// is a fault of a re-run; one a little farther off, or turned, is not.
+TEST(Plan, AWirePlacedTwiceIsAFault) {
+  RealFixture f;
+  std::vector<std::string> original;
+  Append(&original, TrackObj(1, "gerade.s", 7, "0 0 0"));
+  Append(&original, TrackObj(2, "gerade.s", 7, "50 0 0"));
+  Append(&original, TrackObj(3, "gerade.s", 7, "100 0 0"));
+  std::vector<std::string> neu;
+  Append(&neu, Object("Static", 11, "qx_ol05_gerade.s", "0 0 0"));
+  Append(&neu, Object("Static", 12, "qx_ol05_gerade.s", "0.005 0 -0.004"));         // twice
+  Append(&neu, Object("Static", 13, "qx_ol05_gerade.s", "50 0 0"));
+  Append(&neu, Object("Static", 14, "qx_ol05_gerade.s", "50.02 0 0"));              // 0.02 off
+  Append(&neu, Object("Static", 15, "qx_ol05_gerade.s", "100 0 0"));
+  Append(&neu, Object("Static", 16, "qx_ol05_gerade.s", "100 0 0", "QDirection ( 0 0.7071068 0 0.7071068 )"));
+  OverheadLineData data = ParseOverheadLineData(
+      "1\n2\n3\n4\n5\n6\n7\n8\n9\n?\n\nFilename     qx_ol05_gerade\n\n"
+      "draht   0.000000  0.000000   10.000000   0.000000\n\n");
+  Plan plan = BuildPlan({World(original, neu)}, data, f.shapes, f.files);
+  std::vector<const Fault*> twice;
+  for (const Fault& fault : plan.faults)
+    if (fault.kind == FaultKind::kTwice) twice.push_back(&fault);
+  ASSERT_EQ(1u, twice.size());
+  EXPECT_EQ(12, twice[0]->uid);
+  EXPECT_EQ("wire placed twice: UiD 11 of the same shape stands within 0.01 with the same direction",
+            twice[0]->detail);
+  EXPECT_NE(std::string::npos, PlanPage(plan, {".", "files//ol.txt"}).find("placed twice: 1"));
+}
+
+// Beyond 999 dynamic tracks in a file a wire name's number has more than
+// three digits, and is matched whole.
+TEST(Plan, DynamicTrackNumbersBeyond999) {
+  std::vector<std::string> original;
+  for (int i = 0; i < 1002; ++i) Append(&original, DynTrack(i + 1, std::to_string(i) + " 0 0"));
+  std::vector<std::string> neu;
+  Append(&neu, Object("Static", 2001, "qx_w_000000_000000_1001.s", "1001 0 0"));
+  Append(&neu, Object("Static", 2002, "qx_w_000000_000000_100.s", "100 0 0"));
+  Append(&neu, Object("Static", 2003, "qx_w_000000_000000_0007.s", "7 0 0"));
+  Append(&neu, Object("Static", 2004, "qx_w_000000_000000_1002.s", "0 0 0"));
+  OverheadLineData data;
+  Plan plan = BuildPlan({World(original, neu)}, data, TrackShapes(), TrackShapeFiles::kNoSectionFile);
+  ASSERT_EQ(4u, plan.wires.size());
+  EXPECT_EQ(1001, plan.wires[0].track);
+  EXPECT_EQ(100, plan.wires[1].track);
+  EXPECT_EQ(7, plan.wires[2].track);
+  EXPECT_EQ(-1, plan.wires[3].track);
+  bool told = false;
+  for (const Fault& fault : plan.faults)
+    told = told || fault.detail == "world_original/w+000000+000000.w has no dynamic track number 1002 (counted from 0)";
+  EXPECT_TRUE(told);
+  EXPECT_EQ(3, plan.counts.dyn_wired);
+}
+
+// The plan keeps the objects it draws, up to its cap: the world files
+// beyond are counted in every table but not kept.
+TEST(Plan, KeepsWhatItDrawsAndCountsTheRest) {
+  RealFixture f;
+  std::vector<std::string> original;
+  Append(&original, TrackObj(1, "gerade.s", 7, "0 0 0"));
+  Append(&original, TrackObj(2, "gerade.s", 7, "50 0 0"));
+  std::vector<std::string> neu = Object("Static", 11, "qx_ol05_gerade.s", "0 0 0");
+  OverheadLineData data;
+  PlanBuilder builder(data, f.shapes, f.files, 3);
+  builder.Add(World(original, neu, "w+000000+000000.w"));
+  builder.Add(World(original, neu, "w+000001+000000.w"));
+  Plan plan = builder.Finish();
+  EXPECT_EQ(2u, plan.tracks.size());
+  EXPECT_EQ(1u, plan.wires.size());
+  EXPECT_EQ(3, plan.not_kept);
+  EXPECT_EQ(4, plan.counts.tracks);
+  EXPECT_EQ(2, plan.counts.wires);
+  EXPECT_EQ(4, plan.counts.track_objects.objects);
+  EXPECT_EQ(4, plan.shapes[0].objects);
+  EXPECT_EQ(2, plan.shapes[0].wired);
+  int gaps = 0;
+  for (const Fault& fault : plan.faults) gaps += fault.kind == FaultKind::kGap;
+  EXPECT_EQ(2, gaps);  // one in each file
+  EXPECT_NE(std::find(plan.left_out.begin(), plan.left_out.end(),
+                      "3 objects of the last world files beyond the 3 the plan holds: counted, not drawn"),
+            plan.left_out.end());
+}
+
+}  // namespace
+}  // namespace olview

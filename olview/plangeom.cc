@@ -104,6 +104,15 @@ bool TileOfWorldFile(std::string_view name, int* tile_x, int* tile_z) {
   return ReadTileNumber(name, 1, tile_x) && ReadTileNumber(name, 8, tile_z);
 }
 
+bool Placement::NearAndAlike(const Placement& other, double distance) const {
+  for (int i = 0; i < 3; ++i) {
+    if (!(std::fabs(origin_[i] - other.origin_[i]) <= distance)) return false;
+    for (int j = 0; j < 3; ++j)
+      if (!(std::fabs(r_[i][j] - other.r_[i][j]) <= 1e-6)) return false;
+  }
+  return true;
+}
+
 bool Placement::Set(int tile_x, int tile_z, double x, double y, double z, const Quaternion& q) {
   double n = std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w);
   if (!Finite(n) || n == 0 || !Finite(x) || !Finite(y) || !Finite(z)) return false;

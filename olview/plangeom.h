@@ -60,6 +60,9 @@ class Placement {
   PlanPoint FromOther(const Placement& other, const PlanPoint& local) const;
   /// World plan position of the object.
   PlanPoint Origin() const { return {origin_[0], origin_[2]}; }
+  /// True when both stand within `distance` of each other on every axis
+  /// and are turned alike (their turns within 1e-6 in every entry).
+  bool NearAndAlike(const Placement& other, double distance) const;
 
  private:
   double origin_[3] = {0, 0, 0};

@@ -233,12 +233,30 @@ const char* FaultName(FaultKind kind) {
     case FaultKind::kFar: return "off its track";
     case FaultKind::kOutsideBlock: return "outside the world block";
     case FaultKind::kNoTrack: return "no track";
+    case FaultKind::kTwice: return "placed twice";
   }
   return "";
 }
 
-const FaultKind kFaultKinds[] = {FaultKind::kGap, FaultKind::kNoRecord, FaultKind::kNoWireObject,
-                                 FaultKind::kFar, FaultKind::kOutsideBlock, FaultKind::kNoTrack};
+const FaultKind kFaultKinds[kFaultKindCount] = {FaultKind::kGap,    FaultKind::kNoRecord,     FaultKind::kNoWireObject,
+                                                 FaultKind::kFar,    FaultKind::kOutsideBlock, FaultKind::kNoTrack,
+                                                 FaultKind::kTwice};
+
+/// A row of the summary that says how much got wire, as olchain says it:
+/// "LABEL N of M", the causes of the rest under it.
+void AppendCoverage(std::string* out, const char* label, const Coverage& coverage) {
+  Appendf(out, "<tr><th>%s</th><td%s>%d of %d", label, coverage.wired < coverage.objects ? " class=\"bad\"" : "",
+          coverage.wired, coverage.objects);
+  if (coverage.wired < coverage.objects) {
+    *out += "<ul class=\"causes\">";
+    for (int k = 0; k < kNoWireCauseCount; ++k) {
+      if (coverage.causes[k])
+        Appendf(out, "<li>%s: %d</li>", CauseText(static_cast<NoWireCause>(k)), coverage.causes[k]);
+    }
+    *out += "</ul>";
+  }
+  *out += "</td></tr>\n";
+}
 
 std::string UidText(long long uid) { return uid < 0 ? "-" : std::to_string(uid); }
 
@@ -356,22 +374,8 @@ PlanFrame FrameOf(const Plan& plan) {
   return frame;
 }
 
-PlanCounts CountsOf(const Plan& plan, const std::vector<ShapeLines>& shape_lines) {
-  PlanCounts counts;
-  counts.tracks = static_cast<int>(plan.tracks.size());
-  for (const TrackItem& t : plan.tracks) {
-    counts.listed += plan.shapes[t.shape].listed;
-    if (t.place == PlaceState::kNoPosition) ++counts.no_position;
-    else if (t.place == PlaceState::kMarker) ++counts.markers;
-    else if (shape_lines[t.shape].empty()) ++counts.unknown;
-  }
-  for (const DynItem& d : plan.dyns) counts.dyn_wired += d.wired;
-  for (const WireItem& w : plan.wires) counts.wire_dyn += w.dynamic;
-  for (const Fault& f : plan.faults) ++counts.faults[static_cast<int>(f.kind)];
-  return counts;
-}
-
-void AppendSummary(std::string* out, const Plan& plan, const PlanCounts& c) {
+void AppendSummary(std::string* out, const Plan& plan) {
+  const PlanCounts& c = plan.counts;
   *out += "<table class=\"summary\">\n";
   Appendf(out, "<tr><th>world files</th><td>%d</td></tr>\n", static_cast<int>(plan.files.size()));
   Appendf(out,
@@ -380,16 +384,17 @@ void AppendSummary(std::string* out, const Plan& plan, const PlanCounts& c) {
           "position</td></tr>\n",
           c.tracks, c.listed, c.tracks - c.listed, c.tracks - c.markers - c.unknown - c.no_position, c.markers,
           c.unknown, c.no_position);
-  Appendf(out, "<tr><th>dynamic tracks</th><td>%d (%d with a wire object)</td></tr>\n",
-          static_cast<int>(plan.dyns.size()), c.dyn_wired);
+  Appendf(out, "<tr><th>dynamic tracks</th><td>%d (%d with a wire object)</td></tr>\n", c.dyns, c.dyn_wired);
+  AppendCoverage(out, "track objects with wire:", c.track_objects);
+  AppendCoverage(out, "dynamic tracks with wire:", c.dyn_tracks);
   Appendf(out, "<tr><th>wire objects placed</th><td>%d (%d for track shapes, %d for dynamic track)</td></tr>\n",
-          static_cast<int>(plan.wires.size()), static_cast<int>(plan.wires.size()) - c.wire_dyn, c.wire_dyn);
+          c.wires, c.wires - c.wire_dyn, c.wire_dyn);
   Appendf(out, "<tr><th>records in ol.txt</th><td>%d</td></tr>\n", plan.records);
   *out += "<tr><th>placement check</th><td id=\"placement-check\">";
   *out += PlacementCheckLine(plan);
   *out += "</td></tr>\n<tr><th>gaps and faults</th><td";
   *out += plan.faults.empty() ? ">none" : " class=\"bad\">";
-  for (size_t k = 0, shown = 0; k < 6 && !plan.faults.empty(); ++k) {
+  for (size_t k = 0, shown = 0; k < kFaultKindCount && !plan.faults.empty(); ++k) {
     if (!c.faults[k]) continue;
     Appendf(out, "%s%s: %d", shown++ ? ", " : "", FaultName(kFaultKinds[k]), c.faults[k]);
   }
@@ -645,6 +650,12 @@ void AppendShapeTable(std::string* out, const Plan& plan) {
     bool gap = row->listed && row->wired < row->objects;
     *out += gap ? "<tr class=\"bad\"><td>" : "<tr><td>";
     AppendText(out, row->name);
+    if (!row->stands_for.empty()) {
+      *out += " (by its SectionIdx: ";
+      AppendText(out, row->stands_for);
+      *out += ")";
+    }
+    if (row->road) *out += " (a road)";
     Appendf(out,
             "</td><td>%s</td><td>%s</td><td class=\"n\">%d</td><td class=\"n\">%d</td><td class=\"n\">%d</td></tr>\n",
             row->listed ? "yes" : "no", !plan.sections_known ? "?" : row->known ? "yes" : "no", row->objects,
@@ -689,7 +700,7 @@ std::string PlanPage(const Plan& plan, const PageSource& source, const PlanLimit
             "as a page that opens quickly can; the tables count every object.</p>\n",
             budget.objects_left_out, budget.points);
   }
-  AppendSummary(&out, plan, CountsOf(plan, shape_lines));
+  AppendSummary(&out, plan);
   AppendFarthest(&out, plan);
   AppendFaultList(&out, plan, limits.max_faults);
   AppendShapeTable(&out, plan);

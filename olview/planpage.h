@@ -36,15 +36,6 @@ struct PlanFrame {
 /// The frame that holds every placed object of the plan with a margin.
 PlanFrame FrameOf(const Plan& plan);
 
-/// What the summary counts.
-struct PlanCounts {
-  int tracks = 0, listed = 0, markers = 0, unknown = 0, no_position = 0;
-  int dyn_wired = 0, wire_dyn = 0;
-  int faults[6] = {};  ///< per FaultKind
-};
-
-PlanCounts CountsOf(const Plan& plan, const std::vector<ShapeLines>& shape_lines);
-
 /// A tile's numbers over the plan, at a fixed size in px: 11 px high,
 /// kLabelCharWidth px a character at most, their baseline kLabelBaseline
 /// px below the tile's upper edge and kLabelInset px from its left edge.
@@ -86,7 +77,7 @@ struct PointBudget {
 };
 
 /// The parts of the page, in the order they are written.
-void AppendSummary(std::string* out, const Plan& plan, const PlanCounts& counts);
+void AppendSummary(std::string* out, const Plan& plan);
 void AppendFarthest(std::string* out, const Plan& plan);
 void AppendTileGrid(std::string* out, const PlanFrame& frame);
 void AppendTileLabels(std::string* out, const Plan& plan, const PlanFrame& frame);

@@ -3,6 +3,9 @@
 #include <cctype>
 #include <cstdlib>
 #include <string_view>
+#include <utility>
+
+#include "text/lines.h"
 
 #include "text/chars.h"
 
@@ -33,10 +36,11 @@ bool IsObjectStart(std::string_view line, std::string* kind) {
   return true;
 }
 
-/// The numbers after "WORD (" up to ")", at most `most`; how many were read.
+/// The numbers after "WORD (", at most `most`; how many were read. The
+/// line `text` is part of ends in a NUL, which ends the numbers too.
 int ReadNumbers(std::string_view text, double* numbers, int most) {
-  std::string rest(text.substr(text.find('(') + 1));
-  const char* p = rest.c_str();
+  size_t open = text.find('(');
+  const char* p = text.data() + (open == std::string_view::npos ? 0 : open + 1);
   int count = 0;
   while (count < most) {
     char* end = nullptr;
@@ -76,6 +80,9 @@ void ReadObjectLine(std::string_view line, WorldObject* object) {
   } else if (StartsWith(text, "Matrix3x3 (")) {
     object->direction_line = std::string(text);
     object->has_matrix = true;
+  } else if (StartsWith(text, "SectionIdx (") && object->section_idx < 0) {
+    double idx = -1;
+    if (ReadNumbers(text, &idx, 1) == 1 && idx >= 0 && idx < 1e9) object->section_idx = static_cast<int>(idx);
   } else if (StartsWith(text, "SectionCurve")) {
     DynSection section;
     if (ReadDynSection(text, &section)) object->sections.push_back(section);
@@ -84,13 +91,24 @@ void ReadObjectLine(std::string_view line, WorldObject* object) {
 
 }  // namespace
 
-WorldFile ParseWorldFile(const std::string& bytes) {
+WorldFile ParseWorldFile(std::string bytes) {
   WorldFile file;
   size_t from = bytes.size() >= 2 && bytes[0] == '\xFF' && bytes[1] == '\xFE' ? 2 : 0;
-  std::string line;
-  int index = 0;
+  // Every line ends in a NUL, the text after the last LF too.
+  text::LineEnds ends;
+  size_t left = text::DropNulAndCr(&bytes[0] + from, bytes.size() - from, &ends);
+  bytes.resize(from + left);
+  if (ends.empty() ? left > 0 : ends.back() + 1 < left) {
+    ends.push_back(left);
+    bytes.push_back('\0');
+  }
+  const char* const kept = bytes.data() + from;
   bool in_object = false;
-  auto end_line = [&] {
+  size_t start = 0;
+  for (size_t index = 0; index < ends.size(); ++index) {
+    std::string_view line(kept + start, ends[index] - start);
+    start = ends[index] + 1;
+    const int at = static_cast<int>(index);
     std::string kind;
     if (in_object) {
       if (TrimRight(line) == "\t)") in_object = false;
@@ -98,23 +116,14 @@ WorldFile ParseWorldFile(const std::string& bytes) {
     } else if (IsObjectStart(line, &kind)) {
       WorldObject object;
       object.kind = kind;
-      object.line = index;
-      file.objects.push_back(object);
+      object.line = at;
+      file.objects.push_back(std::move(object));
       in_object = true;
     } else if (!line.empty() && IsLetter(line[0]) && TrimRight(line).back() == '(' && file.block_open < 0) {
-      file.block_open = index;
+      file.block_open = at;
     }
-    if (!line.empty() && line[0] == ')') file.block_close = index;
-    line.clear();
-    ++index;
-  };
-  for (size_t i = from; i < bytes.size(); ++i) {
-    char c = bytes[i];
-    if (c == '\0' || c == '\r') continue;
-    if (c == '\n') end_line();
-    else line += c;
+    if (!line.empty() && line[0] == ')') file.block_close = at;
   }
-  if (!line.empty()) end_line();
   return file;
 }
 

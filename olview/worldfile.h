@@ -17,6 +17,7 @@ struct WorldObject {
   int line = 0;           ///< its first line, counted from 0
   long long uid = -1;     ///< -1 without a UiD line
   std::string shape;      ///< the FileName, without quotes; empty without one
+  int section_idx = -1;   ///< the first number of its SectionIdx line; -1 without
   std::string position_line;   ///< the Position line without its indent and trailing blanks
   std::string direction_line;  ///< the QDirection or Matrix3x3 line, likewise
   bool has_position = false;   ///< a Position line of three numbers
@@ -40,7 +41,7 @@ struct WorldFile {
 /// Reads a world file: UTF-16LE text with a byte order mark (whose
 /// characters below U+0100 read as 8-bit text) or 8-bit text; NUL and CR
 /// bytes dropped, LF ends a line, the text after the last LF is a line.
-WorldFile ParseWorldFile(const std::string& bytes);
+WorldFile ParseWorldFile(std::string bytes);
 
 /// True when the object lies outside the file's world block.
 bool OutsideWorldBlock(const WorldFile& file, const WorldObject& object);
