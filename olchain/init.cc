@@ -51,6 +51,8 @@ const char* const kShapeListPath = workfolder::kShapeList;
 const char* const kBaseDataPath = workfolder::kBaseData;
 const std::string kTrackFilePath = workfolder::Shown(workfolder::kTrackSections);
 const char kCountsPath[] = "files/gleisliste-counts.txt";
+/// The names of the wire shapes that the chain places begin with it.
+const char kWirePrefix[] = "qx_";
 /// Names of one cause that init names on the console.
 const size_t kNamesShown = 20;
 
@@ -291,6 +293,11 @@ std::string CountsText(const ShapeList& list) {
 void DropChainObjects(const std::string& bytes, std::string* out, int* removed) {
   *removed = 0;
   const bool utf16 = bytes.compare(0, 2, "\xFF\xFE") == 0;
+  // Most files hold no wire shape name at all: those are taken as they are.
+  if (bytes.find(utf16 ? std::string("q\0x\0_\0", 6) : std::string(kWirePrefix)) == std::string::npos) {
+    if (out) *out = bytes;
+    return;
+  }
   // The file as lines with their line ends: where each starts, and its text.
   std::vector<size_t> starts;
   std::vector<std::string> texts;
@@ -314,7 +321,7 @@ void DropChainObjects(const std::string& bytes, std::string* out, int* removed) 
     size_t end = i + 1;
     bool added = false;
     for (; end < texts.size() && texts[end] != "\t)" && !IsHeaderLine(texts[end]); ++end) {
-      if (IsFileNameLine(texts[end]) && Folded(FileNameOf(texts[end])).compare(0, 3, "qx_") == 0) added = true;
+      if (IsFileNameLine(texts[end]) && FileNameOf(texts[end]).compare(0, 3, kWirePrefix) == 0) added = true;
     }
     if (!added || end == texts.size() || texts[end] != "\t)") continue;
     ++*removed;

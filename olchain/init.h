@@ -72,7 +72,8 @@ ShapeList MakeShapeList(const ShapeUses& uses, const TrackDatabase& db);
 std::string CountsText(const ShapeList& list);
 
 /// `bytes`, a world file in either encoding, without the objects that the
-/// chain added (a Static block whose FileName begins with "qx_"), every
+/// chain added (a Static block whose FileName begins with "qx_", in lower
+/// case as the chain writes it), every
 /// other byte kept; `removed` gets how many went. With `out` null only
 /// counts.
 void DropChainObjects(const std::string& bytes, std::string* out, int* removed);

@@ -97,8 +97,9 @@ TEST(DropChainObjects, RemovesTheStaticObjectsOfWireShapesOnly) {
   const std::string added =
       "\tStatic (\n\t\tUiD ( 3 )\n\t\tFileName ( qx_ol07_a.s )\n\t\tPosition ( 1 2 3 )\n"
       "\t\tQDirection ( 0 0 0 1 )\n\t\tVDbId ( 4294967294 )\n\t\tStaticDetailLevel ( 0 )\n\t)\n"
-      "\tStatic (\n\t\tUiD ( 4 )\n\t\tFileName ( \"QX_W_000001_000002_000.s\" )\n\t)\n";
-  const std::string kept_tail = "\tStatic (\n\t\tUiD ( 5 )\n\t\tFileName ( lampe.s )\n\t)\n)";
+      "\tStatic (\n\t\tUiD ( 4 )\n\t\tFileName ( \"qx_w_000001_000002_000.s\" )\n\t)\n";
+  // The chain's names are in lower case; another name stays.
+  const std::string kept_tail = "\tStatic (\n\t\tUiD ( 5 )\n\t\tFileName ( QX_lampe.s )\n\t)\n)";
   struct Case {
     const char* what;
     std::string (*form)(const std::string&);
