@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
@@ -290,6 +291,94 @@ std::string CountsText(const ShapeList& list) {
   return text;
 }
 
+namespace {
+
+/// A world file as lines: where each starts (with the end of the file
+/// after the last) and its 8-bit text without NUL, CR and LF.
+struct WorldLines {
+  std::vector<size_t> starts;
+  std::vector<std::string> texts;
+};
+
+WorldLines SplitWorldLines(const std::string& bytes, bool utf16) {
+  WorldLines lines;
+  std::string text;
+  const size_t step = utf16 ? 2 : 1;
+  size_t start = 0;
+  for (size_t i = utf16 ? 2 : 0; i < bytes.size(); i += step) {
+    char c = bytes[i];
+    if (c != '\0' && c != '\r' && c != '\n') text += c;
+    bool line_end = c == '\n' && (!utf16 || (i + 1 < bytes.size() && bytes[i + 1] == '\0'));
+    if (line_end || i + step >= bytes.size()) {
+      lines.starts.push_back(start);
+      lines.texts.push_back(text);
+      text.clear();
+      start = std::min(bytes.size(), i + step);
+    }
+  }
+  lines.starts.push_back(bytes.size());
+  return lines;
+}
+
+/// The level of a detail level line ("\tTr_Watermark ( n )"); -1 for any
+/// other line.
+int LevelOf(const std::string& line) {
+  size_t at = line.find_first_not_of(" \t");
+  if (at == std::string::npos || Folded(line.substr(at, 12)) != "tr_watermark") return -1;
+  at = line.find_first_not_of(" \t(", at + 12);
+  if (at == std::string::npos || line[at] < '0' || line[at] > '9') return -1;
+  return std::atoi(line.c_str() + at);
+}
+
+/// The line after the closing line of the object that the chain added at
+/// line `i` (a Static block of a wire shape); 0 when there is none.
+size_t ChainObjectEnd(const std::vector<std::string>& texts, size_t i) {
+  if (!IsHeaderLine(texts[i]) || Folded(NameAt(texts[i], 1)) != "static") return 0;
+  size_t end = i + 1;
+  bool added = false;
+  for (; end < texts.size() && texts[end] != "\t)" && !IsHeaderLine(texts[end]); ++end)
+    if (IsFileNameLine(texts[end]) && FileNameOf(texts[end]).compare(0, 3, kWirePrefix) == 0) added = true;
+  return added && end < texts.size() && texts[end] == "\t)" ? end + 1 : 0;
+}
+
+/// Marks in `drop` the objects that the chain added in the run of its
+/// objects and detail level lines from line `i` on, and the level lines
+/// that only it needed: the store writes them before its objects and
+/// after them, to restore `level`, the level in effect before the run.
+/// Returns the line after the run (`i` when no run starts there); `level`
+/// gets the level in effect after it.
+size_t DropRun(const std::vector<std::string>& texts, size_t i, int* level, std::vector<bool>* drop,
+               int* removed) {
+  size_t at = i;
+  std::vector<size_t> level_lines;
+  int objects = 0;
+  for (;;) {
+    if (at < texts.size() && LevelOf(texts[at]) >= 0) {
+      level_lines.push_back(at++);
+    } else if (size_t end = at < texts.size() ? ChainObjectEnd(texts, at) : 0) {
+      for (size_t k = at; k < end; ++k) (*drop)[k] = true;
+      ++objects;
+      at = end;
+    } else {
+      break;
+    }
+  }
+  // Level lines that no object of the chain follows are the route's own.
+  if (objects == 0) {
+    if (!level_lines.empty()) *level = LevelOf(texts[level_lines.back()]);
+    return level_lines.empty() ? i : level_lines.back() + 1;
+  }
+  *removed += objects;
+  int last = level_lines.empty() ? *level : LevelOf(texts[level_lines.back()]);
+  bool keep_last = last != *level && !(at < texts.size() && texts[at] == ")");
+  for (size_t k = 0; k < level_lines.size(); ++k)
+    if (!(keep_last && k + 1 == level_lines.size())) (*drop)[level_lines[k]] = true;
+  *level = last;
+  return at;
+}
+
+}  // namespace
+
 void DropChainObjects(const std::string& bytes, std::string* out, int* removed) {
   *removed = 0;
   const bool utf16 = bytes.compare(0, 2, "\xFF\xFE") == 0;
@@ -298,40 +387,20 @@ void DropChainObjects(const std::string& bytes, std::string* out, int* removed) 
     if (out) *out = bytes;
     return;
   }
-  // The file as lines with their line ends: where each starts, and its text.
-  std::vector<size_t> starts;
-  std::vector<std::string> texts;
-  std::string text;
-  size_t start = 0;
-  for (size_t i = utf16 ? 2 : 0; i < bytes.size(); i += utf16 ? 2 : 1) {
-    char c = bytes[i];
-    if (c != '\0' && c != '\r' && c != '\n') text += c;
-    bool line_end = c == '\n' && (!utf16 || (i + 1 < bytes.size() && bytes[i + 1] == '\0'));
-    if (line_end || i + (utf16 ? 2 : 1) >= bytes.size()) {
-      starts.push_back(start);
-      texts.push_back(text);
-      text.clear();
-      start = std::min(bytes.size(), i + (utf16 ? 2 : 1));
-    }
+  WorldLines lines = SplitWorldLines(bytes, utf16);
+  std::vector<bool> drop(lines.texts.size(), false);
+  int level = 0;
+  for (size_t i = 0; i < lines.texts.size();) {
+    size_t next = DropRun(lines.texts, i, &level, &drop, removed);
+    i = next > i ? next : i + 1;
   }
-  starts.push_back(bytes.size());
-  size_t kept_from = 0;  // the first byte not yet copied
-  for (size_t i = 0; i < texts.size(); ++i) {
-    if (!IsHeaderLine(texts[i]) || Folded(NameAt(texts[i], 1)) != "static") continue;
-    size_t end = i + 1;
-    bool added = false;
-    for (; end < texts.size() && texts[end] != "\t)" && !IsHeaderLine(texts[end]); ++end) {
-      if (IsFileNameLine(texts[end]) && FileNameOf(texts[end]).compare(0, 3, kWirePrefix) == 0) added = true;
-    }
-    if (!added || end == texts.size() || texts[end] != "\t)") continue;
-    ++*removed;
-    // The first line holds the byte order mark, which stays.
-    size_t from = i == 0 && utf16 ? 2 : starts[i];
-    if (out) out->append(bytes, kept_from, from - kept_from);
-    kept_from = starts[end + 1];
-    i = end;
+  if (!out) return;
+  // The first line holds the byte order mark, which stays.
+  if (utf16) *out = bytes.substr(0, 2);
+  for (size_t k = 0; k < lines.texts.size(); ++k) {
+    size_t from = k == 0 && utf16 ? 2 : lines.starts[k];
+    if (!drop[k]) out->append(bytes, from, lines.starts[k + 1] - from);
   }
-  if (out) out->append(bytes, kept_from, bytes.size() - kept_from);
 }
 
 namespace {

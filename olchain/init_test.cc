@@ -131,3 +131,51 @@ TEST(DropChainObjects, RemovesTheStaticObjectsOfWireShapesOnly) {
 }
 
 }  // namespace
+
+namespace {
+
+// A wire object as the chain adds it.
+std::string Wire(int uid, const std::string& shape) {
+  return "\tStatic (\n\t\tUiD ( " + std::to_string(uid) + " )\n\t\tFileName ( " + shape +
+         " )\n\t\tPosition ( 1 2 3 )\n\t\tQDirection ( 0 0 0 1 )\n\t\tVDbId ( 4294967294 )\n"
+         "\t\tStaticDetailLevel ( 0 )\n\t)\n";
+}
+
+TEST(DropChainObjects, TakesTheDetailLevelLinesThatOnlyTheChainNeeded) {
+  const std::string head = "SIMISA@@@@@@@@@@JINX0w0t______\n\nTr_Worldfile (\n";
+  const std::string lamp = "\tStatic (\n\t\tUiD ( 5 )\n\t\tFileName ( lampe.s )\n\t)\n";
+  struct Case {
+    const char* what;
+    std::string route;  ///< the route's own file
+    std::string run;    ///< the same after a run of the chain
+    int removed;
+  } cases[] = {
+      // The blocks stand before the route's own level line, which stays.
+      {"the route's level line after the blocks", head + lamp + "\tTr_Watermark ( 2 )\n" + lamp + ")",
+       head + lamp + Wire(6, "qx_ol07_a.s") + Wire(7, "qx_ol07_b.s") + "\tTr_Watermark ( 2 )\n" + lamp + ")", 2},
+      // Blocks of level 0 and 3 at the end of a file whose level is 3 there.
+      {"level lines before the blocks, the file's end after them",
+       head + "\tTr_Watermark ( 3 )\n" + lamp + ")",
+       head + "\tTr_Watermark ( 3 )\n" + lamp + "\tTr_Watermark ( 0 )\n" + Wire(6, "qx_ol07_a.s") +
+           "\tTr_Watermark ( 3 )\n" + Wire(7, "qx_ol07_b.s") + ")", 2},
+      // The level restored before the rest of the file.
+      {"a level restored after the blocks",
+       head + "\tTr_Watermark ( 3 )\n" + lamp + lamp + ")",
+       head + "\tTr_Watermark ( 3 )\n" + lamp + Wire(6, "qx_ol07_a.s") + "\tTr_Watermark ( 0 )\n" +
+           Wire(7, "qx_ol07_b.s") + "\tTr_Watermark ( 3 )\n" + lamp + ")", 2},
+      // The restore line, then the route's own level line.
+      {"a restore line before the route's own level line",
+       head + "\tTr_Watermark ( 3 )\n" + lamp + "\tTr_Watermark ( 1 )\n" + lamp + ")",
+       head + "\tTr_Watermark ( 3 )\n" + lamp + "\tTr_Watermark ( 0 )\n" + Wire(6, "qx_ol07_a.s") +
+           "\tTr_Watermark ( 3 )\n\tTr_Watermark ( 1 )\n" + lamp + ")", 1},
+  };
+  for (const Case& c : cases) {
+    std::string out;
+    int removed = -1;
+    olchain::DropChainObjects(e2e::Utf16(e2e::Crlf(c.run)), &out, &removed);
+    EXPECT_EQ(e2e::Utf16(e2e::Crlf(c.route)), out) << c.what;
+    EXPECT_EQ(c.removed, removed) << c.what;
+  }
+}
+
+}  // namespace

@@ -957,3 +957,34 @@ TEST(OlchainInit, OnTheSampleListsItsTrackAndNotTheRoad) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(OlchainInit, ARunOnTheWorldFilesOfAnEarlierRunGivesWhatTheFirstGave) {
+  SampleRoute first;
+  // Detail levels in the file, so that the chain writes level lines too.
+  const std::string name = "w-000100+000200.w";
+  std::string source = SampleRoute::Source("world_8bit/" + name);
+  source.insert(source.find("\tStatic (\r\n\t\tUiD ( 3 )"), "\tTr_Watermark ( 1 )\r\n");
+  first.Write("world_original/" + name, e2e::Utf16(source));
+  ASSERT_EQ(0, e2e::Run(first, "olchain", {"--no-pause"}).exit_code);
+  ASSERT_NE(std::string::npos, first.Read("world_neu/" + name).find(e2e::Utf16("\tTr_Watermark ( 0 )\r\n").substr(2)));
+  // The builder copies world_neu into the route, and sets up a working
+  // folder from it again.
+  for (const std::string& file : first.List("world_neu"))
+    if (file != "readme.txt") first.Write("route/" + file, first.Read("world_neu/" + file));
+  e2e::RunResult init = e2e::Run(first, "olchain", {"init", "second", "--world", first.Path("route"), "--tsection",
+                                                    first.Path("files/mytsection.dat")});
+  ASSERT_EQ(0, init.exit_code) << init.err;
+  EXPECT_NE(std::string::npos, init.out.find("without the 13 wire objects that the chain added in an earlier run"))
+      << init.out;
+  for (const std::string& file : first.List("route"))
+    EXPECT_EQ(first.Read("world_original/" + file), first.Read("second/world_original/" + file)) << file;
+  // The same list as the first run: the same world files come out.
+  first.Write("second/gleisliste.txt", first.Read("gleisliste.txt"));
+  ASSERT_EQ(0, e2e::Run(first, "olchain", {"--no-pause", "second"}).exit_code);
+  for (const std::string& file : first.List("route"))
+    EXPECT_EQ(first.Read("world_neu/" + file), first.Read("second/world_neu/" + file)) << file;
+}
+
+}  // namespace
