@@ -408,6 +408,22 @@ TEST(Curvewire, RefusesAWireListThatIsNoRegularFile) {
   EXPECT_EQ(std::vector<std::string>{}, route.List("world_neu"));
 }
 
+TEST(Curvewire, GivesAWireObjectTheDetailLevelOfItsDynamicTrack) {
+  Route route;
+  route.WorldList({kFileA});
+  // The wire object goes after the tree, at level 0; its dynamic track is
+  // read at level 4, and so is the wire object, on the line after the
+  // level line. The tail begins with a level line of its own.
+  const std::string lines = kStaticTree + "\tTr_Watermark ( 4 )\n" + Dyntrack(4712, kStraight);
+  route.Write("world_norm_gle/"s + kFileA, WorldFile(lines));
+  e2e::RunResult r = e2e::Run(route, "Curvewire");
+  EXPECT_EQ(In(kFileA) + "\n" + Loaded(kFileA, 36, 4712, 8) + Report(9, 9), r.out);
+  EXPECT_EQ(WorldFile(kStaticTree + "\tTr_Watermark ( 4 )\n" + WireObject(4713, "qx_w_012345_067890_000.s") +
+                      "\tTr_Watermark ( 4 )\n" + Dyntrack(4712, kStraight)),
+            route.Read("world_neu/"s + kFileA));
+  EXPECT_EQ(RecordHead("qx_w_012345_067890_000") + kStraightSegments, route.Read("files/ol_dyntrack.txt"));
+}
+
 TEST(Curvewire, EmptyOrMissingWorldListLeavesAnEmptyWireList) {
   Route route;
   route.Write("files/ol_dyntrack.txt", "old");

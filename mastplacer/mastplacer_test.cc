@@ -51,6 +51,60 @@ TEST(Mastplacer, OutputThatFailsIsReportedAndNotLeft) {
   ExpectOutputsThatFailAreReportedAndNotLeft("Mastplacer", "", "");
 }
 
+// Detail level lines: a block is read at the level of its source object.
+TEST(Mastplacer, GivesEveryBlockTheDetailLevelOfItsSourceObject) {
+  const std::string head = "SIMISA@@@@@@@@@@JINX0w0t______\n\nTr_Worldfile (\n";
+  const std::string tree =
+      "\tStatic (\n\t\tUiD ( 5 )\n\t\tFileName ( tree.s )\n\t\tPosition ( 4 5 6 )\n"
+      "\t\tQDirection ( 0 1 0 0 )\n\t\tVDbId ( 4294967294 )\n\t\tStaticDetailLevel ( 0 )\n\t)\n";
+  auto track = [](int uid, const std::string& position, const std::string& direction) {
+    return "\tTrackObj (\n\t\tUiD ( " + std::to_string(uid) + " )\n\t\tSectionIdx ( 1 )\n"
+           "\t\tFileName ( track1.s )\n" + position + "\n" + direction + "\n\t)\n";
+  };
+  const std::string p1 = "\t\tPosition ( 1 2 3 )", d1 = "\t\tQDirection ( 0 0 0 1 )";
+  const std::string p2 = "\t\tPosition ( 7 8 9 )", d2 = "\t\tQDirection ( 0 0 1 0 )";
+  struct Case {
+    const char* what;
+    std::string lines;
+    int insertion;
+    std::string matches;
+    std::string written;
+  } cases[] = {
+      {"a level 0 object before a level 2 one, the blocks after the highest UiD at level 0",
+       head + tree + track(3, p1, d1) + "\tTr_Watermark ( 2 )\n" + track(4, p2, d2), 11,
+       Match("track1.s", 14) + Match("track1.s", 22),
+       head + tree + Block(6, "qx_track1.s", p1, d1) + "\tTr_Watermark ( 2 )\n" + Block(7, "qx_track1.s", p2, d2) +
+           "\tTr_Watermark ( 0 )\n" + track(3, p1, d1) + "\tTr_Watermark ( 2 )\n" + track(4, p2, d2)},
+      {"the blocks at the end of the world block: nothing to restore",
+       head + track(3, p1, d1) + "\tTr_Watermark ( 7 )\n" + tree, 19,
+       Match("track1.s", 6),
+       head + track(3, p1, d1) + "\tTr_Watermark ( 7 )\n" + tree + "\tTr_Watermark ( 0 )\n" +
+           Block(6, "qx_track1.s", p1, d1)},
+      {"the source at the level in effect: no level line",
+       head + "\tTr_Watermark ( 3 )\n" + tree + track(3, p1, d1), 12,
+       Match("track1.s", 15),
+       head + "\tTr_Watermark ( 3 )\n" + tree + Block(6, "qx_track1.s", p1, d1) + track(3, p1, d1)},
+      {"a level line that follows the blocks sets its own level",
+       head + "\tTr_Watermark ( 3 )\n" + tree + "\tTr_Watermark ( 1 )\n" + track(3, p1, d1), 12,
+       Match("track1.s", 16),
+       head + "\tTr_Watermark ( 3 )\n" + tree + "\tTr_Watermark ( 1 )\n" + Block(6, "qx_track1.s", p1, d1) +
+           "\tTr_Watermark ( 1 )\n" + track(3, p1, d1)},
+  };
+  for (const Case& c : cases) {
+    Route route;
+    route.WorldList({"w-1.w"});
+    route.Supplements("?\ttrack1.s\tqx_track1.s\r\n");
+    route.World("w-1.w", c.lines);
+    e2e::RunResult r = RunMastplacer(route);
+    const int lines = static_cast<int>(std::count(c.lines.begin(), c.lines.end(), '\n'));
+    EXPECT_EQ(InPath("w-1.w") + "\nShape track1.s mit Shape qx_track1.s ergaentzen\n" +
+                  Loaded("w-1.w", lines, 5, c.insertion) + c.matches,
+              r.out)
+        << c.what;
+    EXPECT_EQ(WorldFile(c.written), route.Written("w-1.w")) << c.what;
+  }
+}
+
 TEST(Mastplacer, InsertionLineAndHighestUid) {
   const std::string st = "\tStatic (", cl = "\t)";
   auto uid = [](int value) { return "\t\tUiD ( " + std::to_string(value) + " )"; };
