@@ -3,8 +3,11 @@
 // batch file, the track shape list, the base data and a track-section file),
 // runs Tilescan, Trackprobe, Mastplacer, Curvewire and Wiremerge on a fresh
 // copy of it for every run, and prints every program's median time and the
-// chain's, beside two references of this machine: the time to read every
-// input file once, and the time of one program start.
+// chain's, the time per world file and every program's peak memory (where
+// the system tells it), beside two references of this machine: the time to
+// read every input file once, and the time of one program start. Run it
+// with --worlds 1000 and --worlds 10000 to see that time per world file and
+// memory do not grow with the route.
 //
 //   chain_bench [--worlds N] [--lines N] [--shapes N] [--tsection-lines N]
 //               [--dyn N] [--runs N] [--keep DIR]
@@ -21,6 +24,13 @@
 #include <vector>
 
 #include "platform/platform.h"
+
+#ifdef __linux__
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
 
 namespace fs = std::filesystem;
 
@@ -176,9 +186,43 @@ bool WriteRoute(const RouteSize& size, const fs::path& dir) {
   return ok;
 }
 
+/// Runs `launch` and returns its exit code (-1 when it could not start);
+/// `peak_kb` gets the largest resident memory of the program and what it
+/// started, in KiB, or 0 where the system does not tell it.
+int RunMeasured(const platform::ProcessLaunch& launch, long* peak_kb) {
+  *peak_kb = 0;
+#ifdef __linux__
+  pid_t pid = fork();
+  if (pid == 0) {
+    auto redirect = [](const std::string& path, int fd, int flags) {
+      int opened = open(path.c_str(), flags, 0644);
+      if (opened < 0 || dup2(opened, fd) < 0) _exit(127);
+      close(opened);
+    };
+    if (chdir(launch.cwd.c_str()) != 0) _exit(127);
+    redirect(launch.stdin_path, 0, O_RDONLY);
+    redirect(launch.stdout_path, 1, O_WRONLY | O_CREAT | O_TRUNC);
+    redirect(launch.stderr_path, 2, O_WRONLY | O_CREAT | O_TRUNC);
+    std::vector<char*> argv;
+    for (const std::string& arg : launch.argv) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  int status = 0;
+  struct rusage usage;
+  if (pid < 0 || wait4(pid, &status, 0, &usage) != pid) return -1;
+  *peak_kb = usage.ru_maxrss;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+#else
+  return platform::RunProcess(launch);
+#endif
+}
+
 /// Runs the five programs in a copy of `route`; false, after a message,
 /// when one could not run or did not end with exit code 0.
-bool RunChain(const fs::path& route, const fs::path& work, const std::string& bin, double times[]) {
+bool RunChain(const fs::path& route, const fs::path& work, const std::string& bin, double times[],
+              long peaks[]) {
   std::error_code ec;
   fs::remove_all(work, ec);
   fs::copy(route, work, fs::copy_options::recursive, ec);
@@ -194,7 +238,7 @@ bool RunChain(const fs::path& route, const fs::path& work, const std::string& bi
     launch.stdout_path = (work / (std::string(kPrograms[p]) + ".out")).string();
     launch.stderr_path = (work / (std::string(kPrograms[p]) + ".err")).string();
     auto start = std::chrono::steady_clock::now();
-    int code = platform::RunProcess(launch);
+    int code = RunMeasured(launch, &peaks[p]);
     times[p] = Seconds(std::chrono::steady_clock::now() - start);
     if (code != 0) {
       fprintf(stderr, "chain_bench: %s ended with exit code %d\n", kPrograms[p], code);
@@ -242,7 +286,7 @@ bool ParseArguments(int argc, char** argv, RouteSize* size) {
     const char* name;
     int* value;
     int most;
-  } options[] = {{"--worlds", &size->worlds, 1000},       {"--lines", &size->lines, 30000},
+  } options[] = {{"--worlds", &size->worlds, 20000},       {"--lines", &size->lines, 30000},
                  {"--shapes", &size->shapes, 300},        {"--tsection-lines", &size->tsection_lines, 150000},
                  {"--dyn", &size->dyn, 500},              {"--runs", &size->runs, 100}};
   for (int i = 1; i < argc; ++i) {
@@ -292,9 +336,11 @@ int main(int argc, char** argv) {
 
   std::vector<std::vector<double>> times(kProgramCount);
   std::vector<double> totals;
+  long peaks[kProgramCount] = {};
   for (int run = 0; run < size.runs; ++run) {
     double t[kProgramCount];
-    if (!RunChain(route, work, bin, t)) {
+    long peak[kProgramCount];
+    if (!RunChain(route, work, bin, t, peak)) {
       fs::remove_all(dir, ec);
       return 1;
     }
@@ -308,12 +354,17 @@ int main(int argc, char** argv) {
     for (int p = 0; p < kProgramCount; ++p) {
       times[p].push_back(t[p]);
       total += t[p];
+      peaks[p] = std::max(peaks[p], peak[p]);
     }
     totals.push_back(total);
     printf("run %d: %.3f s\n", run + 1, total);
   }
-  for (int p = 0; p < kProgramCount; ++p) printf("%-12s %8.3f s\n", kPrograms[p], Median(times[p]));
-  printf("%-12s %8.3f s (median of %d runs)\n", "chain", Median(totals), size.runs);
+  for (int p = 0; p < kProgramCount; ++p) {
+    printf("%-12s %8.3f s %8.3f ms a world file, peak memory %.1f MiB\n", kPrograms[p], Median(times[p]),
+           1e3 * Median(times[p]) / size.worlds, peaks[p] / 1024.0);
+  }
+  printf("%-12s %8.3f s %8.3f ms a world file (median of %d runs)\n", "chain", Median(totals),
+         1e3 * Median(totals) / size.worlds, size.runs);
   printf("reference: reading every input file once %.3f s; one program start %.2f ms\n", ReadTime(route),
          1e3 * StartTime(bin, dir));
   if (!size.keep.empty()) {

@@ -43,10 +43,8 @@ const char kNotConverted[] =
     "ERROR %s: %s could not be converted to UTF-16LE: file not written\n";
 const char kOntoProtected[] =
     "ERROR %s: %s leads to the world files of %s, File %s: file not written\n";
-const char kNotRegular[] = "ERROR %s: %s is not a regular file\n";
 const char kNotRegularSkipped[] = "ERROR %s: %s is not a regular file: skipped\n";
 const char kNotRegularNotWritten[] = "ERROR %s: %s is not a regular file: file not written\n";
-const char kTooLarge[] = "ERROR %s: %s holds %lld bytes, more than the %lld that can be held\n";
 const char kTooLargeNotWritten[] =
     "ERROR %s: %s holds %lld bytes, more than the %lld that can be held: file not written\n";
 const char kSameFile[] =
@@ -188,26 +186,31 @@ bool WorldStore::IsLine(int line, LineKind kind) const {
 
 // --- Read world list ---
 
+bool WorldListReader::Take(char c) {
+  bool ended = false;
+  if (inside_ && c == '\r') {
+    name_.swap(word_);
+    word_.clear();
+    inside_ = false;
+    ended = true;
+  } else if (!inside_ && (c == ' ' || c == '\t' || c == '\r' || c == '\n')) {
+    word_.clear();
+  } else {
+    word_ += c;
+    if (!inside_ && c == 'w') {
+      inside_ = true;
+      name_line_ = line_;
+    }
+  }
+  if (c == '\n') ++line_;
+  return ended;
+}
+
 std::vector<ListedName> WorldListNames(const std::string& bytes) {
   std::vector<ListedName> names;
-  std::string name;  // the name so far, or the word that may begin one
-  bool inside = false;
-  int line = 0, name_line = 0;
+  WorldListReader reader;
   for (char c : bytes) {
-    if (inside && c == '\r') {
-      names.push_back({name, name_line});
-      inside = false;
-      name.clear();
-    } else if (!inside && (c == ' ' || c == '\t' || c == '\r' || c == '\n')) {
-      name.clear();
-    } else {
-      name += c;
-      if (!inside && c == 'w') {
-        inside = true;
-        name_line = line;
-      }
-    }
-    if (c == '\n') ++line;
+    if (reader.Take(c)) names.push_back({reader.name(), reader.line()});
   }
   return names;
 }
@@ -215,22 +218,22 @@ std::vector<ListedName> WorldListNames(const std::string& bytes) {
 bool WorldStore::ReadWorldList() {
   names_.clear();
   name_starts_.clear();
-  std::string bytes;
-  long long size = 0;
-  switch (platform::ReadInputFile(kWorldList, &bytes, &size)) {
-    case platform::InputRead::kRead:
-      break;
-    case platform::InputRead::kCantOpen:
-      ReportCantOpen(settings_.tool_word, kWorldListName);
-      return false;
-    case platform::InputRead::kSpecial:
-      printf(kNotRegular, settings_.tool_word, kWorldList);
-      return false;
-    case platform::InputRead::kTooLarge:
-      printf(kTooLarge, settings_.tool_word, kWorldList, size, platform::kMaxInputBytes);
-      return false;
+  // Read byte by byte: the list is never held whole, only the names.
+  const std::string refused = platform::InputRefusal(kWorldList);
+  if (!refused.empty()) {
+    printf("ERROR %s: %s\n", settings_.tool_word, refused.c_str());
+    return false;
   }
-  for (const ListedName& listed : WorldListNames(bytes)) AddRecord(listed.name, listed.line);
+  FILE* in = platform::OpenFile(kWorldList, "rb");
+  if (!in) {
+    ReportCantOpen(settings_.tool_word, kWorldListName);
+    return false;
+  }
+  WorldListReader reader;
+  for (int c; (c = getc(in)) != EOF;) {
+    if (reader.Take(static_cast<char>(c))) AddRecord(reader.name(), reader.line());
+  }
+  fclose(in);
   for (int r = 0; r < record_count(); ++r) printf("%s%s\n", settings_.input_prefix, world_file_name(r));
   return true;
 }
@@ -249,7 +252,7 @@ void WorldStore::AddRecord(const std::string& name, int line) {
     Pause();
     return;
   }
-  name_starts_.push_back(names_.size());
+  name_starts_.push_back(static_cast<unsigned>(names_.size()));
   names_ += name;
   names_ += '\0';
 }

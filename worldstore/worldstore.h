@@ -109,18 +109,36 @@ struct Settings {
   Converter convert = RunConverterBatch;
 };
 
+/// The rule by which the world list names its world files, byte by byte. A
+/// name holds a lowercase 'w': it begins with the word that holds its first
+/// one (after the blanks and tabs before it) and runs to the next CR, every
+/// byte on the way included. So the heading line, which holds no lowercase
+/// w, names nothing, and a name such as "a.w" is taken whole. A name that no
+/// CR ends is not counted.
+class WorldListReader {
+ public:
+  /// Takes the next byte of the list; true when it ended a name.
+  bool Take(char c);
+  /// The name just ended, and the line (from 0) it began on.
+  const std::string& name() const { return name_; }
+  int line() const { return name_line_; }
+
+ private:
+  std::string word_;  ///< the name so far, or the word that may begin one
+  std::string name_;
+  bool inside_ = false;
+  int line_ = 0;
+  int name_line_ = 0;
+};
+
 /// A world file name of the world list, and the line (from 0) it begins on.
 struct ListedName {
   std::string name;
   int line = 0;
 };
 
-/// The world file names of the world list `bytes`, in order. A name holds
-/// a lowercase 'w': it begins with the word that holds its first one (after
-/// the blanks and tabs before it) and runs to the next CR, every byte on
-/// the way included. So the heading line, which holds no lowercase w, names
-/// nothing, and a name such as "a.w" is taken whole. A name that no CR ends
-/// is not counted.
+/// The world file names of the world list `bytes`, in order, by
+/// WorldListReader.
 std::vector<ListedName> WorldListNames(const std::string& bytes);
 
 /// The value of the UiD line held in the line slot `slot`, by `rule`.
@@ -265,7 +283,7 @@ class WorldStore {
   const Settings settings_;
   /// The world file names, each ended by a NUL, and where each begins.
   std::string names_;
-  std::vector<size_t> name_starts_;
+  std::vector<unsigned> name_starts_;
   std::vector<char> world_;
   /// Per world slot, how many bytes from its start may differ from the
   /// fill (its text and NUL); the rest of it holds the fill.
