@@ -172,7 +172,7 @@ std::vector<std::string> SameWorldFolders(const fs::path& folder) {
                                           {kNeuFolder, kNormGleFolder}};
   std::vector<std::string> same;
   for (const auto& pair : kPairs) {
-    if (platform::SameFile((folder / pair[0]).string(), (folder / pair[1]).string()))
+    if (platform::SameFile((folder / pair[0]).u8string(), (folder / pair[1]).u8string()))
       same.push_back(std::string(pair[0]) + " and " + pair[1]);
   }
   return same;
@@ -362,7 +362,7 @@ std::string Counted(int n, const std::string& thing) {
 
 std::string ReadWholeFile(const fs::path& path) {
   std::string bytes;
-  platform::ReadWholeFile(path.string().c_str(), &bytes);
+  platform::ReadWholeFile(path.u8string().c_str(), &bytes);
   return bytes;
 }
 

@@ -1,5 +1,7 @@
 #include "olchain/echo.h"
 
+#include "platform/platform.h"
+
 #include <chrono>
 
 #include "platform/platform.h"
@@ -18,9 +20,9 @@ OutputEcho::OutputEcho(text::TextWriter* log, LineHandler on_line) : log_(log), 
 OutputEcho::~OutputEcho() { Finish(); }
 
 bool OutputEcho::Start(const std::string& out_capture, const std::string& err_capture) {
-  out_.capture = fopen(out_capture.c_str(), "rb");
+  out_.capture = platform::OpenFile(out_capture.c_str(), "rb");
   out_.console = stdout;
-  err_.capture = fopen(err_capture.c_str(), "rb");
+  err_.capture = platform::OpenFile(err_capture.c_str(), "rb");
   err_.console = stderr;
   if (!out_.capture || !err_.capture) {
     Close(&out_);

@@ -143,7 +143,7 @@ std::vector<std::string> WorldFileNames(const fs::path& world) {
   std::vector<std::string> names;
   std::error_code ec;
   for (fs::directory_iterator it(world, ec), end; !ec && it != end; it.increment(ec)) {
-    std::string name = it->path().filename().string();
+    std::string name = it->path().filename().u8string();
     if (name.size() > 2 && Folded(name.substr(name.size() - 2)) == ".w" && it->is_regular_file(ec))
       names.push_back(name);
   }
@@ -162,7 +162,7 @@ std::string TextBytes(const std::string& text) {
 }
 
 bool WriteBytes(const fs::path& path, const std::string& bytes) {
-  FILE* out = platform::OpenFile(path.string().c_str(), "wb");
+  FILE* out = platform::OpenFile(path.u8string().c_str(), "wb");
   if (!out) return false;
   bool written = fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
   return fclose(out) == 0 && written;
@@ -419,36 +419,37 @@ struct Route {
 /// file; false after a message when one can't be used.
 bool ReadRoute(const Args& a, Route* route) {
   std::error_code ec;
-  const fs::path world = a.world;
+  // Every path is held in UTF-8, whatever the platform's own encoding.
+  const fs::path world = fs::u8path(a.world);
   if (!fs::is_directory(world, ec)) {
-    fprintf(stderr, "olchain init: the route's world folder %s does not exist\n", a.world.c_str());
+    platform::PrintText(stderr, "olchain init: the route's world folder %s does not exist\n", a.world.c_str());
     return false;
   }
   route->world_files = WorldFileNames(world);
   if (route->world_files.empty()) {
-    fprintf(stderr, "olchain init: %s holds no world files (*.w)\n", a.world.c_str());
+    platform::PrintText(stderr, "olchain init: %s holds no world files (*.w)\n", a.world.c_str());
     return false;
   }
   for (const std::string& tsection : a.tsections) {
     if (!ReadTrackFile(tsection, &route->db)) {
-      fprintf(stderr, "olchain init: can't read the track-section file %s\n", tsection.c_str());
+      platform::PrintText(stderr, "olchain init: can't read the track-section file %s\n", tsection.c_str());
       return false;
     }
   }
   for (const std::string& file : route->db.too_large) {
-    fprintf(stderr, "olchain init: the track-section file %s is larger than the %lld bytes one may hold\n",
+    platform::PrintText(stderr, "olchain init: the track-section file %s is larger than the %lld bytes one may hold\n",
             file.c_str(), kMaxTrackFileBytes);
   }
   if (!route->db.too_large.empty()) return false;
   route->base = TextBytes(kSampleBaseData);
   if (!a.base.empty() && !platform::ReadWholeFile(a.base.c_str(), &route->base)) {
-    fprintf(stderr, "olchain init: can't read the base data file %s\n", a.base.c_str());
+    platform::PrintText(stderr, "olchain init: can't read the base data file %s\n", a.base.c_str());
     return false;
   }
   for (const std::string& name : route->world_files) {
     std::string bytes;
-    if (!platform::ReadWholeFile((world / name).string().c_str(), &bytes)) {
-      fprintf(stderr, "olchain init: can't read %s\n", (world / name).string().c_str());
+    if (!platform::ReadWholeFile((world / fs::u8path(name)).u8string().c_str(), &bytes)) {
+      platform::PrintText(stderr, "olchain init: can't read %s\n", (world / fs::u8path(name)).u8string().c_str());
       return false;
     }
     ScanWorldFile(bytes, &route->scan);
@@ -473,36 +474,36 @@ void SayCauses(FILE* out, const ShapeList& list) {
       names.push_back(shape.name + " (" + Counted(shape.objects, "object") + ")");
     }
     if (tally.names == 0) continue;
-    fprintf(out, "  %s: %s, %s\n", CauseText(cause), Counted(tally.names, "name").c_str(),
+    platform::PrintText(out, "  %s: %s, %s\n", CauseText(cause), Counted(tally.names, "name").c_str(),
             Counted(tally.objects, "object").c_str());
-    for (size_t i = 0; i < names.size() && i < kNamesShown; ++i) fprintf(out, "    %s\n", names[i].c_str());
+    for (size_t i = 0; i < names.size() && i < kNamesShown; ++i) platform::PrintText(out, "    %s\n", names[i].c_str());
     if (names.size() > kNamesShown)
-      fprintf(out, "    and %d more\n", static_cast<int>(names.size() - kNamesShown));
+      platform::PrintText(out, "    and %d more\n", static_cast<int>(names.size() - kNamesShown));
   }
 }
 
 void SayMissingIncludes(FILE* out, const TrackDatabase& db) {
-  for (const std::string& missing : db.missing) fprintf(out, "olchain init: can't find the include %s\n", missing.c_str());
+  for (const std::string& missing : db.missing) platform::PrintText(out, "olchain init: can't find the include %s\n", missing.c_str());
 }
 
 /// True when the route has something to wire; else says why.
 bool SomethingToWire(const Args& a, const Route& route) {
   if (!route.list.listed.empty() || route.scan.dynamic_tracks > 0) return true;
-  fprintf(stderr, "olchain init: nothing to wire: ");
+  platform::PrintText(stderr, "olchain init: nothing to wire: ");
   if (route.scan.track_objects == 0) {
-    fprintf(stderr, "the world files of %s hold no track object (TrackObj) and no dynamic track (Dyntrack)\n",
+    platform::PrintText(stderr, "the world files of %s hold no track object (TrackObj) and no dynamic track (Dyntrack)\n",
             a.world.c_str());
   } else if (route.db.shapes.empty()) {
-    fprintf(stderr, "the track-section files hold no track shape (no TrackShapes records):\n");
-    for (const TrackFileCount& file : route.db.files) fprintf(stderr, "  %s\n", file.path.c_str());
+    platform::PrintText(stderr, "the track-section files hold no track shape (no TrackShapes records):\n");
+    for (const TrackFileCount& file : route.db.files) platform::PrintText(stderr, "  %s\n", file.path.c_str());
   } else {
-    fprintf(stderr, "none of the %s that the %s place is track of the track-section files:\n",
+    platform::PrintText(stderr, "none of the %s that the %s place is track of the track-section files:\n",
             Counted(static_cast<int>(route.list.left_out.size()), "shape name").c_str(),
             Counted(route.scan.track_objects, "track object").c_str());
     SayCauses(stderr, route.list);
   }
   SayMissingIncludes(stderr, route.db);
-  fprintf(stderr, "olchain init: nothing was made\n");
+  platform::PrintText(stderr, "olchain init: nothing was made\n");
   return false;
 }
 
@@ -532,26 +533,26 @@ bool NothingInTheWay(const Args& a, const Route& route, const std::vector<Output
   std::error_code ec;
   std::vector<std::string> existing;
   for (const Output& output : outputs)
-    if (fs::exists(fs::symlink_status(fs::path(a.folder) / output.path, ec))) existing.push_back(output.path);
+    if (fs::exists(fs::symlink_status(fs::u8path(a.folder) / fs::u8path(output.path), ec))) existing.push_back(output.path);
   for (const std::string& name : route.world_files) {
     std::string file = std::string(kOriginalFolder) + "/" + name;
-    if (fs::exists(fs::symlink_status(fs::path(a.folder) / file, ec))) existing.push_back(file);
+    if (fs::exists(fs::symlink_status(fs::u8path(a.folder) / fs::u8path(file), ec))) existing.push_back(file);
   }
   std::sort(existing.begin(), existing.end());
   if (existing.empty()) return true;
-  fprintf(stderr, "olchain init: %s holds these files already:\n", a.folder.c_str());
-  for (size_t i = 0; i < existing.size() && i < kNamesListed; ++i) fprintf(stderr, "  %s\n", existing[i].c_str());
+  platform::PrintText(stderr, "olchain init: %s holds these files already:\n", a.folder.c_str());
+  for (size_t i = 0; i < existing.size() && i < kNamesListed; ++i) platform::PrintText(stderr, "  %s\n", existing[i].c_str());
   if (existing.size() > kNamesListed)
-    fprintf(stderr, "  and %d more\n", static_cast<int>(existing.size() - kNamesListed));
-  fprintf(stderr, "olchain init: nothing was changed; --force overwrites them\n");
+    platform::PrintText(stderr, "  and %d more\n", static_cast<int>(existing.size() - kNamesListed));
+  platform::PrintText(stderr, "olchain init: nothing was changed; --force overwrites them\n");
   return false;
 }
 
 /// A name NAME.bak, or NAME.bak2 and on, that is free.
 fs::path FreeBackupName(const fs::path& path) {
   std::error_code ec;
-  fs::path backup = path.string() + ".bak";
-  for (int n = 2; fs::exists(fs::symlink_status(backup, ec)); ++n) backup = path.string() + ".bak" + std::to_string(n);
+  fs::path backup = fs::u8path(path.u8string() + ".bak");
+  for (int n = 2; fs::exists(fs::symlink_status(backup, ec)); ++n) backup = fs::u8path(path.u8string() + ".bak" + std::to_string(n));
   return backup;
 }
 
@@ -559,20 +560,20 @@ fs::path FreeBackupName(const fs::path& path) {
 /// is first renamed NAME.bak and named in `kept`.
 bool WriteOutputs(const fs::path& folder, const std::vector<Output>& outputs, std::vector<std::string>* kept) {
   for (const Output& output : outputs) {
-    fs::path path = folder / output.path;
+    fs::path path = folder / fs::u8path(output.path);
     std::string old;
-    if (output.keep_edit && platform::ReadWholeFile(path.string().c_str(), &old) && old != output.bytes) {
+    if (output.keep_edit && platform::ReadWholeFile(path.u8string().c_str(), &old) && old != output.bytes) {
       fs::path backup = FreeBackupName(path);
       std::error_code ec;
       fs::rename(path, backup, ec);
       if (ec) {
-        fprintf(stderr, "olchain init: can't keep %s as %s\n", path.string().c_str(), backup.string().c_str());
+        platform::PrintText(stderr, "olchain init: can't keep %s as %s\n", path.u8string().c_str(), backup.u8string().c_str());
         return false;
       }
-      kept->push_back(output.path + " as " + backup.filename().string());
+      kept->push_back(output.path + " as " + backup.filename().u8string());
     }
     if (!WriteBytes(path, output.bytes)) {
-      fprintf(stderr, "olchain init: can't write %s\n", path.string().c_str());
+      platform::PrintText(stderr, "olchain init: can't write %s\n", path.u8string().c_str());
       return false;
     }
   }
@@ -582,14 +583,14 @@ bool WriteOutputs(const fs::path& folder, const std::vector<Output>& outputs, st
 /// Copies the world files into world_original, without the objects that
 /// the chain added in an earlier run; counts those.
 bool CopyWorldFiles(const Args& a, Route* route) {
-  const fs::path world = a.world, to = fs::path(a.folder) / kOriginalFolder;
+  const fs::path world = fs::u8path(a.world), to = fs::u8path(a.folder) / kOriginalFolder;
   for (const std::string& name : route->world_files) {
     std::string bytes, copy;
     int removed = 0;
-    bool read = platform::ReadWholeFile((world / name).string().c_str(), &bytes);
+    bool read = platform::ReadWholeFile((world / fs::u8path(name)).u8string().c_str(), &bytes);
     if (read) DropChainObjects(bytes, &copy, &removed);
-    if (!read || !WriteBytes(to / name, copy)) {
-      fprintf(stderr, "olchain init: can't copy %s into %s\n", (world / name).string().c_str(), to.string().c_str());
+    if (!read || !WriteBytes(to / fs::u8path(name), copy)) {
+      platform::PrintText(stderr, "olchain init: can't copy %s into %s\n", (world / fs::u8path(name)).u8string().c_str(), to.u8string().c_str());
       return false;
     }
     route->chain_objects += removed;
@@ -598,55 +599,55 @@ bool CopyWorldFiles(const Args& a, Route* route) {
 }
 
 void SayTrackFiles(const TrackDatabase& db, const ShapeList& list) {
-  printf("  %-22s %s and %s, merged from:\n", kTrackFilePath.c_str(),
+  platform::PrintText(stdout, "  %-22s %s and %s, merged from:\n", kTrackFilePath.c_str(),
          Counted(static_cast<int>(db.shapes.size() + list.extra_records.size()), "track shape").c_str(),
          Counted(static_cast<int>(db.sections.size()), "section").c_str());
   for (const TrackFileCount& file : db.files) {
-    printf("    %s%s: %s, %s\n", file.path.c_str(),
+    platform::PrintText(stdout, "    %s%s: %s, %s\n", file.path.c_str(),
            file.included_by.empty() ? "" : (" (included by " + file.included_by + ")").c_str(),
            Counted(file.shapes, "shape").c_str(), Counted(file.sections, "section").c_str());
   }
   if (!list.extra_records.empty())
-    printf("    and %s that track objects name by their SectionIdx\n",
+    platform::PrintText(stdout, "    and %s that track objects name by their SectionIdx\n",
            Counted(static_cast<int>(list.extra_records.size()), "shape").c_str());
 }
 
 void SayMade(const Args& a, const Route& route, const std::vector<std::string>& kept) {
-  printf("olchain init: made the working folder %s\n", a.folder.c_str());
-  printf("  world_original/        %s, copied from %s\n",
+  platform::PrintText(stdout, "olchain init: made the working folder %s\n", a.folder.c_str());
+  platform::PrintText(stdout, "  world_original/        %s, copied from %s\n",
          Counted(static_cast<int>(route.world_files.size()), "world file").c_str(), a.world.c_str());
   if (route.chain_objects > 0)
-    printf("                         without the %s that the chain added in an earlier run "
+    platform::PrintText(stdout, "                         without the %s that the chain added in an earlier run "
            "(the route's own files are unchanged)\n",
            Counted(route.chain_objects, "wire object").c_str());
-  printf("  world_norm_gle/, world_neu/ (for the chain's outputs)\n");
+  platform::PrintText(stdout, "  world_norm_gle/, world_neu/ (for the chain's outputs)\n");
   SayTrackFiles(route.db, route.list);
-  printf("  dateiliste.bat         lists world_original for Tilescan\n");
+  platform::PrintText(stdout, "  dateiliste.bat         lists world_original for Tilescan\n");
   if (!a.base.empty())
-    printf("  basisdaten_ol.txt      copied from %s\n", a.base.c_str());
+    platform::PrintText(stdout, "  basisdaten_ol.txt      copied from %s\n", a.base.c_str());
   else
-    printf("  basisdaten_ol.txt      the sample route's: check its 9th, 10th and 12th numbers "
+    platform::PrintText(stdout, "  basisdaten_ol.txt      the sample route's: check its 9th, 10th and 12th numbers "
            "(span limit, chord deviation limit, wire set number)\n");
   int listed_objects = 0;
   for (const ListedShape& shape : route.list.listed) listed_objects += shape.objects;
-  printf("  gleisliste.txt         %s that the route's track objects place, most used first (%s)\n",
+  platform::PrintText(stdout, "  gleisliste.txt         %s that the route's track objects place, most used first (%s)\n",
          Counted(static_cast<int>(route.list.listed.size()), "track shape").c_str(),
          Counted(listed_objects, "object").c_str());
-  printf("  %s  the number of objects of each, and every name left out with its cause\n", kCountsPath);
-  for (const std::string& backup : kept) printf("olchain init: kept your edited %s\n", backup.c_str());
-  printf("olchain init: the world files hold %s and %s\n",
+  platform::PrintText(stdout, "  %s  the number of objects of each, and every name left out with its cause\n", kCountsPath);
+  for (const std::string& backup : kept) platform::PrintText(stdout, "olchain init: kept your edited %s\n", backup.c_str());
+  platform::PrintText(stdout, "olchain init: the world files hold %s and %s\n",
          Counted(route.scan.track_objects, "track object").c_str(),
          Counted(route.scan.dynamic_tracks, "dynamic track").c_str());
   if (!route.list.left_out.empty()) {
-    printf("olchain init: left out of gleisliste.txt:\n");
+    platform::PrintText(stdout, "olchain init: left out of gleisliste.txt:\n");
     fflush(stdout);
     SayCauses(stdout, route.list);
   }
   SayMissingIncludes(stdout, route.db);
   if (route.list.listed.size() > tsection::kMaxShapes)
-    printf("olchain init: Trackprobe takes the first %d track shapes of gleisliste.txt\n",
+    platform::PrintText(stdout, "olchain init: Trackprobe takes the first %d track shapes of gleisliste.txt\n",
            static_cast<int>(tsection::kMaxShapes));
-  printf("olchain init: check gleisliste.txt (delete a track shape that must not carry wire), then run:\n"
+  platform::PrintText(stdout, "olchain init: check gleisliste.txt (delete a track shape that must not carry wire), then run:\n"
          "  olchain %s\n",
          a.folder.c_str());
 }
@@ -657,7 +658,7 @@ int RunInit(const std::vector<std::string>& args) {
   Args a;
   std::vector<std::string> problems;
   if (!ParseArgs(args, &a, &problems)) {
-    for (const std::string& problem : problems) fprintf(stderr, "%s\n", problem.c_str());
+    for (const std::string& problem : problems) platform::PrintText(stderr, "%s\n", problem.c_str());
     fputs(kUsage, stderr);
     return kUsageError;
   }
@@ -667,14 +668,14 @@ int RunInit(const std::vector<std::string>& args) {
   if (!NothingInTheWay(a, route, outputs)) return kNotMade;
   std::error_code ec;
   for (const char* sub : kFolders) {
-    fs::create_directories(fs::path(a.folder) / sub, ec);
-    if (!fs::is_directory(fs::path(a.folder) / sub, ec)) {
-      fprintf(stderr, "olchain init: can't create the folder %s\n", (fs::path(a.folder) / sub).string().c_str());
+    fs::create_directories(fs::u8path(a.folder) / sub, ec);
+    if (!fs::is_directory(fs::u8path(a.folder) / sub, ec)) {
+      platform::PrintText(stderr, "olchain init: can't create the folder %s\n", (fs::u8path(a.folder) / sub).u8string().c_str());
       return kNotMade;
     }
   }
   std::vector<std::string> kept;
-  if (!CopyWorldFiles(a, &route) || !WriteOutputs(a.folder, outputs, &kept)) return kNotMade;
+  if (!CopyWorldFiles(a, &route) || !WriteOutputs(fs::u8path(a.folder), outputs, &kept)) return kNotMade;
   SayMade(a, route, kept);
   return kMade;
 }

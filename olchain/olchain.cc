@@ -62,10 +62,10 @@ struct Options {
   std::string folder = ".";
 };
 
-bool ParseArguments(int argc, char** argv, Options* options) {
+bool ParseArguments(const std::vector<std::string>& args, Options* options) {
   bool folder_given = false;
-  for (int i = 1; i < argc; ++i) {
-    std::string arg = argv[i];
+  for (size_t i = 1; i < args.size(); ++i) {
+    const std::string& arg = args[i];
     if (arg == "--mastshift") {
       options->mastshift = true;
     } else if (arg == "--no-pause") {
@@ -103,10 +103,10 @@ struct Console {
 /// Empty when there is none.
 std::string LocateProgram(const std::string& name) {
   std::error_code ec;
-  fs::path beside = fs::path(platform::ProgramDir()) / (name + platform::ExecutableSuffix());
-  if (fs::is_regular_file(beside, ec)) return beside.string();
+  fs::path beside = fs::u8path(platform::ProgramDir()) / (name + platform::ExecutableSuffix());
+  if (fs::is_regular_file(beside, ec)) return beside.u8string();
   std::string found = platform::FindProgram(name);
-  return found.empty() ? found : fs::absolute(found, ec).string();
+  return found.empty() ? found : fs::absolute(fs::u8path(found), ec).u8string();
 }
 
 std::string StepTitle(int number, int count) {
@@ -119,12 +119,12 @@ std::string StepTitle(int number, int count) {
 /// word.
 bool CaptureTakes(const std::string& path, bool append) {
   static const std::string kProbe(kCaptureRoom, '\0');
-  FILE* f = fopen(path.c_str(), append ? "ab" : "wb");
+  FILE* f = platform::OpenFile(path.c_str(), append ? "ab" : "wb");
   if (!f) return false;
   bool written = fwrite(kProbe.data(), 1, kProbe.size(), f) == kProbe.size();
   written = fclose(f) == 0 && written;
   if (append) return written;
-  f = fopen(path.c_str(), "wb");
+  f = platform::OpenFile(path.c_str(), "wb");
   return f && fclose(f) == 0 && written;
 }
 
@@ -137,8 +137,8 @@ bool RunStep(const olchain::Step& step, const std::string& program, int number, 
              int world_files, const fs::path& folder, bool no_pause, const Console& console,
              olchain::StepRun* run) {
   console.Say(StepTitle(number, count) + ": " + step.program + " " + step.does + "\n");
-  std::string out_capture = (folder / kOutCapture).string();
-  std::string err_capture = (folder / kErrCapture).string();
+  std::string out_capture = (folder / kOutCapture).u8string();
+  std::string err_capture = (folder / kErrCapture).u8string();
   olchain::OutputCounts* counts = &run->counts;
   olchain::OutputEcho echo(console.log, [&](const std::string& line) {
     std::string world_file = olchain::CountOutputLine(line, counts);
@@ -157,7 +157,7 @@ bool RunStep(const olchain::Step& step, const std::string& program, int number, 
   }
   platform::ProcessLaunch launch;
   launch.argv = {program};
-  launch.cwd = folder.string();
+  launch.cwd = folder.u8string();
   if (run->counted) {
     launch.stdout_path = out_capture;
     launch.stderr_path = err_capture;
@@ -211,7 +211,7 @@ bool CheckNoChainObjects(const std::string& given, const fs::path& folder) {
   std::vector<std::string> names;
   std::error_code ec;
   for (fs::directory_iterator it(folder / workfolder::kOriginalFolder, ec), end; !ec && it != end; it.increment(ec)) {
-    std::string name = it->path().filename().string();
+    std::string name = it->path().filename().u8string();
     if (name.size() < 2 || (name.back() != 'w' && name.back() != 'W') || name[name.size() - 2] != '.') continue;
     int objects = 0;
     olchain::DropChainObjects(olchain::ReadWholeFile(it->path()), nullptr, &objects);
@@ -219,14 +219,14 @@ bool CheckNoChainObjects(const std::string& given, const fs::path& folder) {
   }
   if (names.empty()) return true;
   std::sort(names.begin(), names.end());
-  fprintf(stderr,
+  platform::PrintText(stderr,
           "olchain: world_original of %s holds wire objects that the chain added in an earlier run "
           "(Static objects of a shape qx_...), in %s:\n",
           given.c_str(), olchain::Counted(static_cast<int>(names.size()), "world file").c_str());
-  for (size_t i = 0; i < names.size() && i < kChainObjectFilesNamed; ++i) fprintf(stderr, "  %s\n", names[i].c_str());
+  for (size_t i = 0; i < names.size() && i < kChainObjectFilesNamed; ++i) platform::PrintText(stderr, "  %s\n", names[i].c_str());
   if (names.size() > kChainObjectFilesNamed)
-    fprintf(stderr, "  and %d more\n", static_cast<int>(names.size() - kChainObjectFilesNamed));
-  fprintf(stderr,
+    platform::PrintText(stderr, "  and %d more\n", static_cast<int>(names.size() - kChainObjectFilesNamed));
+  platform::PrintText(stderr,
           "olchain: a run would add a second wire beside each; make the working folder anew from the route "
           "with\n  %s --force\nwhich leaves them out of its copies\n",
           kInitCommand);
@@ -239,15 +239,15 @@ bool CheckFolder(const std::string& given, const fs::path& folder) {
   std::error_code ec;
   if (!missing.empty() && missing.front() == "the folder itself") {
     if (fs::exists(folder, ec))
-      fprintf(stderr, "olchain: %s is not a folder: give the route's working folder\n", given.c_str());
+      platform::PrintText(stderr, "olchain: %s is not a folder: give the route's working folder\n", given.c_str());
     else
-      fprintf(stderr, "olchain: the folder %s does not exist\n", given.c_str());
+      platform::PrintText(stderr, "olchain: the folder %s does not exist\n", given.c_str());
     return false;
   }
   if (!missing.empty()) {
-    fprintf(stderr, "olchain: %s is not a working folder of the chain; it lacks:\n", given.c_str());
-    for (const std::string& item : missing) fprintf(stderr, "  %s\n", item.c_str());
-    fprintf(stderr,
+    platform::PrintText(stderr, "olchain: %s is not a working folder of the chain; it lacks:\n", given.c_str());
+    for (const std::string& item : missing) platform::PrintText(stderr, "  %s\n", item.c_str());
+    platform::PrintText(stderr,
             "olchain: make a working folder from the route with\n  %s\n"
             "or add what is missing (see \"The working folder\" in README.md)\n",
             kInitCommand);
@@ -256,15 +256,15 @@ bool CheckFolder(const std::string& given, const fs::path& folder) {
   std::vector<std::string> same = olchain::SameWorldFolders(folder);
   if (!same.empty()) {
     for (const std::string& pair : same)
-      fprintf(stderr, "olchain: in %s, %s are the same folder\n", given.c_str(), pair.c_str());
-    fprintf(stderr,
+      platform::PrintText(stderr, "olchain: in %s, %s are the same folder\n", given.c_str(), pair.c_str());
+    platform::PrintText(stderr,
             "olchain: the chain would write over the world files it reads; make world_original, "
             "world_norm_gle and world_neu three folders of their own\n");
     return false;
   }
   if (!CheckNoChainObjects(given, folder)) return false;
   if (!fs::is_regular_file(folder / workfolder::kListingBatch, ec)) {
-    fprintf(stderr,
+    platform::PrintText(stderr,
             "olchain: note: %s has no %s; Tilescan then reads the listing "
             "%s of an earlier run, if there is one\n",
             given.c_str(), workfolder::kListingBatch, workfolder::Shown(workfolder::kListing).c_str());
@@ -292,7 +292,7 @@ bool LocatePrograms(const std::vector<olchain::Step>& steps, std::vector<std::st
   }
   if (LocateProgram(kConverter).empty()) not_found.push_back(kConverter);
   for (const std::string& name : not_found) {
-    fprintf(stderr, "olchain: can't find the program %s, neither beside olchain (in %s) nor on PATH\n",
+    platform::PrintText(stderr, "olchain: can't find the program %s, neither beside olchain (in %s) nor on PATH\n",
             name.c_str(), platform::ProgramDir().c_str());
   }
   return not_found.empty();
@@ -316,7 +316,7 @@ void WritePreview(const fs::path& folder, fs::file_time_type run_start, const Co
     return;
   }
   platform::ProcessLaunch launch;
-  launch.argv = {previewer, folder.string()};
+  launch.argv = {previewer, folder.u8string()};
   int exit_code = platform::RunProcess(launch);
   if (exit_code == 0 && olchain::WrittenSince(folder / kPreviewPath, run_start))
     console.Say(std::string("olchain: the preview of the wires is in ") + kPreviewPath + "\n");
@@ -337,10 +337,11 @@ int main(int argc, char** argv) {
   // A file size limit then makes a write fail, which the chain reports,
   // rather than ending olchain in the middle of a step.
   platform::IgnoreFileSizeSignal();
-  if (argc >= 2 && std::string(argv[1]) == "init")
-    return olchain::RunInit(std::vector<std::string>(argv + 2, argv + argc));
+  const std::vector<std::string> args = platform::Arguments(argc, argv);
+  if (args.size() >= 2 && args[1] == "init")
+    return olchain::RunInit(std::vector<std::string>(args.begin() + 2, args.end()));
   Options options;
-  if (!ParseArguments(argc, argv, &options)) {
+  if (!ParseArguments(args, &options)) {
     fputs(kUsage, stderr);
     return kUsageError;
   }
@@ -349,7 +350,7 @@ int main(int argc, char** argv) {
     return kDone;
   }
   if (options.version) {
-    printf("olchain %s\n", OLCHAIN_VERSION);
+    platform::PrintText(stdout, "olchain %s\n", OLCHAIN_VERSION);
     return kDone;
   }
   if (options.mastshift && options.no_pause) {
@@ -359,7 +360,7 @@ int main(int argc, char** argv) {
     return kUsageError;
   }
   std::error_code ec;
-  fs::path folder = fs::absolute(options.folder, ec).lexically_normal();
+  fs::path folder = fs::absolute(fs::u8path(options.folder), ec).lexically_normal();
   if (folder.has_relative_path() && !folder.has_filename()) folder = folder.parent_path();
   if (!CheckFolder(options.folder, folder)) return kStopped;
 
@@ -373,14 +374,14 @@ int main(int argc, char** argv) {
   // by an earlier run are not taken for this run's outputs.
   text::TextWriter log;
   fs::path log_path = folder / kLogPath;
-  if (!log.Open(log_path.string().c_str())) {
-    fprintf(stderr, "olchain: can't create %s\n", log_path.string().c_str());
+  if (!log.Open(log_path.u8string().c_str())) {
+    platform::PrintText(stderr, "olchain: can't create %s\n", log_path.u8string().c_str());
     return kStopped;
   }
   Console console;
   console.log = &log;
   fs::file_time_type run_start = fs::last_write_time(log_path, ec);
-  console.Say("olchain: working folder " + folder.string() + "\n");
+  console.Say("olchain: working folder " + folder.u8string() + "\n");
 
   olchain::Summary summary;
   summary.placer = steps[2].program;
@@ -426,6 +427,6 @@ int main(int argc, char** argv) {
   console.SayPrinted(olchain::FormatSummary(summary));
   WritePreview(folder, run_start, console);
   console.Say(std::string("olchain: the whole console output is in ") + kLogPath + "\n");
-  if (!log.Close()) fprintf(stderr, "olchain: can't write %s\n", log_path.string().c_str());
+  if (!log.Close()) platform::PrintText(stderr, "olchain: can't write %s\n", log_path.u8string().c_str());
   return stopped ? kStopped : kDone;
 }

@@ -861,6 +861,73 @@ TEST(OlchainInit, EndsWithOneWhenThereIsNothingToWire) {
   }
 }
 
+// The route, the working folder and the programs may lie in folders of any
+// name a user can make: a name in the ANSI code page of Western Europe and
+// one beyond it. The programs of the chain name their files relative to the
+// working folder; olchain, olchain init and olview take and build the paths.
+TEST(OlchainInit, TheChainWorksInFoldersOfAnyName) {
+  for (const std::string name : {u8"Strecke M\u00FCnchen \u00DF", u8"\u0141\u00F3d\u017A"}) {
+    SCOPED_TRACE(name);
+    RouteFolder dir;
+    dir.MakeDir(name);
+    for (const char* folder : {"route", "global"})
+      fs::rename(fs::u8path(dir.Path(folder)), fs::u8path(dir.Path(name + "/" + folder)));
+    const std::string bin = name + "/Programme " + name;
+    dir.MakeDir(bin);
+    // The program file `program` in the folder `bin`.
+    auto copy = [&](const char* program) {
+      return (fs::u8path(dir.Path(bin)) / fs::u8path(e2e::ProgramPath(program)).filename()).u8string();
+    };
+    for (const char* program : {"olchain", "olview", "Tilescan", "Trackprobe", "Mastplacer", "Curvewire",
+                                "Wiremerge", "Widener"})
+      fs::copy_file(fs::u8path(e2e::ProgramPath(program)), fs::u8path(copy(program)));
+    const std::string olchain = copy("olchain");
+
+    // The route's folders given by their whole paths, the working folder
+    // in the current one.
+    e2e::RunResult init = e2e::RunIn(dir, name, olchain,
+                                     {"init", "Arbeit " + name, "--world", dir.Path(name + "/route/world"),
+                                      "--tsection", dir.Path(name + "/route/own/tsection.dat")});
+    EXPECT_EQ(0, init.exit_code) << init.err;
+    EXPECT_EQ("", init.err);
+    const std::string work = name + "/Arbeit " + name;
+    EXPECT_EQ(dir.Read(name + "/route/world/w-000001+000001.w"),
+              dir.Read(work + "/world_original/w-000001+000001.w"));
+    EXPECT_EQ(kInitShapeList, dir.Read(work + "/gleisliste.txt"));
+    const std::string own = dir.Path(name + "/route/own/tsection.dat");
+    EXPECT_TRUE(HoldsInOrder(init.out, {"  world_original/        2 world files, copied from " +
+                                            dir.Path(name + "/route/world") + "\n",
+                                        "    " + own + ": 1 shape, 1 section\n"
+                                        "    " + dir.Path(name + "/global/tsection.dat") + " (included by " + own +
+                                            "): 4 shapes, 2 sections\n",
+                                        "  olchain Arbeit " + name + "\n"}))
+        << init.out;
+
+    // The chain run in the working folder itself, then given it.
+    const std::string shown = fs::u8path(dir.Path(work)).lexically_normal().u8string();
+    for (const auto& [folder, args] : std::vector<std::pair<std::string, std::vector<std::string>>>{
+             {work, {"--no-pause"}}, {"", {"--no-pause", work}}}) {
+      e2e::RunResult chain = e2e::RunIn(dir, folder, olchain, args);
+      EXPECT_EQ(0, chain.exit_code) << chain.out << chain.err;
+      EXPECT_EQ("", chain.err);
+      EXPECT_TRUE(HoldsInOrder(chain.out, {"olchain: working folder " + shown + "\n",
+                                           "  wire objects added by Mastplacer:  8\n",
+                                           "  files/ol.txt:                      4 wire records, 4 segment lines\n"
+                                           "  ERROR lines printed:               0\n",
+                                           "olchain: the preview of the wires is in files/ol_preview.html\n",
+                                           "olchain: the route plan is in files/ol_plan.html; placement check: "}))
+          << chain.out;
+      EXPECT_EQ(2u, dir.List(work + "/world_neu").size());
+    }
+    EXPECT_TRUE(dir.Exists(work + "/files/olchain.log"));
+
+    // olview given the folder by its path.
+    e2e::RunResult view = e2e::RunIn(dir, "", copy("olview"), {work});
+    EXPECT_EQ(0, view.exit_code) << view.err;
+    EXPECT_EQ("", view.err);
+  }
+}
+
 TEST(OlchainInit, ArgumentsAndRoutesItCantUse) {
   RouteFolder dir;
   dir.MakeDir("empty");

@@ -135,13 +135,13 @@ void FollowInclude(const std::string& include, const fs::path& file, std::vector
   bool loop = false;
   for (const fs::path& outer : *chain) loop = loop || (!found.empty() && fs::equivalent(outer, found, ec));
   if (loop || chain->size() >= kMaxIncludeDepth) {
-    db->missing.push_back(include + " (named in " + file.string() + ": it includes itself)");
-  } else if (found.empty() || !platform::ReadWholeFile(found.string().c_str(), &bytes)) {
-    db->missing.push_back(include + " (named in " + file.string() + ")");
+    db->missing.push_back(include + " (named in " + file.u8string() + ": it includes itself)");
+  } else if (found.empty() || !platform::ReadWholeFile(found.u8string().c_str(), &bytes)) {
+    db->missing.push_back(include + " (named in " + file.u8string() + ")");
   } else if (static_cast<long long>(bytes.size()) > kMaxTrackFileBytes) {
-    db->too_large.push_back(found.string() + " (" + std::to_string(bytes.size()) + " bytes)");
+    db->too_large.push_back(found.u8string() + " (" + std::to_string(bytes.size()) + " bytes)");
   } else {
-    AddText(bytes, found, file.string(), chain, db);
+    AddText(bytes, found, file.u8string(), chain, db);
   }
 }
 
@@ -169,7 +169,7 @@ fs::path FindAnyCase(const fs::path& folder, const std::string& relative) {
   fs::path at = given.is_absolute() ? given.root_path() : folder;
   std::error_code ec;
   for (const fs::path& part : given.relative_path()) {
-    std::string name = part.string();
+    std::string name = part.u8string();
     if (name.empty() || name == ".") continue;
     if (name == "..") {
       at = at / "..";
@@ -177,8 +177,8 @@ fs::path FindAnyCase(const fs::path& folder, const std::string& relative) {
     }
     // The name as the folder spells it: the same, else in other letters.
     fs::path match;
-    for (fs::directory_iterator it(at.empty() ? fs::path(".") : at, ec), end; !ec && it != end; it.increment(ec)) {
-      std::string entry = it->path().filename().string();
+    for (fs::directory_iterator it(at.empty() ? fs::u8path(".") : at, ec), end; !ec && it != end; it.increment(ec)) {
+      std::string entry = it->path().filename().u8string();
       if (entry == name || (match.empty() && SameLetters(entry, name))) match = it->path().filename();
       if (entry == name) break;
     }
@@ -195,7 +195,7 @@ bool ReadTrackFile(const std::string& path, TrackDatabase* db) {
     db->too_large.push_back(path + " (" + std::to_string(bytes.size()) + " bytes)");
     return true;
   }
-  AddTrackText(bytes, fs::path(path), db);
+  AddTrackText(bytes, fs::u8path(path), db);
   return true;
 }
 
@@ -212,7 +212,7 @@ void AddText(const std::string& bytes, const fs::path& file, const std::string& 
   if (db->files.empty()) db->utf16 = bytes.compare(0, 2, "\xFF\xFE") == 0;
   if (db->header.empty() && !lines.empty() && lines[0].compare(0, 6, "SIMISA") == 0) db->header = Trim(lines[0]);
   size_t entry = db->files.size();
-  db->files.push_back({file.string(), included_by, 0, 0});
+  db->files.push_back({file.u8string(), included_by, 0, 0});
   TrackRecord record;
   char kind = 0;
   int balance = 0;

@@ -69,7 +69,7 @@ bool WritePage(const std::string& path, const std::string& page) {
   if (!out.Open(part.c_str())) return false;
   out.Write(page.data(), page.size());
   if (out.Close() && platform::ReplaceFile(part.c_str(), path.c_str())) return true;
-  remove(platform::NativePath(part.c_str()).c_str());
+  platform::RemoveFile(part.c_str());
   return false;
 }
 
@@ -78,12 +78,12 @@ std::vector<std::string> WorldFileNames(const std::string& folder) {
   std::set<std::string> names;
   for (const char* sub : {kOriginalFolder, kNeuFolder}) {
     std::error_code ec;
-    std::filesystem::directory_iterator it(platform::NativePath(InFolder(folder, sub).c_str()), ec), end;
+    std::filesystem::directory_iterator it(platform::SystemPath(InFolder(folder, sub).c_str()), ec), end;
     for (; !ec && it != end; it.increment(ec)) {
       // The ending is looked at first, so that only the names of world
       // files are turned into text.
       const std::filesystem::path ending = it->path().extension();
-      if (ending == ".w" || ending == ".W") names.insert(it->path().filename().string());
+      if (ending == ".w" || ending == ".W") names.insert(it->path().filename().u8string());
     }
   }
   return {names.begin(), names.end()};
@@ -96,7 +96,7 @@ olview::FileState ReadWorldFile(const std::string& path, olview::WorldFile* file
   olview::ReadResult read = olview::ReadInput(path, olview::kMaxInputBytes, &bytes, &size);
   if (read == olview::ReadResult::kCantOpen) return olview::FileState::kMissing;
   if (read == olview::ReadResult::kTooLarge) {
-    fprintf(stderr, "%s\n", olview::TooLargeMessage(path, size, olview::kMaxInputBytes).c_str());
+    platform::PrintText(stderr, "%s\n", olview::TooLargeMessage(path, size, olview::kMaxInputBytes).c_str());
     return olview::FileState::kTooLarge;
   }
   *file = olview::ParseWorldFile(std::move(bytes));
@@ -145,7 +145,7 @@ int Run(const std::string& folder) {
   const olview::PageSource source = {folder.empty() ? "." : folder, kDataPath};
   const std::string page_path = InFolder(folder, kPagePath);
   if (!WritePage(page_path, olview::PreviewPage(data, source, true_lines))) {
-    fprintf(stderr, workfolder::kCantWrite, kTool, page_path.c_str());
+    platform::PrintText(stderr, workfolder::kCantWrite, kTool, page_path.c_str());
     exit_code = kNotWritten;
   }
   const olview::TrackShapeFiles files = true_lines.files;
@@ -163,7 +163,7 @@ int Run(const std::string& folder) {
   olview::Plan plan = builder.Finish();
   const std::string plan_path = InFolder(folder, kPlanPath);
   if (!WritePage(plan_path, olview::PlanPage(plan, source))) {
-    fprintf(stderr, workfolder::kCantWrite, kTool, plan_path.c_str());
+    platform::PrintText(stderr, workfolder::kCantWrite, kTool, plan_path.c_str());
     exit_code = kNotWritten;
   }
   return exit_code;
@@ -175,7 +175,8 @@ int main(int argc, char** argv) {
   // A file size limit then makes a write fail, which is told, rather than
   // ending olview with a page cut short.
   platform::IgnoreFileSizeSignal();
-  const std::string arg = argc == 2 ? argv[1] : "";
+  const std::vector<std::string> args = platform::Arguments(argc, argv);
+  const std::string arg = args.size() == 2 ? args[1] : "";
   if (arg == "--help" || arg == "-h") {
     printf("%s%s", kUsage, kHelp);
     return kWritten;
@@ -185,7 +186,7 @@ int main(int argc, char** argv) {
     return kWritten;
   }
   // Any other word that begins with "-" is an option olview does not know.
-  if (argc > 2 || (arg.size() > 1 && arg[0] == '-')) {
+  if (args.size() > 2 || (arg.size() > 1 && arg[0] == '-')) {
     fprintf(stderr, "%s", kUsage);
     return kUsageError;
   }

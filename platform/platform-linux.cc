@@ -29,6 +29,17 @@ namespace platform {
 
 std::string NativePath(const char* path) { return NormalizeSeparators(path, '/'); }
 
+std::filesystem::path SystemPath(const char* path) { return NativePath(path); }
+
+FILE* OpenSystemPath(const std::filesystem::path& path, const char* mode) { return fopen(path.c_str(), mode); }
+
+std::vector<std::string> Arguments(int argc, char** argv) { return std::vector<std::string>(argv, argv + argc); }
+
+std::string SearchPathText() {
+  const char* path = getenv("PATH");
+  return path ? path : "";
+}
+
 bool ReplaceFile(const char* from, const char* to) {
   return rename(NativePath(from).c_str(), NativePath(to).c_str()) == 0;
 }

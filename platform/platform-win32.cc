@@ -1,5 +1,6 @@
 // Windows side of the platform layer: the real command processor and the
-// Win32 process functions.
+// Win32 process functions. Every path goes to the system as wide
+// characters, so that a folder may have any name (see SystemPath).
 #define WIN32_LEAN_AND_MEAN
 #define NOMINMAX
 #include <windows.h>
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/platform-win32.h"
 #include "platform/platform.h"
 #include "platform/search.h"
 #include "text/chars.h"
@@ -39,33 +41,66 @@ std::string QuoteArgument(const std::string& arg) {
   return out;
 }
 
+// Narrow text as wide characters: UTF-8, or, when it is not UTF-8, in the
+// ANSI code page, as the C runtime reads a narrow path. Text in the ANSI
+// code page beyond ASCII is hardly ever UTF-8 as well.
+std::wstring Widen(const std::string& text) {
+  const int length = static_cast<int>(text.size());
+  UINT page = CP_UTF8;
+  DWORD flags = MB_ERR_INVALID_CHARS;
+  int size = MultiByteToWideChar(page, flags, text.data(), length, nullptr, 0);
+  if (size == 0) {
+    page = CP_ACP;
+    flags = 0;
+    size = MultiByteToWideChar(page, flags, text.data(), length, nullptr, 0);
+  }
+  std::wstring wide(static_cast<size_t>(size), L'\0');
+  if (size > 0) MultiByteToWideChar(page, flags, text.data(), length, &wide[0], size);
+  return wide;
+}
+
+std::string Utf8(const std::wstring& wide) { return platform::Utf8(wide.data(), wide.size()); }
+
 HANDLE OpenStream(const std::string& path, bool write, bool append) {
   SECURITY_ATTRIBUTES sa{sizeof sa, nullptr, TRUE};
-  HANDLE h = CreateFileA(path.c_str(), write ? (append ? FILE_APPEND_DATA : GENERIC_WRITE) : GENERIC_READ,
+  HANDLE h = CreateFileW(Widen(path).c_str(), write ? (append ? FILE_APPEND_DATA : GENERIC_WRITE) : GENERIC_READ,
                          FILE_SHARE_READ | FILE_SHARE_WRITE, &sa,
                          write ? (append ? OPEN_ALWAYS : CREATE_ALWAYS) : OPEN_EXISTING,
                          FILE_ATTRIBUTE_NORMAL, nullptr);
   return h;
 }
 
-// A path as the C runtime reads a narrow one, in the ANSI code page. The
-// wide file functions take paths longer than MAX_PATH, as fopen() does.
-std::wstring Widen(const std::string& text) {
-  int size = MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-  std::wstring wide(static_cast<size_t>(size), L'\0');
-  if (size > 0)
-    MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), &wide[0], size);
-  return wide;
-}
-
 bool IsFile(const std::string& path) {
-  DWORD attributes = GetFileAttributesA(path.c_str());
+  DWORD attributes = GetFileAttributesW(Widen(path).c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
 }  // namespace
 
+std::string Utf8(const wchar_t* wide, size_t length) {
+  const int n = static_cast<int>(length);
+  int size = WideCharToMultiByte(CP_UTF8, 0, wide, n, nullptr, 0, nullptr, nullptr);
+  std::string text(static_cast<size_t>(size > 0 ? size : 0), '\0');
+  if (size > 0) WideCharToMultiByte(CP_UTF8, 0, wide, n, &text[0], size, nullptr, nullptr);
+  return text;
+}
+
+std::string SearchPathText() {
+  DWORD size = GetEnvironmentVariableW(L"PATH", nullptr, 0);
+  if (size == 0) return "";
+  std::wstring value(size, L'\0');
+  size = GetEnvironmentVariableW(L"PATH", &value[0], size);
+  value.resize(size);
+  return Utf8(value);
+}
+
 std::string NativePath(const char* path) { return NormalizeSeparators(path, '\\'); }
+
+std::filesystem::path SystemPath(const char* path) { return Widen(NativePath(path)); }
+
+FILE* OpenSystemPath(const std::filesystem::path& path, const char* mode) {
+  return _wfopen(path.c_str(), Widen(mode).c_str());
+}
 
 bool ReplaceFile(const char* from, const char* to) {
   return MoveFileExW(Widen(NativePath(from)).c_str(), Widen(NativePath(to)).c_str(),
@@ -91,7 +126,7 @@ int RunProcess(const ProcessLaunch& launch) {
     if (!command_line.empty()) command_line += ' ';
     command_line += QuoteArgument(arg);
   }
-  STARTUPINFOA si{};
+  STARTUPINFOW si{};
   si.cb = sizeof si;
   si.dwFlags = STARTF_USESTDHANDLES;
   si.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
@@ -111,11 +146,10 @@ int RunProcess(const ProcessLaunch& launch) {
             open_stream(launch.stdout_path, true, launch.stdout_append, &si.hStdOutput) &&
             open_stream(launch.stderr_path, true, false, &si.hStdError);
   PROCESS_INFORMATION pi{};
-  std::vector<char> mutable_line(command_line.begin(), command_line.end());
-  mutable_line.push_back('\0');
-  std::string cwd = launch.cwd.empty() ? std::string() : NativePath(launch.cwd.c_str());
+  std::wstring mutable_line = Widen(command_line);
+  std::wstring cwd = launch.cwd.empty() ? std::wstring() : Widen(NativePath(launch.cwd.c_str()));
   if (ok) {
-    ok = CreateProcessA(NativePath(launch.argv[0].c_str()).c_str(), mutable_line.data(), nullptr,
+    ok = CreateProcessW(Widen(NativePath(launch.argv[0].c_str())).c_str(), &mutable_line[0], nullptr,
                         nullptr, TRUE, 0, nullptr, cwd.empty() ? nullptr : cwd.c_str(), &si,
                         &pi) != 0;
   }
@@ -143,20 +177,25 @@ std::vector<std::string> ProgramFileNames(const std::string& native) {
 bool IsProgramFile(const std::string& path) { return IsFile(path); }
 
 std::string ProgramDir() {
-  char buffer[MAX_PATH * 4];
-  DWORD n = GetModuleFileNameA(nullptr, buffer, sizeof buffer);
-  if (n == 0 || n >= sizeof buffer) return ".";
-  std::string path(buffer, n);
+  // A path of the wide functions may be far longer than MAX_PATH.
+  std::wstring buffer(MAX_PATH, L'\0');
+  DWORD n = 0;
+  while ((n = GetModuleFileNameW(nullptr, &buffer[0], static_cast<DWORD>(buffer.size()))) == buffer.size() &&
+         buffer.size() < 32768)
+    buffer.resize(buffer.size() * 2);
+  if (n == 0 || n >= buffer.size()) return ".";
+  std::string path = Utf8(buffer.data(), n);
   size_t slash = path.find_last_of("\\/");
   return slash == std::string::npos ? "." : path.substr(0, slash);
 }
 
 void PrependSearchPath(const std::string& dir) {
-  const char* old = getenv("PATH");
+  std::string old = SearchPathText();
   std::string value = NativePath(dir.c_str());
-  if (old && *old) value += std::string(";") + old;
-  SetEnvironmentVariableA("PATH", value.c_str());
-  _putenv_s("PATH", value.c_str());
+  if (!old.empty()) value += ";" + old;
+  // The system's copy, which the programs started get, and the C runtime's.
+  SetEnvironmentVariableW(L"PATH", Widen(value).c_str());
+  _wputenv_s(L"PATH", Widen(value).c_str());
 }
 
 const char* ExecutableSuffix() { return ".exe"; }

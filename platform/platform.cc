@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "platform/search.h"
+#include "text/numbers.h"
 
 namespace platform {
 
@@ -26,15 +28,15 @@ std::string NormalizeSeparators(const char* path, char separator) {
 }
 
 FILE* OpenFile(const char* path, const char* mode) {
-  std::string native = NativePath(path);
+  std::filesystem::path at = SystemPath(path);
   // A folder is no file. Windows refuses to open one; a POSIX fopen() gives
   // a stream that reads nothing and seeks to nonsense, so refuse it here too.
   std::error_code ec;
-  if (std::filesystem::is_directory(native, ec)) {
+  if (std::filesystem::is_directory(at, ec)) {
     errno = EISDIR;
     return nullptr;
   }
-  return fopen(native.c_str(), mode);
+  return OpenSystemPath(at, mode);
 }
 
 bool ReadRest(FILE* in, std::string* bytes) {
@@ -63,16 +65,24 @@ bool ReadWholeFile(const char* path, std::string* bytes) {
   return read;
 }
 
+void PrintText(FILE* stream, const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  const std::string text = text::VFormat(format, args);
+  va_end(args);
+  WriteConsoleText(stream, text.data(), text.size(), false);
+}
+
 void RemoveFile(const char* path) {
-  std::string native = NativePath(path);
+  const std::filesystem::path at = SystemPath(path);
   std::error_code ec;
-  if (std::filesystem::is_directory(std::filesystem::symlink_status(native, ec))) return;
-  remove(native.c_str());
+  if (std::filesystem::is_directory(std::filesystem::symlink_status(at, ec))) return;
+  std::filesystem::remove(at, ec);
 }
 
 long long FileSize(const char* path) {
   std::error_code ec;
-  auto size = std::filesystem::file_size(NativePath(path), ec);
+  auto size = std::filesystem::file_size(SystemPath(path), ec);
   return ec ? -1 : static_cast<long long>(size);
 }
 
@@ -133,7 +143,7 @@ InputRead ReadInputFile(const char* path, std::string* bytes, long long* size) {
 
 std::string LinkTarget(const char* path) {
   namespace fs = std::filesystem;
-  fs::path at = NativePath(path);
+  fs::path at = SystemPath(path);
   std::error_code ec;
   // A bound on the links followed, as the system has for a loop of links.
   for (int links = 0; links < 40 && fs::is_symlink(at, ec); ++links) {
@@ -141,7 +151,7 @@ std::string LinkTarget(const char* path) {
     if (ec) break;
     at = target.is_absolute() ? target : at.parent_path() / target;
   }
-  return at.string();
+  return at.u8string();
 }
 
 std::string FindProgram(const std::string& name) {
@@ -154,8 +164,7 @@ std::string FindProgram(const std::string& name) {
     return "";
   }
   std::vector<std::string> folders{"."};
-  if (const char* path = getenv("PATH")) {
-    const std::string all = path;
+  if (const std::string all = SearchPathText(); !all.empty()) {
     for (size_t start = 0; start <= all.size();) {
       size_t end = all.find(how.list_separator, start);
       if (end == std::string::npos) end = all.size();

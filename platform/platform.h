@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,22 @@ std::string NormalizeSeparators(const char* path, char separator);
 
 /// The path in the form this platform's file functions take.
 std::string NativePath(const char* path);
+
+/// `path`, as the programs spell it, as a path of the standard library.
+/// Every narrow path the platform functions take or give is UTF-8 (as
+/// olchain and olview hold every path, so that a folder may have any name
+/// the system allows); on Windows one that is not UTF-8 is read in the ANSI
+/// code page, as the C runtime reads a narrow path, so that the programs'
+/// own names mean what they always did. Its text again: u8string().
+std::filesystem::path SystemPath(const char* path);
+
+/// fopen() of a path of the standard library (_wfopen() on Windows).
+FILE* OpenSystemPath(const std::filesystem::path& path, const char* mode);
+
+/// The program's command-line arguments, argv[0] first, in UTF-8 (on
+/// Windows read from the wide command line, so that no character of a
+/// name is lost to the ANSI code page).
+std::vector<std::string> Arguments(int argc, char** argv);
 
 /// fopen() of a path as the programs spell it; `mode` as for fopen. A
 /// folder is never opened, on any platform (errno is EISDIR then).
@@ -96,7 +113,8 @@ bool IdentifyFile(const char* path, FileId* id);
 
 /// The file that `path` names: when its last part is a symbolic link, the
 /// path of the file the link leads to (through every further link);
-/// otherwise `path` itself. In the platform's own form (NativePath).
+/// otherwise `path` itself. In the platform's own form (NativePath), in
+/// UTF-8.
 std::string LinkTarget(const char* path);
 
 /// Makes a write beyond the file size limit fail like any other write
@@ -162,6 +180,14 @@ const char* NullDevice();
 /// locale is UTF-8 on POSIX, any console on Windows (as wide characters).
 /// A stream that is no console gets the bytes unchanged.
 void WriteConsoleText(FILE* stream, const char* data, size_t size, bool from_programs);
+
+/// printf() to `stream` of text in this platform's own narrow encoding
+/// (UTF-8, as the paths are), shown as WriteConsoleText() shows it.
+void PrintText(FILE* stream, const char* format, ...)
+#if defined(__GNUC__)
+    __attribute__((format(printf, 2, 3)))
+#endif
+    ;
 
 }  // namespace platform
 

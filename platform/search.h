@@ -29,6 +29,9 @@ const ProgramSearch& ThisProgramSearch();
 /// platform's own form), the name itself first.
 std::vector<std::string> ProgramFileNames(const std::string& native);
 
+/// The search path of this process (PATH), in UTF-8; empty when none.
+std::string SearchPathText();
+
 /// True when `path` is a file that can be run as a program.
 bool IsProgramFile(const std::string& path);
 

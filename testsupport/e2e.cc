@@ -63,7 +63,7 @@ WorkDir::WorkDir() {
   for (;;) {
     fs::path candidate = base / ("w" + std::to_string(stamp) + "-" + std::to_string(counter++));
     if (fs::create_directory(candidate)) {
-      root_ = candidate.string();
+      root_ = candidate.u8string();
       break;
     }
   }
@@ -71,29 +71,29 @@ WorkDir::WorkDir() {
 
 WorkDir::~WorkDir() {
   std::error_code ec;
-  fs::remove_all(root_, ec);
+  fs::remove_all(fs::u8path(root_), ec);
 }
 
 std::string WorkDir::Path(const std::string& relative) const {
-  return (fs::path(root_) / fs::path(relative)).make_preferred().string();
+  return (fs::u8path(root_) / fs::u8path(relative)).make_preferred().u8string();
 }
 
 void WorkDir::Write(const std::string& relative, const std::string& bytes) const {
-  fs::path path = Path(relative);
+  fs::path path = fs::u8path(Path(relative));
   if (path.has_parent_path()) fs::create_directories(path.parent_path());
   WriteWhole(path, bytes);
 }
 
-std::string WorkDir::Read(const std::string& relative) const { return ReadWhole(Path(relative)); }
+std::string WorkDir::Read(const std::string& relative) const { return ReadWhole(fs::u8path(Path(relative))); }
 
-bool WorkDir::Exists(const std::string& relative) const { return fs::exists(Path(relative)); }
+bool WorkDir::Exists(const std::string& relative) const { return fs::exists(fs::u8path(Path(relative))); }
 
-void WorkDir::MakeDir(const std::string& relative) const { fs::create_directories(Path(relative)); }
+void WorkDir::MakeDir(const std::string& relative) const { fs::create_directories(fs::u8path(Path(relative))); }
 
 std::vector<std::string> WorkDir::List(const std::string& relative) const {
   std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(Path(relative)))
-    names.push_back(entry.path().filename().string());
+  for (const auto& entry : fs::directory_iterator(fs::u8path(Path(relative))))
+    names.push_back(entry.path().filename().u8string());
   std::sort(names.begin(), names.end());
   return names;
 }
@@ -104,27 +104,30 @@ std::string ProgramPath(const std::string& program) {
 
 RunResult Run(const WorkDir& dir, const std::string& program, const std::vector<std::string>& args,
               const std::string& input) {
+  return RunIn(dir, "", ProgramPath(program), args, input);
+}
+
+RunResult RunIn(const WorkDir& dir, const std::string& folder, const std::string& program_file,
+                const std::vector<std::string>& args, const std::string& input) {
   // The streams go to files beside the working folder, never into it, so
   // that the folder holds only what the program wrote.
   static std::atomic<int> counter{0};
   std::string stem = dir.root() + "-io" + std::to_string(counter++);
   std::string in = stem + ".in", out = stem + ".out", err = stem + ".err";
-  WriteWhole(in, input);
+  WriteWhole(fs::u8path(in), input);
   platform::ProcessLaunch launch;
-  launch.argv.push_back(ProgramPath(program));
+  launch.argv.push_back(program_file);
   launch.argv.insert(launch.argv.end(), args.begin(), args.end());
-  launch.cwd = dir.root();
+  launch.cwd = folder.empty() ? dir.root() : dir.Path(folder);
   launch.stdin_path = in;
   launch.stdout_path = out;
   launch.stderr_path = err;
   RunResult result;
   result.exit_code = platform::RunProcess(launch);
-  result.out = ConsoleText(ReadWhole(out));
-  result.err = ConsoleText(ReadWhole(err));
+  result.out = ConsoleText(ReadWhole(fs::u8path(out)));
+  result.err = ConsoleText(ReadWhole(fs::u8path(err)));
   std::error_code ec;
-  fs::remove(in, ec);
-  fs::remove(out, ec);
-  fs::remove(err, ec);
+  for (const std::string& file : {in, out, err}) fs::remove(fs::u8path(file), ec);
   return result;
 }
 

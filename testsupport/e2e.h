@@ -9,6 +9,7 @@
 namespace e2e {
 
 /// A fresh temporary working folder, removed again at the end of the test.
+/// Every path it takes or gives is UTF-8, on Windows too.
 class WorkDir {
  public:
   WorkDir();
@@ -55,6 +56,11 @@ struct RunResult {
 /// (NeutralConsoleText).
 RunResult Run(const WorkDir& dir, const std::string& program,
               const std::vector<std::string>& args = {}, const std::string& input = "");
+
+/// As Run(), for the program file `program_file` started in the folder
+/// `folder` of `dir` ("" for `dir` itself).
+RunResult RunIn(const WorkDir& dir, const std::string& folder, const std::string& program_file,
+                const std::vector<std::string>& args = {}, const std::string& input = "");
 
 /// The full path of a built program.
 std::string ProgramPath(const std::string& program);

@@ -115,8 +115,9 @@ bool TextWriter::Close() {
   if (ok && !cut_path_.empty()) {
     // What is left of the old text after the new goes.
     std::error_code ec;
-    std::uintmax_t size = std::filesystem::file_size(cut_path_, ec);
-    if (!ec && size > written_) std::filesystem::resize_file(cut_path_, written_, ec);
+    const std::filesystem::path cut = platform::SystemPath(cut_path_.c_str());
+    std::uintmax_t size = std::filesystem::file_size(cut, ec);
+    if (!ec && size > written_) std::filesystem::resize_file(cut, written_, ec);
     ok = !ec;
   }
   return ok;
