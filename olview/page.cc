@@ -29,6 +29,42 @@ void AppendText(std::string* out, const std::string& text) {
 
 namespace {
 
+/// The length of the UTF-8 sequence of a character beyond ASCII at `at`,
+/// and its code in `*code`; 0 when the bytes there are no such sequence.
+size_t Utf8Sequence(const unsigned char* at, size_t left, unsigned* code) {
+  size_t length = at[0] >= 0xF0 && at[0] < 0xF5 ? 4 : at[0] >= 0xE0 ? 3 : at[0] >= 0xC2 ? 2 : 0;
+  if (at[0] >= 0xF5 || length == 0 || length > left) return 0;
+  unsigned value = at[0] & (0x7F >> length);
+  for (size_t i = 1; i < length; ++i) {
+    if ((at[i] & 0xC0) != 0x80) return 0;
+    value = value << 6 | (at[i] & 0x3F);
+  }
+  // No longer form than needed, no surrogate, nothing beyond U+10FFFF.
+  static const unsigned kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (value < kLeast[length] || (value >= 0xD800 && value < 0xE000) || value > 0x10FFFF) return 0;
+  *code = value;
+  return length;
+}
+
+}  // namespace
+
+void AppendPathText(std::string* out, const std::string& path) {
+  const unsigned char* bytes = reinterpret_cast<const unsigned char*>(path.data());
+  for (size_t i = 0; i < path.size();) {
+    unsigned code = 0;
+    const size_t length = bytes[i] >= 0x80 ? Utf8Sequence(bytes + i, path.size() - i, &code) : 0;
+    if (length > 0 && code >= 0xA0) {
+      Appendf(out, "&#x%X;", code);
+      i += length;
+    } else {
+      AppendText(out, path.substr(i, length > 0 ? length : 1));
+      i += length > 0 ? length : 1;
+    }
+  }
+}
+
+namespace {
+
 const char kPointColour[] = "#212529";
 const char kStartColour[] = "#2b8a3e";
 const char kTrueLineColour[] = "#ae3ec9";
@@ -464,7 +500,7 @@ std::string PreviewPage(const OverheadLineData& data, const PageSource& source, 
   out += "</style>\n</head>\n<body>\n<h1>Overhead line preview</h1>\n<p><code>";
   AppendText(&out, source.file);
   out += "</code> of the working folder <code>";
-  AppendText(&out, source.folder);
+  AppendPathText(&out, source.folder);
   Appendf(&out, "</code>; the route plan: <a href=\"%s\">%s</a></p>\n", kPlanPageName, kPlanPageName);
   AppendSummary(&out, data, true_lines);
   AppendBadLines(&out, data.bad_lines);

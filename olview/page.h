@@ -68,6 +68,11 @@ std::string PreviewPage(const OverheadLineData& data, const PageSource& source,
 /// characters, which XML forbids, as U+FFFD.
 void AppendText(std::string* out, const std::string& text);
 
+/// Appends a path as AppendText() does, but a character of it that is in
+/// UTF-8 (as olchain and olview hold a path) as one character reference;
+/// other bytes as Windows-1252.
+void AppendPathText(std::string* out, const std::string& path);
+
 /// Appends printf-formatted text.
 using text::Appendf;
 

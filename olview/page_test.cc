@@ -208,6 +208,31 @@ TEST(PreviewPage, TextBecomesAsciiReferences) {
   EXPECT_NE(std::string::npos, svg.find("<title>qx_&lt;&amp;&quot;&#xFC;&gt;</title>"));
 }
 
+TEST(AppendPathText, ACharacterInUtf8IsOneReference) {
+  struct Case {
+    std::string path;
+    std::string text;
+  };
+  const Case kCases[] = {
+      {u8"C:\\Users\\J\u00FCrgen\\Strecke M\u00FCnchen", "C:\\Users\\J&#xFC;rgen\\Strecke M&#xFC;nchen"},
+      {u8"/home/\u0141\u00F3d\u017A/a&b", "/home/&#x141;&#xF3;d&#x17A;/a&amp;b"},
+      {u8"\u20AC \U0001F682", "&#x20AC; &#x1F682;"},
+      // Bytes that are no UTF-8 character: each as Windows-1252.
+      {"C:\\route\xE4", "C:\\route&#xE4;"},
+      {"\xC3", "&#xC3;"},
+      {"\xE2\x82x", "&#xE2;&#x201A;x"},
+      {"\xC0\xAF", "&#xC0;&#xAF;"},
+      {"\xED\xA0\x80", "&#xED;&#xA0;&#x20AC;"},
+      {"\xF4\x90\x80\x80", "&#xF4;&#xFFFD;&#x20AC;&#x20AC;"},
+      {"<tab>\t", "&lt;tab&gt;\t"},
+  };
+  for (const Case& c : kCases) {
+    std::string out;
+    AppendPathText(&out, c.path);
+    EXPECT_EQ(c.text, out) << c.path;
+  }
+}
+
 TrueLine Drawn(const std::string& shape, int shape_line, std::vector<std::vector<Point>> paths, double deviation) {
   TrueLine line;
   line.state = TrueLineState::kDrawn;

@@ -674,7 +674,7 @@ std::string PlanPage(const Plan& plan, const PageSource& source, const PlanLimit
       "<title>Route plan</title>\n<style>\n";
   out += kStyle;
   out += "</style>\n</head>\n<body>\n<h1>Route plan</h1>\n<p>The working folder <code>";
-  AppendText(&out, source.folder);
+  AppendPathText(&out, source.folder);
   Appendf(&out,
           "</code>: track of <code>world_original</code>, wire objects of <code>world_neu</code>, their records "
           "in <code>files//ol.txt</code>. The records one by one: <a href=\"%s\">%s</a></p>\n",
