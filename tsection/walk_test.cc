@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace tsection {
 namespace {
@@ -266,6 +267,53 @@ TEST(Geometry, WalkPathLeavesOutASectionThatReachesBeyondAnyNumber) {
   out.clear();
   WalkPath(Path({1, 1e308, 0, 0, 90, 2}), {1e308, 1.0}, find, &out);
   EXPECT_TRUE(out.empty());
+}
+
+// The paths of a shape are the first path lines after its shape line,
+// wherever they stand, as many as its path count asks; fewer when the
+// file ends first. Path lines before the shape line are no paths of it.
+TEST(Geometry, ForEachShapePathTakesThePathLinesAfterTheShapeLine) {
+  const std::string text =
+      "\tSectionIdx ( 1 0 0 0 0 9 )\n"   // 0: before the shape
+      "\tFileName ( a.s )\n"             // 1
+      "\tNumPaths ( 2 )\n"               // 2
+      "comment\n"                         // 3
+      "\tSectionIdx ( 1 5 0 6 0 1 )\n"   // 4
+      "\tFileName ( b.s )\n"             // 5: another shape's line is passed over
+      "\tSectionIdx ( 2 7 0 8 0 1 2 )\n"  // 6
+      "\tSectionIdx ( 1 0 0 0 0 3 )\n";  // 7
+  FILE* file = tmpfile();
+  ASSERT_NE(nullptr, file);
+  fwrite(text.data(), 1, text.size(), file);
+  rewind(file);
+  LineTable lines;
+  ASSERT_TRUE(lines.Read(file));
+  fclose(file);
+  SectionLookups lookups;
+  lookups.Build(lines);
+  struct Case {
+    int shape_line, count;
+    std::vector<int> lines;
+    std::vector<double> starts;  // the 2nd number of each path line
+  } cases[] = {
+      {1, 2, {4, 6}, {5, 7}},
+      {1, 1, {4}, {5}},
+      {1, 0, {}, {}},
+      {1, 9, {4, 6, 7}, {5, 7, 0}},  // the file ends after three
+      {5, 1, {6}, {7}},
+      {7, 1, {}, {}},
+  };
+  for (const Case& c : cases) {
+    std::vector<int> visited;
+    std::vector<double> starts;
+    int found = ForEachShapePath(lines, lookups, c.shape_line, c.count, [&](int line, const PathRecord& path) {
+      visited.push_back(line);
+      starts.push_back(path.Number(1));
+    });
+    EXPECT_EQ(c.lines, visited) << c.shape_line << " " << c.count;
+    EXPECT_EQ(c.starts, starts) << c.shape_line << " " << c.count;
+    EXPECT_EQ(static_cast<int>(c.lines.size()), found) << c.shape_line << " " << c.count;
+  }
 }
 
 }  // namespace
