@@ -16,7 +16,7 @@ namespace {
 using text::Fold;
 using text::StartsWith;
 
-const char kCountsPath[] = "files/gleisliste-counts.txt";
+const std::string kCountsPath = workfolder::Shown(workfolder::kShapeCounts);
 /// The base data lines that head the overhead line data file.
 const size_t kHeadLines = 9;
 const char* const kTrackCauses[] = {"not in gleisliste.txt", "a road", "not in the track-section files",

@@ -51,7 +51,7 @@ const char* const kFolders[] = {workfolder::kFilesFolder, kOriginalFolder, workf
 const char* const kShapeListPath = workfolder::kShapeList;
 const char* const kBaseDataPath = workfolder::kBaseData;
 const std::string kTrackFilePath = workfolder::Shown(workfolder::kTrackSections);
-const char kCountsPath[] = "files/gleisliste-counts.txt";
+const std::string kCountsPath = workfolder::Shown(workfolder::kShapeCounts);
 /// The names of the wire shapes that the chain places begin with it.
 const char kWirePrefix[] = "qx_";
 /// Names of one cause that init names on the console.
@@ -633,7 +633,7 @@ void SayMade(const Args& a, const Route& route, const std::vector<std::string>& 
   platform::PrintText(stdout, "  gleisliste.txt         %s that the route's track objects place, most used first (%s)\n",
          Counted(static_cast<int>(route.list.listed.size()), "track shape").c_str(),
          Counted(listed_objects, "object").c_str());
-  platform::PrintText(stdout, "  %s  the number of objects of each, and every name left out with its cause\n", kCountsPath);
+  platform::PrintText(stdout, "  %s  the number of objects of each, and every name left out with its cause\n", kCountsPath.c_str());
   for (const std::string& backup : kept) platform::PrintText(stdout, "olchain init: kept your edited %s\n", backup.c_str());
   platform::PrintText(stdout, "olchain init: the world files hold %s and %s\n",
          Counted(route.scan.track_objects, "track object").c_str(),

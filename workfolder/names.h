@@ -48,6 +48,9 @@ inline constexpr char kDynWireList[] = "files//ol_dyntrack.txt";
 /// The overhead line data file.
 inline constexpr char kOverheadLineData[] = "files//ol.txt";
 
+/// olchain init's counts of the track shapes it lists, which the summary
+/// of a run reads.
+inline constexpr char kShapeCounts[] = "files//gleisliste-counts.txt";
 /// olview's pages, and what olchain reads of them.
 inline constexpr char kPreviewPage[] = "files//ol_preview.html";
 inline constexpr char kPlanPage[] = "files//ol_plan.html";
