@@ -9,12 +9,14 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "platform/cmdproc.h"
 #include "platform/platform.h"
 #include "text/chars.h"
+#include "workfolder/messages.h"
 
 namespace platform {
 
@@ -55,8 +57,8 @@ void WaitForKey() {
 }
 
 void Pause() {
-  static const char kPrompt[] = "Press any key to continue . . . ";
-  WriteAll(STDOUT_FILENO, kPrompt, sizeof kPrompt - 1);
+  static const char* const kPrompt = workfolder::kPausePrompt;
+  WriteAll(STDOUT_FILENO, kPrompt, strlen(kPrompt));
   WaitForKey();
   WriteAll(STDOUT_FILENO, "\n", 1);
 }
@@ -97,8 +99,8 @@ struct Output {
   ~Output() {
     if (!file) return;
     if (fclose(file) != 0 || failed) {
-      static const char kMessage[] = "There is not enough space on the disk.\n";
-      WriteAll(STDERR_FILENO, kMessage, sizeof kMessage - 1);
+      static const std::string kMessage = std::string(workfolder::kDiskFull) + "\n";
+      WriteAll(STDERR_FILENO, kMessage.data(), kMessage.size());
     }
   }
   bool failed = false;

@@ -26,8 +26,9 @@ inline constexpr char kHighestUid[] = "Die h\xF6" "chste UiD ist %d auf Zeile %d
 /// `widener FAILED`: Widener did not convert its file.
 inline constexpr char kWidenerFailed[] = "widener FAILED\n";
 
-/// What the command processor prints: `pause`'s prompt (some processors
-/// print it as the second form), and a redirection that filled the disk.
+/// What the command processor prints, and its stand-in on Linux: `pause`'s
+/// prompt (some processors print it as the second form), and a
+/// redirection that filled the disk.
 inline constexpr char kPausePrompt[] = "Press any key to continue . . . ";
 inline constexpr char kPausePromptShort[] = "Press any key to continue... ";
 inline constexpr char kDiskFull[] = "There is not enough space on the disk.";
