@@ -1,5 +1,6 @@
 #include "olview/input.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
@@ -27,15 +28,24 @@ ReadResult ReadInput(const std::string& path, unsigned long long max_bytes, std:
     *size = on_disk;
     return ReadResult::kTooLarge;
   }
-  char buffer[1 << 16];
+  // Read straight into the string: as much as the size on disk says, one
+  // byte more to see that the file ended there, and on in steps as long
+  // as it grows while read.
   bool too_large = false;
-  for (size_t n; (n = fread(buffer, 1, sizeof buffer, in)) > 0;) {
-    if (bytes->size() + n > max_bytes) {
+  size_t held = 0;
+  size_t room = static_cast<size_t>(on_disk) + 1;
+  for (;;) {
+    bytes->resize(room);
+    size_t n = fread(&(*bytes)[held], 1, room - held, in);
+    held += n;
+    if (held > max_bytes) {
       too_large = true;
       break;
     }
-    bytes->append(buffer, n);
+    if (held < room) break;
+    room = static_cast<size_t>(std::min<unsigned long long>(max_bytes + 1, room + (room >> 1) + (1 << 16)));
   }
+  bytes->resize(too_large ? 0 : held);
   bool failed = ferror(in) != 0;
   fclose(in);
   if (too_large) {

@@ -1,12 +1,29 @@
 #include "olview/page.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <system_error>
 
 #include "text/cp1252.h"
 #include "workfolder/names.h"
 
 namespace olview {
+
+void AppendWhole(std::string* out, long long value) {
+  char digits[24];
+  auto result = std::to_chars(digits, digits + sizeof digits, value);
+  out->append(digits, result.ptr);
+}
+
+void AppendTwoDecimals(std::string* out, double value) {
+  // to_chars rounds exactly as printf does; a value it can't write in the
+  // room (far beyond any panel) is left to printf.
+  char digits[64];
+  auto result = std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, 2);
+  if (result.ec == std::errc()) out->append(digits, result.ptr);
+  else Appendf(out, "%.2f", value);
+}
 
 void AppendText(std::string* out, const std::string& text) {
   for (char ch : text) {
@@ -197,8 +214,15 @@ void AppendLines(std::string* out, const WireRecord& record, SegmentForm form, c
   Appendf(out, "<g class=\"%s\" stroke=\"%s\" stroke-width=\"2\" stroke-linecap=\"round\">\n", name, colour);
   for (const Segment& seg : record.segments) {
     if (seg.form != form) continue;
-    Appendf(out, "<line x1=\"%.2f\" y1=\"%.2f\" x2=\"%.2f\" y2=\"%.2f\"/>\n", s.X(seg.start), s.Y(seg.start),
-            s.X(seg.end), s.Y(seg.end));
+    *out += "<line x1=\"";
+    AppendTwoDecimals(out, s.X(seg.start));
+    *out += "\" y1=\"";
+    AppendTwoDecimals(out, s.Y(seg.start));
+    *out += "\" x2=\"";
+    AppendTwoDecimals(out, s.X(seg.end));
+    *out += "\" y2=\"";
+    AppendTwoDecimals(out, s.Y(seg.end));
+    *out += "\"/>\n";
   }
   *out += "</g>\n";
 }
@@ -209,10 +233,23 @@ void AppendTrueLine(std::string* out, const TrueLine& line, const PanelScale& s)
           kTrueLineColour);
   for (const std::vector<Point>& path : line.paths) {
     *out += "<polyline points=\"";
-    for (size_t i = 0; i < path.size(); ++i) Appendf(out, "%s%.2f,%.2f", i ? " " : "", s.X(path[i]), s.Y(path[i]));
+    for (size_t i = 0; i < path.size(); ++i) {
+      if (i) *out += ' ';
+      AppendTwoDecimals(out, s.X(path[i]));
+      *out += ',';
+      AppendTwoDecimals(out, s.Y(path[i]));
+    }
     *out += "\"/>\n";
   }
   *out += "</g>\n";
+}
+
+void AppendDot(std::string* out, double x, double y) {
+  *out += "<circle cx=\"";
+  AppendTwoDecimals(out, x);
+  *out += "\" cy=\"";
+  AppendTwoDecimals(out, y);
+  *out += "\" r=\"2.5\"/>\n";
 }
 
 /// A dot at every end point of a segment; a point shared by a segment and
@@ -222,9 +259,9 @@ void AppendPoints(std::string* out, const WireRecord& record, const PanelScale& 
   const Point* previous_end = nullptr;
   for (const Segment& seg : record.segments) {
     if (!previous_end || previous_end->first != seg.start.first || previous_end->second != seg.start.second) {
-      Appendf(out, "<circle cx=\"%.2f\" cy=\"%.2f\" r=\"2.5\"/>\n", s.X(seg.start), s.Y(seg.start));
+      AppendDot(out, s.X(seg.start), s.Y(seg.start));
     }
-    Appendf(out, "<circle cx=\"%.2f\" cy=\"%.2f\" r=\"2.5\"/>\n", s.X(seg.end), s.Y(seg.end));
+    AppendDot(out, s.X(seg.end), s.Y(seg.end));
     previous_end = &seg.end;
   }
   *out += "</g>\n";

@@ -76,6 +76,12 @@ void AppendPathText(std::string* out, const std::string& path);
 /// Appends printf-formatted text.
 using text::Appendf;
 
+/// Appends `value` as printf("%lld") writes it.
+void AppendWhole(std::string* out, long long value);
+
+/// Appends `value` as printf("%.2f") writes it (rounded exactly).
+void AppendTwoDecimals(std::string* out, double value);
+
 /// "line N: REASON: TEXT", the words in which a bad line is reported.
 std::string DescribeBadLine(const BadLine& bad);
 

@@ -192,10 +192,16 @@ class PathGroup {
       if (!Drawable(p)) continue;
       long long x = ticks_.X(p.x), y = ticks_.Y(p.z);
       if (!started) {
-        Appendf(&d_, "M%lld %lld", x, y);
+        d_ += 'M';
+        AppendWhole(&d_, x);
+        d_ += ' ';
+        AppendWhole(&d_, y);
         started = true;
       } else if (x != px || y != py) {
-        Appendf(&d_, written == 1 ? "l%lld %lld" : " %lld %lld", x - px, y - py);
+        d_ += written == 1 ? 'l' : ' ';
+        AppendWhole(&d_, x - px);
+        d_ += ' ';
+        AppendWhole(&d_, y - py);
       } else {
         continue;
       }
@@ -211,7 +217,11 @@ class PathGroup {
   /// the group's stroke at every zoom.
   void Marker(const PlanPoint& p) {
     if (!Drawable(p)) return;
-    Appendf(&d_, "M%lld %lldh0", ticks_.X(p.x), ticks_.Y(p.z));
+    d_ += 'M';
+    AppendWhole(&d_, ticks_.X(p.x));
+    d_ += ' ';
+    AppendWhole(&d_, ticks_.Y(p.z));
+    d_ += "h0";
     if (d_.size() > kPathChunk) Flush();
   }
   void Flush() {
