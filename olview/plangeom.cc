@@ -95,6 +95,29 @@ PlanPoint Along(const PlanPoint& a, const PlanPoint& b, double t) {
 
 }  // namespace
 
+double ReadDecimal(const char* text, char** end) {
+  static const double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                   1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  const char* p = text;
+  while (*p == ' ' || (*p >= '\t' && *p <= '\r')) ++p;
+  bool negative = *p == '-';
+  if (*p == '-' || *p == '+') ++p;
+  long long digits = 0;
+  int count = 0, decimals = 0;
+  for (; *p >= '0' && *p <= '9'; ++p, ++count) digits = digits * 10 + (*p - '0');
+  if (*p == '.') {
+    for (++p; *p >= '0' && *p <= '9'; ++p, ++count, ++decimals) digits = digits * 10 + (*p - '0');
+  }
+  // Exponents, hexadecimal, inf and nan, long digit runs and no digits at
+  // all go to strtod().
+  const char next = static_cast<char>(*p | 0x20);
+  if (count == 0 || count > 15 || next == 'e' || next == 'x' || next == 'i' || next == 'n' || next == 'p')
+    return strtod(text, end);
+  *end = const_cast<char*>(p);
+  double value = static_cast<double>(digits) / kPowers[decimals];
+  return negative ? -value : value;
+}
+
 bool Drawable(const PlanPoint& p) { return std::fabs(p.x) <= kMostCoordinate && std::fabs(p.z) <= kMostCoordinate; }
 
 bool TileOfWorldFile(std::string_view name, int* tile_x, int* tile_z) {
@@ -200,7 +223,7 @@ bool ReadDynSection(std::string_view line, DynSection* section) {
   auto number = [&p, &skip_blanks](double* value) {
     skip_blanks();
     char* end = nullptr;
-    *value = strtod(p, &end);
+    *value = ReadDecimal(p, &end);
     if (end == p) return false;
     p = end;
     return true;

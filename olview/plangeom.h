@@ -35,6 +35,12 @@ const double kMostCoordinate = 1e10;
 /// True when the point is finite and within kMostCoordinate on both axes.
 bool Drawable(const PlanPoint& p);
 
+/// What strtod() reads at `text`: its value, and in `end` where the number
+/// ends (`text` itself when there is none). A plain decimal of at most 15
+/// digits is read at once, exactly as strtod() rounds it (its digits and
+/// its power of ten are both exact doubles); anything else by strtod().
+double ReadDecimal(const char* text, char** end);
+
 /// The tile numbers of a world file name "w-005676+015127.w": a sign and six
 /// digits each. False when the name has another form.
 bool TileOfWorldFile(std::string_view name, int* tile_x, int* tile_z);

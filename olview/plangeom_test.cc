@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
 
 namespace olview {
 namespace {
@@ -286,6 +289,62 @@ TEST(PlanGeom, ArcPointsStayWithinTheirSagitta) {
   straight.end = {10, -5};
   AppendPiecePoints(straight, 0.1, &points);
   EXPECT_EQ(8u, points.size());
+}
+
+}  // namespace
+}  // namespace olview
+
+namespace olview {
+namespace {
+
+// ReadDecimal reads what strtod() reads, to the bit and to the byte where
+// the number ends: plain decimals at once, the rest by strtod() itself.
+TEST(PlanGeom, ReadDecimalReadsAsStrtodDoes) {
+  struct Case {
+    const char* text;
+    double value;
+    int end;
+  } cases[] = {
+      {"10 0 20", 10, 2},
+      {"  -5676.125 )", -5676.125, 11},
+      {"\t0.1", 0.1, 4},
+      {"+.5x", 0.5, 3},
+      {"5.", 5, 2},
+      {"-0", -0.0, 2},
+      {"123456789012345", 123456789012345.0, 15},
+      {"1234567890123456789", 1234567890123456789.0, 19},  // beyond 15 digits
+      {"0.30000000000000004", 0.30000000000000004, 19},
+      {"1e3 ", 1000, 3},
+      {"1.5E", 1.5, 3},
+      {"1e999", HUGE_VAL, 5},
+      {"-inf", -HUGE_VAL, 4},
+      {"0x10", 16, 4},
+      {".", 0, 0},
+      {"-", 0, 0},
+      {")", 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    char* end = nullptr;
+    double value = ReadDecimal(c.text, &end);
+    EXPECT_EQ(c.end, end - c.text);
+    EXPECT_EQ(c.value, value);
+    EXPECT_EQ(std::signbit(c.value), std::signbit(value));
+    char* strtod_end = nullptr;
+    EXPECT_EQ(strtod(c.text, &strtod_end), value);
+    EXPECT_EQ(strtod_end, end);
+  }
+  // Decimals of every length up to 15 digits, against strtod().
+  char text[32];
+  for (long long digits = 7; digits < 1000000000000000LL; digits = digits * 10 + 3) {
+    for (int decimals = 0; decimals < 16; ++decimals) {
+      snprintf(text, sizeof text, "%lld", digits);
+      std::string s = text;
+      if (decimals < static_cast<int>(s.size())) s.insert(s.size() - decimals, ".");
+      char* end = nullptr;
+      EXPECT_EQ(strtod(s.c_str(), nullptr), ReadDecimal(s.c_str(), &end)) << s;
+    }
+  }
 }
 
 }  // namespace

@@ -44,7 +44,7 @@ int ReadNumbers(std::string_view text, double* numbers, int most) {
   int count = 0;
   while (count < most) {
     char* end = nullptr;
-    double value = strtod(p, &end);
+    double value = ReadDecimal(p, &end);
     if (end == p) break;
     numbers[count++] = value;
     p = end;
