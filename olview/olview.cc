@@ -89,17 +89,17 @@ std::vector<std::string> WorldFileNames(const std::string& folder) {
   return {names.begin(), names.end()};
 }
 
-/// Reads one world file for the plan; a file too large is told.
-olview::FileState ReadWorldFile(const std::string& path, olview::WorldFile* file) {
-  std::string bytes;
+/// Reads one world file for the plan into `bytes`, which is kept from one
+/// file to the next; a file too large is told.
+olview::FileState ReadWorldFile(const std::string& path, std::string* bytes, olview::WorldFile* file) {
   unsigned long long size = 0;
-  olview::ReadResult read = olview::ReadInput(path, olview::kMaxInputBytes, &bytes, &size);
+  olview::ReadResult read = olview::ReadInput(path, olview::kMaxInputBytes, bytes, &size);
   if (read == olview::ReadResult::kCantOpen) return olview::FileState::kMissing;
   if (read == olview::ReadResult::kTooLarge) {
     platform::PrintText(stderr, "%s\n", olview::TooLargeMessage(path, size, olview::kMaxInputBytes).c_str());
     return olview::FileState::kTooLarge;
   }
-  *file = olview::ParseWorldFile(std::move(bytes));
+  *file = olview::ParseWorldText(bytes);
   return olview::FileState::kRead;
 }
 
@@ -153,11 +153,13 @@ int Run(const std::string& folder) {
 
   // One world file at a time: the plan keeps what it draws, not the files.
   olview::PlanBuilder builder(data, shapes, files);
+  std::string world_bytes;
   for (const std::string& name : WorldFileNames(folder)) {
     olview::WorldInput world;
     world.name = name;
-    world.original_state = ReadWorldFile(InFolder(folder, kOriginalFolder) + "//" + name, &world.original);
-    world.neu_state = ReadWorldFile(InFolder(folder, kNeuFolder) + "//" + name, &world.neu);
+    world.original_state =
+        ReadWorldFile(InFolder(folder, kOriginalFolder) + "//" + name, &world_bytes, &world.original);
+    world.neu_state = ReadWorldFile(InFolder(folder, kNeuFolder) + "//" + name, &world_bytes, &world.neu);
     builder.Add(world);
   }
   olview::Plan plan = builder.Finish();

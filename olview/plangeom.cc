@@ -80,11 +80,18 @@ bool WithinSweep(const TrackPiece& arc, const PlanPoint& p) {
   if (std::fabs(turn) >= kTwoPi) return true;
   double sx = arc.start.x - arc.centre.x, sz = arc.start.z - arc.centre.z;
   double vx = p.x - arc.centre.x, vz = p.z - arc.centre.z;
-  double phi = atan2(sx * vz - sz * vx, sx * vx + sz * vz);
+  double cross = sx * vz - sz * vx;
   if (turn < 0) {
-    phi = -phi;
+    cross = -cross;
     turn = -turn;
   }
+  // Where the side of the start alone decides, as the angle below would:
+  // ahead of the start within a half turn, and the arc at least that long;
+  // behind it, and the arc shorter than a half turn.
+  if (cross > 0 && turn >= kTwoPi / 2) return true;
+  if (cross < 0 && turn < kTwoPi / 2) return false;
+  double phi = atan2(sx * vz - sz * vx, sx * vx + sz * vz);
+  if (arc.sweep > 0) phi = -phi;
   if (phi < 0) phi += kTwoPi;
   return phi <= turn;
 }

@@ -225,7 +225,10 @@ class PathGroup {
     if (d_.size() > kPathChunk) Flush();
   }
   void Flush() {
-    if (!d_.empty()) *out_ += "<path d=\"" + d_ + "\"/>\n";
+    if (d_.empty()) return;
+    *out_ += "<path d=\"";
+    *out_ += d_;
+    *out_ += "\"/>\n";
     d_.clear();
   }
 

@@ -91,7 +91,10 @@ void ReadObjectLine(std::string_view line, WorldObject* object) {
 
 }  // namespace
 
-WorldFile ParseWorldFile(std::string bytes) {
+WorldFile ParseWorldFile(std::string bytes) { return ParseWorldText(&bytes); }
+
+WorldFile ParseWorldText(std::string* text) {
+  std::string& bytes = *text;
   WorldFile file;
   size_t from = bytes.size() >= 2 && bytes[0] == '\xFF' && bytes[1] == '\xFE' ? 2 : 0;
   // Every line ends in a NUL, the text after the last LF too.

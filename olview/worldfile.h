@@ -42,6 +42,8 @@ struct WorldFile {
 /// characters below U+0100 read as 8-bit text) or 8-bit text; NUL and CR
 /// bytes dropped, LF ends a line, the text after the last LF is a line.
 WorldFile ParseWorldFile(std::string bytes);
+/// The same, reading the text in place: `bytes` is left with its lines.
+WorldFile ParseWorldText(std::string* bytes);
 
 /// True when the object lies outside the file's world block.
 bool OutsideWorldBlock(const WorldFile& file, const WorldObject& object);
