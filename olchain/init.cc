@@ -174,18 +174,18 @@ bool Before(const ListedShape& a, const ListedShape& b) {
 
 /// Shape records by their name in lower case; of two records of one name
 /// the one of the lower number, which Trackprobe finds first.
-std::map<std::string, const TrackRecord*> ShapesByName(const TrackDatabase& db) {
-  std::map<std::string, const TrackRecord*> names;
+std::map<std::string, const tsection::TrackRecord*> ShapesByName(const tsection::TrackDatabase& db) {
+  std::map<std::string, const tsection::TrackRecord*> names;
   for (const auto& entry : db.shapes) {
-    std::string name = RecordShapeName(entry.second);
+    std::string name = tsection::RecordShapeName(entry.second);
     if (!name.empty()) names.emplace(Folded(name), &entry.second);
   }
   return names;
 }
 
 /// A shape record of the name `name` with the lines of `shape`.
-TrackRecord RenamedRecord(const TrackRecord& shape, const std::string& name, long number) {
-  TrackRecord record;
+tsection::TrackRecord RenamedRecord(const tsection::TrackRecord& shape, const std::string& name, long number) {
+  tsection::TrackRecord record;
   record.number = number;
   record.lines.push_back("FileName ( " + name + " )");
   for (const std::string& line : shape.lines)
@@ -237,30 +237,30 @@ const char* CauseText(Cause cause) {
   return "";
 }
 
-ShapeList MakeShapeList(const ShapeUses& uses, const TrackDatabase& db) {
+ShapeList MakeShapeList(const ShapeUses& uses, const tsection::TrackDatabase& db) {
   ShapeList list;
-  std::map<std::string, const TrackRecord*> by_name = ShapesByName(db);
+  std::map<std::string, const tsection::TrackRecord*> by_name = ShapesByName(db);
   for (const auto& [key, use] : uses) {
     ListedShape shape;
     shape.name = use.name;
     shape.objects = use.objects;
-    const TrackRecord* record = nullptr;
+    const tsection::TrackRecord* record = nullptr;
     auto named = by_name.find(key);
     auto numbered = db.shapes.find(use.section_idx);
     if (HasFolder(use.name)) {
       shape.cause = Cause::kWithFolder;
     } else if (named != by_name.end()) {
       record = named->second;
-      shape.name = RecordShapeName(*record);
+      shape.name = tsection::RecordShapeName(*record);
     } else if (use.section_idx >= 0 && numbered != db.shapes.end()) {
       record = &numbered->second;
-      shape.stands_for = RecordShapeName(*record);
+      shape.stands_for = tsection::RecordShapeName(*record);
       shape.stands_for_number = record->number;
     } else {
       shape.cause = Cause::kNotInTrackFiles;
     }
-    if (record && IsRoadShape(*record)) shape.cause = Cause::kRoad;
-    else if (record && !HasPaths(*record)) shape.cause = Cause::kNoGeometry;
+    if (record && tsection::IsRoadShape(*record)) shape.cause = Cause::kRoad;
+    else if (record && !tsection::HasPaths(*record)) shape.cause = Cause::kNoGeometry;
     (shape.cause == Cause::kListed ? list.listed : list.left_out).push_back(shape);
   }
   std::stable_sort(list.listed.begin(), list.listed.end(), Before);
@@ -410,10 +410,23 @@ struct Route {
   std::vector<std::string> world_files;
   WorldScan scan;
   int chain_objects = 0;
-  TrackDatabase db;
+  tsection::TrackDatabase db;
   ShapeList list;
   std::string base;
 };
+
+/// Reads an input of init whole; false after a message naming `what` and
+/// `path` when it can't be read, is no regular file or is too large.
+bool ReadInput(const std::string& path, const char* what, std::string* bytes) {
+  long long size = 0;
+  platform::InputRead read = platform::ReadInputFile(path.c_str(), bytes, &size);
+  if (read == platform::InputRead::kRead) return true;
+  if (read == platform::InputRead::kCantOpen)
+    platform::PrintText(stderr, "olchain init: can't read %s%s\n", what, path.c_str());
+  else
+    platform::PrintText(stderr, "olchain init: %s\n", platform::InputRefusal(path.c_str()).c_str());
+  return false;
+}
 
 /// Reads the world folder, the track-section files and the base data
 /// file; false after a message when one can't be used.
@@ -431,27 +444,19 @@ bool ReadRoute(const Args& a, Route* route) {
     return false;
   }
   for (const std::string& tsection : a.tsections) {
-    if (!ReadTrackFile(tsection, &route->db)) {
+    if (!tsection::ReadTrackFile(tsection, &route->db)) {
       platform::PrintText(stderr, "olchain init: can't read the track-section file %s\n", tsection.c_str());
       return false;
     }
   }
-  for (const std::string& file : route->db.too_large) {
-    platform::PrintText(stderr, "olchain init: the track-section file %s is larger than the %lld bytes one may hold\n",
-            file.c_str(), kMaxTrackFileBytes);
-  }
-  if (!route->db.too_large.empty()) return false;
+  for (const std::string& refusal : route->db.refused)
+    platform::PrintText(stderr, "olchain init: %s\n", refusal.c_str());
+  if (!route->db.refused.empty()) return false;
   route->base = TextBytes(kSampleBaseData);
-  if (!a.base.empty() && !platform::ReadWholeFile(a.base.c_str(), &route->base)) {
-    platform::PrintText(stderr, "olchain init: can't read the base data file %s\n", a.base.c_str());
-    return false;
-  }
+  if (!a.base.empty() && !ReadInput(a.base, "the base data file ", &route->base)) return false;
   for (const std::string& name : route->world_files) {
     std::string bytes;
-    if (!platform::ReadWholeFile((world / fs::u8path(name)).u8string().c_str(), &bytes)) {
-      platform::PrintText(stderr, "olchain init: can't read %s\n", (world / fs::u8path(name)).u8string().c_str());
-      return false;
-    }
+    if (!ReadInput((world / fs::u8path(name)).u8string(), "", &bytes)) return false;
     ScanWorldFile(bytes, &route->scan);
   }
   route->list = MakeShapeList(route->scan.uses, route->db);
@@ -482,7 +487,7 @@ void SayCauses(FILE* out, const ShapeList& list) {
   }
 }
 
-void SayMissingIncludes(FILE* out, const TrackDatabase& db) {
+void SayMissingIncludes(FILE* out, const tsection::TrackDatabase& db) {
   for (const std::string& missing : db.missing) platform::PrintText(out, "olchain init: can't find the include %s\n", missing.c_str());
 }
 
@@ -495,7 +500,7 @@ bool SomethingToWire(const Args& a, const Route& route) {
             a.world.c_str());
   } else if (route.db.shapes.empty()) {
     platform::PrintText(stderr, "the track-section files hold no track shape (no TrackShapes records):\n");
-    for (const TrackFileCount& file : route.db.files) platform::PrintText(stderr, "  %s\n", file.path.c_str());
+    for (const tsection::TrackFileCount& file : route.db.files) platform::PrintText(stderr, "  %s\n", file.path.c_str());
   } else {
     platform::PrintText(stderr, "none of the %s that the %s place is track of the track-section files:\n",
             Counted(static_cast<int>(route.list.left_out.size()), "shape name").c_str(),
@@ -519,7 +524,7 @@ std::vector<Output> Outputs(const Route& route) {
   std::string shape_list;
   for (const ListedShape& shape : route.list.listed) shape_list += shape.name + "\n";
   return {
-      {kTrackFilePath, MergedTrackFile(route.db, route.list.extra_records), false},
+      {kTrackFilePath, tsection::MergedTrackFile(route.db, route.list.extra_records), false},
       {workfolder::kListingBatch, TextBytes(kListingBatch), false},
       {kBaseDataPath, route.base, true},
       {kShapeListPath, TextBytes(shape_list), true},
@@ -529,6 +534,17 @@ std::vector<Output> Outputs(const Route& route) {
 
 /// False after naming the files in `folder` that init would write over.
 bool NothingInTheWay(const Args& a, const Route& route, const std::vector<Output>& outputs) {
+  // Not even --force writes into what is no regular file.
+  std::vector<std::string> paths;
+  for (const Output& output : outputs) paths.push_back(output.path);
+  for (const std::string& name : route.world_files) paths.push_back(std::string(kOriginalFolder) + "/" + name);
+  bool refused = false;
+  for (const std::string& path : paths) {
+    std::string refusal = platform::OutputRefusal((fs::u8path(a.folder) / fs::u8path(path)).u8string().c_str());
+    if (!refusal.empty()) platform::PrintText(stderr, "olchain init: %s\n", refusal.c_str());
+    refused = refused || !refusal.empty();
+  }
+  if (refused) return false;
   if (a.force) return true;
   std::error_code ec;
   std::vector<std::string> existing;
@@ -562,7 +578,9 @@ bool WriteOutputs(const fs::path& folder, const std::vector<Output>& outputs, st
   for (const Output& output : outputs) {
     fs::path path = folder / fs::u8path(output.path);
     std::string old;
-    if (output.keep_edit && platform::ReadWholeFile(path.u8string().c_str(), &old) && old != output.bytes) {
+    long long size = 0;
+    if (output.keep_edit && platform::ReadInputFile(path.u8string().c_str(), &old, &size) == platform::InputRead::kRead &&
+        old != output.bytes) {
       fs::path backup = FreeBackupName(path);
       std::error_code ec;
       fs::rename(path, backup, ec);
@@ -587,7 +605,9 @@ bool CopyWorldFiles(const Args& a, Route* route) {
   for (const std::string& name : route->world_files) {
     std::string bytes, copy;
     int removed = 0;
-    bool read = platform::ReadWholeFile((world / fs::u8path(name)).u8string().c_str(), &bytes);
+    long long size = 0;
+    bool read = platform::ReadInputFile((world / fs::u8path(name)).u8string().c_str(), &bytes, &size) ==
+                platform::InputRead::kRead;
     if (read) DropChainObjects(bytes, &copy, &removed);
     if (!read || !WriteBytes(to / fs::u8path(name), copy)) {
       platform::PrintText(stderr, "olchain init: can't copy %s into %s\n", (world / fs::u8path(name)).u8string().c_str(), to.u8string().c_str());
@@ -598,11 +618,11 @@ bool CopyWorldFiles(const Args& a, Route* route) {
   return true;
 }
 
-void SayTrackFiles(const TrackDatabase& db, const ShapeList& list) {
+void SayTrackFiles(const tsection::TrackDatabase& db, const ShapeList& list) {
   platform::PrintText(stdout, "  %-22s %s and %s, merged from:\n", kTrackFilePath.c_str(),
          Counted(static_cast<int>(db.shapes.size() + list.extra_records.size()), "track shape").c_str(),
          Counted(static_cast<int>(db.sections.size()), "section").c_str());
-  for (const TrackFileCount& file : db.files) {
+  for (const tsection::TrackFileCount& file : db.files) {
     platform::PrintText(stdout, "    %s%s: %s, %s\n", file.path.c_str(),
            file.included_by.empty() ? "" : (" (included by " + file.included_by + ")").c_str(),
            Counted(file.shapes, "shape").c_str(), Counted(file.sections, "section").c_str());

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "olchain/trackdb.h"
+#include "tsection/records.h"
 
 namespace olchain {
 
@@ -60,10 +60,10 @@ struct ListedShape {
 struct ShapeList {
   std::vector<ListedShape> listed;
   std::vector<ListedShape> left_out;
-  std::vector<TrackRecord> extra_records;
+  std::vector<tsection::TrackRecord> extra_records;
 };
 
-ShapeList MakeShapeList(const ShapeUses& uses, const TrackDatabase& db);
+ShapeList MakeShapeList(const ShapeUses& uses, const tsection::TrackDatabase& db);
 
 /// The text of files/gleisliste-counts.txt: a line per name, its count,
 /// a tab and the name; a name found by its SectionIdx adds a tab and

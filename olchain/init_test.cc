@@ -41,15 +41,15 @@ TEST(ScanWorldFile, CountsTrackObjectsWithTheirSectionIdxAndDynamicTrack) {
   EXPECT_EQ(1, scan.uses["routes\\x\\c.s"].objects);
 }
 
-olchain::TrackRecord Shape(long number, const std::string& name, const std::string& extra = "") {
-  olchain::TrackRecord record{number, {"FileName ( " + name + " )", "NumPaths ( 1 )", "SectionIdx ( 1 0 0 0 0 1 )"}};
+tsection::TrackRecord Shape(long number, const std::string& name, const std::string& extra = "") {
+  tsection::TrackRecord record{number, {"FileName ( " + name + " )", "NumPaths ( 1 )", "SectionIdx ( 1 0 0 0 0 1 )"}};
   if (extra == "no paths") record.lines.resize(2);
   else if (!extra.empty()) record.lines.push_back(extra);
   return record;
 }
 
 TEST(MakeShapeList, ListsTrackByNameOrSectionIdxAndTellsWhyTheRestIsLeftOut) {
-  olchain::TrackDatabase db;
+  tsection::TrackDatabase db;
   db.shapes = {{0, Shape(0, "A1t10mStrt.s")}, {1, Shape(1, "Road.s", "RoadShape ( )")},
                {2, Shape(2, "Tunnel.s", "TunnelShape ( )")}, {3, Shape(3, "Buffer.s", "no paths")},
                {7, Shape(7, "Curve.s")}};
@@ -88,7 +88,7 @@ TEST(MakeShapeList, ListsTrackByNameOrSectionIdxAndTellsWhyTheRestIsLeftOut) {
   EXPECT_EQ((std::vector<std::string>{"FileName ( DB_A1t10mStrt.s )", "NumPaths ( 1 )", "SectionIdx ( 1 0 0 0 0 1 )"}),
             list.extra_records[0].lines);
   EXPECT_EQ(9, list.extra_records[1].number);
-  EXPECT_EQ("DB_Curve.s", olchain::RecordShapeName(list.extra_records[1]));
+  EXPECT_EQ("DB_Curve.s", tsection::RecordShapeName(list.extra_records[1]));
 }
 
 TEST(DropChainObjects, RemovesTheStaticObjectsOfWireShapesOnly) {

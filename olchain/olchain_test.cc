@@ -1055,3 +1055,27 @@ TEST(OlchainInit, ARunOnTheWorldFilesOfAnEarlierRunGivesWhatTheFirstGave) {
 }
 
 }  // namespace
+
+namespace {
+
+#ifndef _WIN32
+TEST(OlchainInit, NeverReadsOrWritesWhatIsNoRegularFile) {
+  RouteFolder dir;
+  e2e::RunResult r = e2e::Run(dir, "olchain", {"init", "work", "--world", dir.Path("route/world"), "--tsection",
+                                               "/dev/zero"});
+  EXPECT_EQ(1, r.exit_code);
+  EXPECT_EQ("olchain init: /dev/zero is not a regular file\n", r.err);
+  EXPECT_FALSE(dir.Exists("work"));
+  // Not even --force writes through a link to a device.
+  dir.MakeDir("work");
+  std::filesystem::create_symlink("/dev/null", dir.Path("work/gleisliste.txt"));
+  std::vector<std::string> args = dir.InitArgs();
+  args.push_back("--force");
+  r = e2e::Run(dir, "olchain", args);
+  EXPECT_EQ(1, r.exit_code);
+  EXPECT_EQ("olchain init: work/gleisliste.txt is not a regular file\n", r.err);
+  EXPECT_EQ(std::vector<std::string>{"gleisliste.txt"}, dir.List("work"));
+}
+#endif
+
+}  // namespace

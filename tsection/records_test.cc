@@ -1,4 +1,4 @@
-#include "olchain/trackdb.h"
+#include "tsection/records.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 
 namespace {
 
-using olchain::TrackDatabase;
+using tsection::TrackDatabase;
 
 // The standard file of a route's host: sections 1 and 2, a straight, a road
 // and a tunnel shape.
@@ -46,7 +46,7 @@ struct TrackFiles : e2e::WorkDir {
 TEST(ReadTrackFile, FollowsIncludesAndLaterRecordsReplaceEarlierOnes) {
   TrackFiles dir;
   TrackDatabase db;
-  ASSERT_TRUE(olchain::ReadTrackFile(dir.Path("Routes/Mine/tsection.dat"), &db));
+  ASSERT_TRUE(tsection::ReadTrackFile(dir.Path("Routes/Mine/tsection.dat"), &db));
   EXPECT_TRUE(db.missing.empty());
   EXPECT_TRUE(db.utf16);
   // The head line of the first file that has one.
@@ -63,11 +63,11 @@ TEST(ReadTrackFile, FollowsIncludesAndLaterRecordsReplaceEarlierOnes) {
   EXPECT_EQ(std::vector<std::string>{"SectionSize ( 1.5 20 )"}, db.sections[2].lines);
   EXPECT_EQ(std::vector<std::string>{"SectionSize ( 1.5 5 )"}, db.sections[40001].lines);
   ASSERT_EQ(4u, db.shapes.size());
-  EXPECT_EQ("Tunnel 10m.s", olchain::RecordShapeName(db.shapes[2]));
-  EXPECT_EQ("own_5m.s", olchain::RecordShapeName(db.shapes[30000]));
-  EXPECT_TRUE(olchain::IsRoadShape(db.shapes[1]));
-  EXPECT_FALSE(olchain::IsRoadShape(db.shapes[2]));
-  EXPECT_TRUE(olchain::HasPaths(db.shapes[0]));
+  EXPECT_EQ("Tunnel 10m.s", tsection::RecordShapeName(db.shapes[2]));
+  EXPECT_EQ("own_5m.s", tsection::RecordShapeName(db.shapes[30000]));
+  EXPECT_TRUE(tsection::IsRoadShape(db.shapes[1]));
+  EXPECT_FALSE(tsection::IsRoadShape(db.shapes[2]));
+  EXPECT_TRUE(tsection::HasPaths(db.shapes[0]));
 }
 
 TEST(ReadTrackFile, NamesIncludesItCantFind) {
@@ -75,21 +75,38 @@ TEST(ReadTrackFile, NamesIncludesItCantFind) {
   dir.Write("a.dat", "include ( \"b.dat\" )\ninclude ( \"nowhere/c.dat\" )\nTrackShape ( 1\n\tFileName ( x.s )\n)\n");
   dir.Write("b.dat", "include ( a.dat )\n");
   TrackDatabase db;
-  ASSERT_TRUE(olchain::ReadTrackFile(dir.Path("a.dat"), &db));
+  ASSERT_TRUE(tsection::ReadTrackFile(dir.Path("a.dat"), &db));
   // a includes b, which includes a again.
   ASSERT_EQ(2u, db.missing.size());
   EXPECT_EQ("a.dat (named in " + dir.Path("b.dat") + ": it includes itself)", db.missing[0]);
   EXPECT_EQ("nowhere/c.dat (named in " + dir.Path("a.dat") + ")", db.missing[1]);
   EXPECT_EQ(1u, db.shapes.size());
-  EXPECT_FALSE(olchain::ReadTrackFile(dir.Path("none.dat"), &db));
+  EXPECT_FALSE(tsection::ReadTrackFile(dir.Path("none.dat"), &db));
+}
+
+TEST(ReadTrackFile, RefusesFilesTooLargeOrNotRegular) {
+  e2e::WorkDir dir;
+  dir.Write("big.dat", "");
+  std::filesystem::resize_file(dir.Path("big.dat"), (64 << 20) + 1);
+  dir.Write("a.dat", "include ( big.dat )\nTrackShape ( 1\n\tFileName ( x.s )\n)\n");
+  TrackDatabase db;
+  ASSERT_TRUE(tsection::ReadTrackFile(dir.Path("a.dat"), &db));
+  EXPECT_EQ(std::vector<std::string>{dir.Path("big.dat") + " holds 67108865 bytes, more than the 67108864 that can be held"},
+            db.refused);
+  EXPECT_TRUE(db.missing.empty());
+#ifndef _WIN32
+  TrackDatabase device;
+  ASSERT_TRUE(tsection::ReadTrackFile("/dev/zero", &device));
+  EXPECT_EQ(std::vector<std::string>{"/dev/zero is not a regular file"}, device.refused);
+#endif
 }
 
 TEST(MergedTrackFile, OneLayoutSectionsFirstInTheEncodingOfTheFirstFile) {
   TrackFiles dir;
   TrackDatabase db;
-  ASSERT_TRUE(olchain::ReadTrackFile(dir.Path("Global/tsection.dat"), &db));
-  ASSERT_TRUE(olchain::ReadTrackFile(dir.Path("Routes/Mine/tsection.dat"), &db));
-  olchain::TrackRecord renamed{30001, {"FileName ( DB_A1t10mStrt.s )", "NumPaths ( 1 )", "SectionIdx ( 1 0 0 0 0 1 )"}};
+  ASSERT_TRUE(tsection::ReadTrackFile(dir.Path("Global/tsection.dat"), &db));
+  ASSERT_TRUE(tsection::ReadTrackFile(dir.Path("Routes/Mine/tsection.dat"), &db));
+  tsection::TrackRecord renamed{30001, {"FileName ( DB_A1t10mStrt.s )", "NumPaths ( 1 )", "SectionIdx ( 1 0 0 0 0 1 )"}};
   const std::string expected = e2e::Crlf(
       "SIMISA@@@@@@@@@@JINX0T0t______\n"
       "\n"
@@ -106,13 +123,13 @@ TEST(MergedTrackFile, OneLayoutSectionsFirstInTheEncodingOfTheFirstFile) {
       "TrackShape ( 30000\n\tFileName ( own_5m.s )\n\tNumPaths ( 1 )\n\tSectionIdx ( 1 0 0 0 0 40001 )\n)\n"
       "TrackShape ( 30001\n\tFileName ( DB_A1t10mStrt.s )\n\tNumPaths ( 1 )\n\tSectionIdx ( 1 0 0 0 0 1 )\n)\n"
       ")\n");
-  EXPECT_EQ(expected, olchain::MergedTrackFile(db, {renamed}));
+  EXPECT_EQ(expected, tsection::MergedTrackFile(db, {renamed}));
   // The global file read a second time through the include changes nothing.
   EXPECT_EQ(3u, db.files.size());
 
   TrackDatabase wide;
-  ASSERT_TRUE(olchain::ReadTrackFile(dir.Path("Routes/Mine/tsection.dat"), &wide));
-  std::string merged = olchain::MergedTrackFile(wide, {});
+  ASSERT_TRUE(tsection::ReadTrackFile(dir.Path("Routes/Mine/tsection.dat"), &wide));
+  std::string merged = tsection::MergedTrackFile(wide, {});
   EXPECT_EQ(e2e::Utf16(e2e::Crlf("SIMISA@@@@@@@@@@JINX0T0t______\n\nTrackSections ( 3\n")),
             merged.substr(0, e2e::Utf16(e2e::Crlf("SIMISA@@@@@@@@@@JINX0T0t______\n\nTrackSections ( 3\n")).size()))
       << "the encoding of the first file given";
@@ -130,7 +147,7 @@ TEST(FindAnyCase, EitherSlashAnyLetterCase) {
       {"../../Global", false},
   };
   for (const Case& c : cases) {
-    std::filesystem::path path = olchain::FindAnyCase(dir.Path("Routes/Mine"), c.relative);
+    std::filesystem::path path = tsection::FindAnyCase(dir.Path("Routes/Mine"), c.relative);
     EXPECT_EQ(c.found, !path.empty()) << c.relative;
     if (c.found) {
       EXPECT_TRUE(std::filesystem::equivalent(path, found)) << c.relative;

@@ -1,10 +1,11 @@
-#include "olchain/trackdb.h"
+#include "tsection/records.h"
 
 #include <system_error>
 
 #include "platform/platform.h"
+#include "text/chars.h"
 
-namespace olchain {
+namespace tsection {
 
 namespace fs = std::filesystem;
 
@@ -13,12 +14,10 @@ namespace {
 /// Includes nested deeper than this are not followed.
 const size_t kMaxIncludeDepth = 16;
 
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
 bool SameLetters(const std::string& a, const std::string& b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i)
-    if (Lower(a[i]) != Lower(b[i])) return false;
+    if (text::Fold(a[i]) != text::Fold(b[i])) return false;
   return true;
 }
 
@@ -125,6 +124,16 @@ std::string BeforeClosing(const std::string& line) {
 void AddText(const std::string& bytes, const fs::path& file, const std::string& included_by,
              std::vector<fs::path>* chain, TrackDatabase* db);
 
+/// Reads a track-section file; one that is no regular file or too large
+/// is named in `db->refused`.
+platform::InputRead Read(const std::string& path, std::string* bytes, TrackDatabase* db) {
+  long long size = 0;
+  platform::InputRead read = platform::ReadInputFile(path.c_str(), bytes, &size);
+  if (read == platform::InputRead::kSpecial || read == platform::InputRead::kTooLarge)
+    db->refused.push_back(platform::InputRefusal(path.c_str()));
+  return read;
+}
+
 /// Reads the file that `file` includes, unless it is one of the files that
 /// include `file` (`chain`).
 void FollowInclude(const std::string& include, const fs::path& file, std::vector<fs::path>* chain,
@@ -136,12 +145,12 @@ void FollowInclude(const std::string& include, const fs::path& file, std::vector
   for (const fs::path& outer : *chain) loop = loop || (!found.empty() && fs::equivalent(outer, found, ec));
   if (loop || chain->size() >= kMaxIncludeDepth) {
     db->missing.push_back(include + " (named in " + file.u8string() + ": it includes itself)");
-  } else if (found.empty() || !platform::ReadWholeFile(found.u8string().c_str(), &bytes)) {
+  } else if (found.empty()) {
     db->missing.push_back(include + " (named in " + file.u8string() + ")");
-  } else if (static_cast<long long>(bytes.size()) > kMaxTrackFileBytes) {
-    db->too_large.push_back(found.u8string() + " (" + std::to_string(bytes.size()) + " bytes)");
   } else {
-    AddText(bytes, found, file.u8string(), chain, db);
+    platform::InputRead read = Read(found.u8string(), &bytes, db);
+    if (read == platform::InputRead::kRead) AddText(bytes, found, file.u8string(), chain, db);
+    else if (read == platform::InputRead::kCantOpen) db->missing.push_back(include + " (named in " + file.u8string() + ")");
   }
 }
 
@@ -190,12 +199,9 @@ fs::path FindAnyCase(const fs::path& folder, const std::string& relative) {
 
 bool ReadTrackFile(const std::string& path, TrackDatabase* db) {
   std::string bytes;
-  if (!platform::ReadWholeFile(path.c_str(), &bytes)) return false;
-  if (static_cast<long long>(bytes.size()) > kMaxTrackFileBytes) {
-    db->too_large.push_back(path + " (" + std::to_string(bytes.size()) + " bytes)");
-    return true;
-  }
-  AddTrackText(bytes, fs::u8path(path), db);
+  platform::InputRead read = Read(path, &bytes, db);
+  if (read == platform::InputRead::kCantOpen) return false;
+  if (read == platform::InputRead::kRead) AddTrackText(bytes, fs::u8path(path), db);
   return true;
 }
 
@@ -319,4 +325,4 @@ std::string MergedTrackFile(const TrackDatabase& db, const std::vector<TrackReco
   return out;
 }
 
-}  // namespace olchain
+}  // namespace tsection

@@ -1,16 +1,15 @@
-// The track database of a route as "olchain init" reads it: the records of
-// every track-section file the route uses (its includes followed), later
-// records of a number in place of earlier ones, and the one merged file
-// that Trackprobe reads.
-#ifndef OLCHAIN_OLCHAIN_TRACKDB_H_
-#define OLCHAIN_OLCHAIN_TRACKDB_H_
+// The track-section files of a route as records: every file the route uses
+// (its includes followed), later records of a number in place of earlier
+// ones, and the one merged file in the layout that Trackprobe reads.
+#ifndef OLCHAIN_TSECTION_RECORDS_H_
+#define OLCHAIN_TSECTION_RECORDS_H_
 
 #include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
 
-namespace olchain {
+namespace tsection {
 
 /// One record of a track-section file ("TrackSection ( N" or
 /// "TrackShape ( N" up to its closing bracket): its number and the lines
@@ -42,16 +41,14 @@ struct TrackDatabase {
   std::vector<TrackFileCount> files;
   /// Includes that can't be found: "PATH (named in FILE)".
   std::vector<std::string> missing;
-  /// Files beyond the size a track-section file may have: "FILE (N bytes)".
-  std::vector<std::string> too_large;
+  /// Files not read, why in the words of platform::InputRefusal(): not a
+  /// regular file, or larger than a program holds.
+  std::vector<std::string> refused;
 };
-
-/// The most bytes one track-section file may hold.
-const long long kMaxTrackFileBytes = 64LL * 1024 * 1024;
 
 /// Reads the track-section file `path` and, where it says
 /// `include ( "PATH" )`, the file it names, into `db`. False when `path`
-/// itself can't be read.
+/// itself can't be opened.
 bool ReadTrackFile(const std::string& path, TrackDatabase* db);
 
 /// Adds the records of the track-section text `bytes` (8-bit or UTF-16LE),
@@ -77,6 +74,6 @@ bool HasPaths(const TrackRecord& shape);
 /// encoding of the first file.
 std::string MergedTrackFile(const TrackDatabase& db, const std::vector<TrackRecord>& extra_shapes);
 
-}  // namespace olchain
+}  // namespace tsection
 
-#endif  // OLCHAIN_OLCHAIN_TRACKDB_H_
+#endif  // OLCHAIN_TSECTION_RECORDS_H_
