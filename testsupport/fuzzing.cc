@@ -104,14 +104,30 @@ std::string Narrow(const std::string& bytes) {
   return text;
 }
 
+namespace {
+
+// A detail level line as the store writes one: "\tTr_Watermark ( n )".
+bool IsLevelLineOfTheStore(const std::string& line) {
+  const std::string head = "\tTr_Watermark ( ", tail = " )";
+  if (line.size() <= head.size() + tail.size() || line.compare(0, head.size(), head) != 0 ||
+      line.compare(line.size() - tail.size(), tail.size(), tail) != 0)
+    return false;
+  for (size_t i = head.size(); i < line.size() - tail.size(); ++i)
+    if (line[i] < '0' || line[i] > '9') return false;
+  return true;
+}
+
+}  // namespace
+
 void CheckWrittenWorldFile(const std::string& input, const std::string& output, int blocks) {
-  int lines = 0;
+  int lines = 0, input_levels = 0;
   std::string closing;
   // Loading drops the byte order mark; a file without one keeps every byte.
   const size_t mark = input.compare(0, 2, "\xFF\xFE") == 0 ? 2 : 0;
   for (size_t i = mark; i < input.size(); ++i) {
     if (input[i] == '\n') {
       ++lines;
+      if (IsLevelLineOfTheStore(closing)) ++input_levels;
       closing.clear();
     } else if (input[i] != '\0' && input[i] != '\r') {
       closing += input[i];
@@ -122,7 +138,17 @@ void CheckWrittenWorldFile(const std::string& input, const std::string& output, 
   std::string text = Narrow(output);
   if (output == "\xFF\xFE" && lines == 0 && blocks == 0 && closing == output) text = output;
   std::vector<std::string> written = CrlfLines(text, "written world file");
-  size_t expected = static_cast<size_t>(lines) + 8 * static_cast<size_t>(blocks) + (closing.empty() ? 0 : 1);
+  // Level lines go before blocks and one after them: at most one a block
+  // and one more.
+  int levels = 0;
+  for (size_t i = 0; i + (closing.empty() ? 0 : 1) < written.size(); ++i) {
+    if (IsLevelLineOfTheStore(written[i])) ++levels;
+  }
+  const int added_levels = levels - input_levels;
+  Check(added_levels >= 0 && added_levels <= (blocks > 0 ? blocks + 1 : 0),
+        "level lines are added only with blocks, one before each at most and one after them");
+  size_t expected = static_cast<size_t>(lines) + 8 * static_cast<size_t>(blocks) +
+                    static_cast<size_t>(added_levels) + (closing.empty() ? 0 : 1);
   Check(written.size() == expected, "a written world file holds its lines and eight per object added");
   for (size_t i = 0; i + (closing.empty() ? 0 : 1) < written.size(); ++i) {
     Check(written[i].size() <= 119, "no written line is longer than its slot");

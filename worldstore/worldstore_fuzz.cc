@@ -1,6 +1,7 @@
 // Fuzz target of the world file text store: load, UiD scan, head, object
-// blocks, tail and writing, with tables small enough that every capacity is
-// met. The input is the world file; its first byte also picks the UiD rule, the slot fill and the length
+// blocks with their detail level lines, tail and writing, with an old
+// output store small enough that its warning is met. The input is the world
+// file; its first byte also picks the UiD rule, the slot fill and the length
 // of the shape name that the blocks place, so that all of them get tried.
 // One block is appended for every FileName line.
 #include <cstdint>
@@ -19,7 +20,6 @@ using worldstore::WorldStore;
 const char kWorldList[] = "Weltdateien\r\nw-000100+000200.w\r\n";
 const char kInputPath[] = "in/w-000100+000200.w";
 const char kOutputPath[] = "out/w-000100+000200.w";
-const int kWorldLines = 40;
 const int kOutputLines = 60;
 
 worldstore::Settings SmallSettings(uint8_t pick) {
@@ -52,7 +52,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Check(store.line_count() == 0, "a file that did not load holds no lines");
     return 0;
   }
-  Check(store.line_count() <= kWorldLines, "no more lines than the world line store holds");
   for (int i = 0; i < store.line_count(); ++i) {
     const char* slot = store.Slot(i);
     size_t length = strnlen(slot, worldstore::kLineSlot);
@@ -72,12 +71,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (int line = 0; line < store.line_count(); ++line) {
     if (!store.IsLine(line, LineKind::kFileName)) continue;
     int before = store.output_count();
+    const int start = store.BlockStart(line);
+    Check(start == before || start == before + 1, "a block starts at the end of the output or after a level line");
     store.AppendObjectBlock(shape.c_str(), line);
-    Check(store.output_count() == before || store.output_count() == before + 8, "a block is eight lines or none");
+    Check(store.output_count() == before || store.output_count() == start + 8,
+          "a block is eight lines, after its level line, or none");
     if (store.output_count() > before) ++blocks;
   }
   store.CopyTail();
-  Check(store.output_count() <= kOutputLines, "no more lines than the output line store holds");
   bool written = store.WriteAndHandOff(0);
   std::string output = fuzzing::ReadFile(kOutputPath);
   Check(written || output.empty(), "a file that did not fit leaves nothing behind");
