@@ -183,6 +183,21 @@ void TakeShapeTable(const LineTable& list, Inputs* in) {
   }
 }
 
+/// Reads the track-section file and builds its look-ups. False, after a
+/// message, when it can't be read.
+bool ReadSections(Inputs* in) {
+  if (!MayRead(kSectionPath, kSectionName)) return false;
+  FILE* sections = platform::OpenFile(kSectionPath, "rb");
+  bool read = sections && in->sections.Read(sections);
+  if (sections) fclose(sections);
+  if (!read) {
+    fprintf(stderr, kCantOpen, kSectionName);
+    return false;
+  }
+  in->lookups.Build(in->sections);
+  return true;
+}
+
 /// Reads the inputs and writes the copy of the list. The base data is
 /// checked before the copy is written, so that a fault there leaves every
 /// file as it was. False, after a message, when the run can't go on.
@@ -223,19 +238,7 @@ bool LoadInputs(Inputs* in) {
     return false;
   }
 
-  if (!MayRead(kSectionPath, kSectionName)) return false;
-  FILE* sections = platform::OpenFile(kSectionPath, "rb");
-  if (!sections) {
-    fprintf(stderr, kCantOpen, kSectionName);
-    return false;
-  }
-  const bool read = in->sections.Read(sections);
-  fclose(sections);
-  if (!read) {
-    fprintf(stderr, kCantOpen, kSectionName);
-    return false;
-  }
-  in->lookups.Build(in->sections);
+  if (!ReadSections(in)) return false;
 
   FILE* copy_in = platform::OpenFile(kListCopyPath, "rb");
   if (!copy_in) {
