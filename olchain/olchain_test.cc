@@ -385,6 +385,8 @@ TEST(Olchain, StopsBeforeStepTwoWhenTheWorldListNamesNoWorldFile) {
        },
        "world_original/dateiliste.txt names none (a world file is named w-XXXXXX+ZZZZZZ.w, a listing line of one "
        "ends in a lowercase w)"},
+      {"no listing", [](const SampleRoute& route) { fs::remove(route.Path("dateiliste.bat")); },
+       "dateiliste.bat left no listing world_original/dateiliste.txt"},
       {"a listing that names no world file",
        [](const SampleRoute& route) {
          fs::remove(route.Path("dateiliste.bat"));
