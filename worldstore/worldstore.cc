@@ -345,12 +345,10 @@ bool WorldStore::FillSlots(const char* text, size_t kept) {
 }
 
 int WorldStore::LevelAt(int line) const {
-  int level = 0;
-  for (const LevelLine& l : levels_) {
-    if (l.line > line) break;
-    level = l.level;
-  }
-  return level;
+  // The level lines stand in line order.
+  auto after = std::upper_bound(levels_.begin(), levels_.end(), line,
+                                [](int at, const LevelLine& l) { return at < l.line; });
+  return after == levels_.begin() ? 0 : (after - 1)->level;
 }
 
 // --- Scan UiDs ---
