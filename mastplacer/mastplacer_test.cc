@@ -417,6 +417,31 @@ TEST(Mastplacer, RefusesUnsafeAndOverlongWorldFileNames) {
   EXPECT_EQ((std::vector<std::string>{"w-1.w", "w-2.w", longest}), route.List("world_norm_gle"));
 }
 
+// A list of many names or pairs that can't be used does not pause for
+// every one of them: ten are told one by one, the rest once with their count.
+TEST(Mastplacer, TellsTenRefusedEntriesOfAListAndCountsTheRest) {
+  Route route;
+  std::string list = "WorldDateien Liste\r\n", pairs, expected;
+  for (int i = 0; i < 13; ++i) list += "w x" + std::to_string(i) + ".w\r\n";
+  list += "w-1.w\r\n";
+  route.Write("files/w_liste.txt", list);
+  for (int i = 0; i < 12; ++i) pairs += "?\tt" + std::string(50, 'x') + "\tq\r\n";
+  route.Supplements(pairs + "?\tt\tq\r\n");
+  route.World("w-1.w", "a\n");
+  for (int i = 0; i < 10; ++i)
+    expected += "ERROR Mast Placer: world file name w x" + std::to_string(i) +
+                ".w is not a bare file name or holds a character the command processor interprets, File "
+                "files//w_liste.txt, Line " + std::to_string(i + 1) + ": skipped\n" + kPause;
+  expected += "ERROR Mast Placer: 3 more world file names of files//w_liste.txt skipped\n" + kPause +
+              InPath("w-1.w") + "\n";
+  for (int i = 0; i < 10; ++i)
+    expected += "ERROR Mast Placer: shape name longer than 49 characters, File files//ergaentzen.txt, Line " +
+                std::to_string(i + 2) + ": pair skipped\n" + kPause;
+  expected += "ERROR Mast Placer: 2 more pairs of files//ergaentzen.txt skipped\n" + kPause +
+              "Shape t mit Shape q ergaentzen\n" + Loaded("w-1.w", 1, 0, 1);
+  EXPECT_EQ(expected, RunMastplacer(route).out);
+}
+
 TEST(Mastplacer, TakesEveryWorldFileNameOfTheList) {
   Route route;
   std::vector<std::string> names;

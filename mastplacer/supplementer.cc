@@ -18,6 +18,7 @@ const char kPairMessage[] = "Shape %s mit Shape %s ergaentzen\n";
 const char kMatchMessage[] = "file zu ergaentzen %s auf Zeile %d\n";
 const char kNameTooLong[] =
     "ERROR %s: shape name longer than %d characters, File %s, Line %d: pair skipped\n";
+const char kMorePairsSkipped[] = "ERROR %s: %d more pairs of %s skipped\n";
 const char kControlCharacter[] =
     "ERROR %s: shape name holds a control character, File %s, Line %d: pair skipped\n";
 
@@ -118,7 +119,7 @@ void ReadSupplementPairs(FILE* in, const char* tool_word, std::vector<Supplement
   Field* field = &find;  // the field the write position belongs to
   State state = State::kBeforeFirst;
   bool record = false, find_fits = true;
-  int line = 0, record_line = 0;
+  int line = 0, record_line = 0, refused = 0;
   for (int c; (c = getc(in)) != EOF;) {
     if (c == '?') {
       record = true;
@@ -151,14 +152,13 @@ void ReadSupplementPairs(FILE* in, const char* tool_word, std::vector<Supplement
             if (!IsBlank(c)) add.Store(c);
             break;
           }
-          if (!add.End() || !find_fits) {
-            printf(kNameTooLong, tool_word, kShapeField - 1, kSupplementList, line);
-            worldstore::Pause();
-          } else if (find.HoldsControl() || add.HoldsControl()) {
-            printf(kControlCharacter, tool_word, kSupplementList, record_line);
-            worldstore::Pause();
-          } else {
+          const bool too_long = !add.End() || !find_fits;
+          if (!too_long && !find.HoldsControl() && !add.HoldsControl()) {
             pairs->push_back(pair);
+          } else if (refused++ < worldstore::kToldOneByOne) {
+            if (too_long) printf(kNameTooLong, tool_word, kShapeField - 1, kSupplementList, line);
+            else printf(kControlCharacter, tool_word, kSupplementList, record_line);
+            worldstore::Pause();
           }
           field = &find;
           find.length = 0;
@@ -168,6 +168,10 @@ void ReadSupplementPairs(FILE* in, const char* tool_word, std::vector<Supplement
       }
     }
     if (c == '\n') ++line;
+  }
+  if (refused > worldstore::kToldOneByOne) {
+    printf(kMorePairsSkipped, tool_word, refused - worldstore::kToldOneByOne, kSupplementList);
+    worldstore::Pause();
   }
 }
 

@@ -25,7 +25,8 @@ struct SupplementPair {
 /// tab, the shape to add (blanks and tabs dropped) at the CR of its line.
 /// A pair with a name of more than 49 characters or with a
 /// control character in a name is reported with `tool_word` and its line,
-/// followed by "pause", and skipped.
+/// followed by "pause", and skipped; beyond worldstore::kToldOneByOne such
+/// pairs are counted and told once.
 void ReadSupplementPairs(FILE* in, const char* tool_word, std::vector<SupplementPair>* pairs);
 
 /// The column of the line slot `slot` (a FileName line) at which the shape

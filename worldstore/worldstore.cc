@@ -33,6 +33,7 @@ const char kNameTooLong[] =
 const char kNameUnsafe[] =
     "ERROR %s: world file name %s is not a bare file name or holds a character the command "
     "processor interprets, File %s, Line %d: skipped\n";
+const char kMoreNamesSkipped[] = "ERROR %s: %d more world file names of %s skipped\n";
 const char kLineTooLong[] =
     "ERROR %s: line longer than %d characters, File %s, Line %d: file not written\n";
 const char kTooManyLines[] = "ERROR %s: more than %d lines, File %s: file not written\n";
@@ -230,31 +231,42 @@ bool WorldStore::ReadWorldList() {
     return false;
   }
   WorldListReader reader;
+  int skipped = 0;
   for (int c; (c = getc(in)) != EOF;) {
-    if (reader.Take(static_cast<char>(c))) AddRecord(reader.name(), reader.line());
+    if (reader.Take(static_cast<char>(c)) && !AddRecord(reader.name(), reader.line(), skipped < kToldOneByOne))
+      ++skipped;
   }
   fclose(in);
+  if (skipped > kToldOneByOne) {
+    printf(kMoreNamesSkipped, settings_.tool_word, skipped - kToldOneByOne, kWorldList);
+    Pause();
+  }
   for (int r = 0; r < record_count(); ++r) printf("%s%s\n", settings_.input_prefix, world_file_name(r));
   return true;
 }
 
-void WorldStore::AddRecord(const std::string& name, int line) {
+bool WorldStore::AddRecord(const std::string& name, int line, bool tell) {
   const char* tool = settings_.tool_word;
   size_t longest_prefix = std::max(std::strlen(settings_.input_prefix), std::strlen(settings_.output_prefix));
   size_t longest_name = kPathField - 1 - std::min<size_t>(longest_prefix, kPathField - 1);
   if (name.size() > longest_name) {
-    printf(kNameTooLong, tool, static_cast<int>(longest_name), kWorldList, line);
-    Pause();
-    return;
+    if (tell) {
+      printf(kNameTooLong, tool, static_cast<int>(longest_name), kWorldList, line);
+      Pause();
+    }
+    return false;
   }
   if (!IsSafeWorldFileName(name.data(), name.size())) {
-    printf(kNameUnsafe, tool, name.c_str(), kWorldList, line);
-    Pause();
-    return;
+    if (tell) {
+      printf(kNameUnsafe, tool, name.c_str(), kWorldList, line);
+      Pause();
+    }
+    return false;
   }
   name_starts_.push_back(static_cast<unsigned>(names_.size()));
   names_ += name;
   names_ += '\0';
+  return true;
 }
 
 // --- Load world file ---

@@ -26,6 +26,10 @@ constexpr int kBlockLines = 8;
 /// The most lines a world file may hold, and its output, so that its line
 /// slots fit the memory of a 32-bit process; a file beyond is not written.
 constexpr int kMaxWorldLines = 2000000;
+/// Entries of a list (the world list, the supplement list) refused one by
+/// one, each with its message and "pause"; those beyond are counted and
+/// told once, with one "pause", at the end of the list.
+constexpr int kToldOneByOne = 10;
 constexpr int kMaxOutputLines = 4000000;
 
 /// How the value of a UiD line is read from its columns 8 to 13.
@@ -256,7 +260,9 @@ class WorldStore {
   void ReportFileError(const char* format, const char* path) const;
   /// Reports on standard output, then "pause".
   void Report(const char* format, const char* path) const;
-  void AddRecord(const std::string& name, int line);
+  /// Adds the path record of `name`; false when the name is refused, with
+  /// its message and "pause" if `tell`.
+  bool AddRecord(const std::string& name, int line, bool tell);
   /// Lays out the slots for `lines` lines and copies the loaded text in.
   bool FillSlots(const char* text, size_t kept);
   /// The detail level in effect at line `line` of the loaded file: that of
