@@ -2,12 +2,15 @@
 
 #include <emmintrin.h>
 
+#include <cstring>
+
 namespace text {
 
 size_t DropNulAndCr(const char* from, size_t size, char* to, LineEnds* line_ends) {
   const char* in = from;
   const char* const end = from + size;
   char* kept = to;
+  const bool in_place = from == to;
   // The rule itself, one byte at a time.
   auto one = [&](char c) {
     if (c == '\0' || c == '\r') return;
@@ -17,29 +20,57 @@ size_t DropNulAndCr(const char* from, size_t size, char* to, LineEnds* line_ends
     }
     *kept++ = c;
   };
-  // Sixteen bytes a step: 8-bit text without NUL, CR and LF is copied
-  // whole, and eight UTF-16LE characters below U+0100 without CR and LF
-  // (every other byte NUL) are packed to their eight bytes. Any other step
-  // goes by the rule. What is stored never reaches beyond the bytes read,
-  // so `to` may be `from`.
+  // Keeps the first `count` of the sixteen bytes `chars`. All sixteen are
+  // stored where that overwrites no byte unread: always in a buffer of its
+  // own, which has room as no more is kept than read.
+  auto keep = [&](__m128i chars, size_t count, const char* unread) {
+    if (!in_place || kept + 16 <= unread) {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(kept), chars);
+    } else {
+      char bytes[16];
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(bytes), chars);
+      std::memmove(kept, bytes, count);
+    }
+    kept += count;
+  };
+  // A step takes thirty-two bytes as sixteen UTF-16LE characters below
+  // U+0100 where every other byte is NUL, otherwise sixteen bytes of 8-bit
+  // text: the characters before the first NUL, CR or LF among them are
+  // kept at once, and that one goes by the rule with every NUL, CR or LF
+  // right after it (a UTF-16LE CR LF, the common line end, in one go); the
+  // next step starts after them.
   const __m128i zero = _mm_setzero_si128();
   const __m128i cr = _mm_set1_epi8('\r');
   const __m128i lf = _mm_set1_epi8('\n');
-  for (; end - in >= 16; in += 16) {
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
-    const int nul = _mm_movemask_epi8(_mm_cmpeq_epi8(bytes, zero));
-    const int line = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, lf)));
-    if ((nul | line) == 0) {
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(kept), bytes);
-      kept += 16;
-    } else if (nul == 0xAAAA && line == 0) {
-      _mm_storel_epi64(reinterpret_cast<__m128i*>(kept), _mm_packus_epi16(bytes, zero));
-      kept += 8;
+  const __m128i high = _mm_set1_epi16(static_cast<short>(0xFF00));
+  auto stops = [&](__m128i chars) {
+    const __m128i controls = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(chars, zero), _mm_cmpeq_epi8(chars, cr)),
+                                          _mm_cmpeq_epi8(chars, lf));
+    const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(controls));
+    return mask ? static_cast<unsigned>(__builtin_ctz(mask)) : 16u;
+  };
+  auto control = [](char c) { return c == '\0' || c == '\r' || c == '\n'; };
+  while (end - in >= 32) {
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 16));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(_mm_or_si128(a, b), high), zero)) == 0xFFFF) {
+      const __m128i chars = _mm_packus_epi16(a, b);
+      const unsigned at = stops(chars);
+      keep(chars, at, in + 2 * at);
+      in += 2 * at;
+      if (at < 16 && end - in >= 4 && in[0] == '\r' && in[2] == '\n' && in[3] == '\0') {
+        one('\n');
+        in += 4;
+        continue;
+      }
+      for (; at < 16 && end - in >= 2 && in[1] == '\0' && control(in[0]); in += 2) one(in[0]);
     } else {
-      for (int i = 0; i < 16; ++i) one(in[i]);
+      const unsigned at = stops(a);
+      keep(a, at, in + at);
+      for (in += at; at < 16 && in < end && control(*in); ++in) one(*in);
     }
   }
-  for (; in < end; ++in) one(*in);
+  while (in < end) one(*in++);
   return static_cast<size_t>(kept - to);
 }
 
