@@ -10,6 +10,13 @@ namespace {
 
 using namespace std::string_literals;
 
+/// `text` as UTF-16LE, each byte followed by a NUL.
+std::string Wide(const std::string& text) {
+  std::string wide;
+  for (char c : text) wide += std::string{c, '\0'};
+  return wide;
+}
+
 TEST(DropNulAndCr, KeepsTheTextAndNotesItsLineEnds) {
   struct Case {
     std::string in, kept;
@@ -26,13 +33,18 @@ TEST(DropNulAndCr, KeepsTheTextAndNotesItsLineEnds) {
       {"\n\0\n"s, "\0\0"s, {0, 1}},
       {"\xFC\0\xFF\0\t\0"s, "\xFC\xFF\t", {}},
       {"\r", "", {}},
-      // Sixteen bytes at once: 8-bit text, UTF-16LE text, and CR or LF in
+      // Whole steps: 8-bit text, UTF-16LE text (each character followed by
+      // a NUL), line ends inside and right after a step, and CR or LF in
       // the places where UTF-16LE text has its NUL bytes.
-      {"0123456789abcdefg", "0123456789abcdefg", {}},
-      {"W\0o\0r\0l\0d\0 \0(\0\xFC\0x\0"s, "World (\xFCx", {}},
-      {"a\rb\rc\rd\re\rf\rg\rh\r", "abcdefgh", {}},
-      {"a\nb\nc\nd\ne\nf\ng\nh\n", "a\0b\0c\0d\0e\0f\0g\0h\0"s, {1, 3, 5, 7, 9, 11, 13, 15}},
-      {"a\0b\0c\0d\0e\0f\0g\0\r\0\n\0"s, "abcdefg\0"s, {7}},
+      {"0123456789abcdefghijklmnopqrstuvwxyz", "0123456789abcdefghijklmnopqrstuvwxyz", {}},
+      {Wide("Tr_Worldfile ( \xFC ) and more"), "Tr_Worldfile ( \xFC ) and more", {}},
+      {Wide("\tTrackObj (\r\n\t\tUiD ( 12 )\r\n\t)\r\n"), "\tTrackObj (\0\t\tUiD ( 12 )\0\t)\0"s, {11, 24, 27}},
+      {Wide("0123456789abcdef\r\nx\r\n"), "0123456789abcdef\0x\0"s, {16, 18}},
+      {Wide("0123456789abcde\r\r\n\0\ny\n\r"s), "0123456789abcde\0\0y\0"s, {15, 16, 18}},
+      {"a\rb\rc\rd\re\rf\rg\rh\ri\rj\rk\rl\rm\rn\ro\rp\r", "abcdefghijklmnop", {}},
+      {"a\nb\nc\nd\ne\nf\ng\nh\ni\nj\nk\nl\nm\nn\no\np\n",
+       "a\0b\0c\0d\0e\0f\0g\0h\0i\0j\0k\0l\0m\0n\0o\0p\0"s,
+       {1, 3, 5, 7, 9, 11, 13, 15, 17, 19, 21, 23, 25, 27, 29, 31}},
   };
   for (const Case& c : cases) {
     std::string text = c.in;
