@@ -7,6 +7,7 @@
 
 #include "platform/platform.h"
 #include "text/chars.h"
+#include "text/lines.h"
 #include "workfolder/messages.h"
 #include "workfolder/names.h"
 #include "worldstore/worldstore.h"
@@ -341,19 +342,8 @@ std::vector<std::string> RemoveWorldFiles(const fs::path& folder, const std::vec
 }
 
 std::vector<std::string> TextLines(const std::string& bytes, size_t skip) {
-  std::vector<std::string> lines;
-  std::string line;
-  for (size_t i = skip; i < bytes.size(); ++i) {
-    char c = bytes[i];
-    if (c == '\0' || c == '\r') continue;
-    if (c == '\n') {
-      lines.push_back(line);
-      line.clear();
-    } else {
-      line += c;
-    }
-  }
-  return lines;
+  skip = std::min(skip, bytes.size());
+  return text::SplitLines(bytes.data() + skip, bytes.size() - skip).lines;
 }
 
 std::string Counted(int n, const std::string& thing) {

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "text/chars.h"
+#include "text/lines.h"
 
 namespace olview {
 namespace {
@@ -122,20 +123,15 @@ void ReadLine(const std::string& text, int line, OverheadLineData* data) {
 
 OverheadLineData ParseOverheadLineData(const std::string& bytes) {
   OverheadLineData data;
-  std::string text;
   int line = 0;
-  auto end_line = [&] {
+  auto end_line = [&](const std::string& text) {
     if (line < kHeadLines) data.head.push_back(text);
     else ReadLine(text, line, &data);
-    text.clear();
     ++line;
   };
-  for (char c : bytes) {
-    if (c == '\0' || c == '\r') continue;
-    if (c == '\n') end_line();
-    else text += c;
-  }
-  if (!text.empty()) end_line();
+  const text::Lines lines = text::SplitLines(bytes.data(), bytes.size());
+  for (const std::string& text : lines.lines) end_line(text);
+  if (!lines.rest.empty()) end_line(lines.rest);
   return data;
 }
 

@@ -3,6 +3,7 @@
 #include <emmintrin.h>
 
 #include <cstring>
+#include <string>
 
 namespace text {
 
@@ -76,6 +77,21 @@ size_t DropNulAndCr(const char* from, size_t size, char* to, LineEnds* line_ends
 
 size_t DropNulAndCr(char* text, size_t size, LineEnds* line_ends) {
   return DropNulAndCr(text, size, text, line_ends);
+}
+
+Lines SplitLines(const char* data, size_t size) {
+  std::string text(data, size);
+  LineEnds ends;
+  text.resize(DropNulAndCr(&text[0], text.size(), &ends));
+  Lines lines;
+  lines.lines.reserve(ends.size());
+  size_t start = 0;
+  for (size_t end : ends) {
+    lines.lines.emplace_back(text, start, end - start);
+    start = end + 1;
+  }
+  lines.rest.assign(text, start, std::string::npos);
+  return lines;
 }
 
 }  // namespace text

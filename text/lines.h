@@ -4,6 +4,7 @@
 #define OLCHAIN_TEXT_LINES_H_
 
 #include <cstddef>
+#include <string>
 #include <vector>
 
 namespace text {
@@ -19,6 +20,17 @@ using LineEnds = std::vector<size_t>;
 size_t DropNulAndCr(const char* from, size_t size, char* to, LineEnds* line_ends);
 /// The same in place: the bytes left stand at the start of `text`.
 size_t DropNulAndCr(char* text, size_t size, LineEnds* line_ends);
+
+/// Text as the programs read it (DropNulAndCr), line by line.
+struct Lines {
+  /// Every line that an LF ends, without its line end.
+  std::vector<std::string> lines;
+  /// The text after the last LF; empty when the text ends with one.
+  std::string rest;
+};
+
+/// The lines of the `size` bytes at `data`.
+Lines SplitLines(const char* data, size_t size);
 
 }  // namespace text
 

@@ -95,3 +95,29 @@ TEST(DropNulAndCr, KeepsLongTextAsByteByByte) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SplitLines, GivesTheLinesAndTheTextAfterTheLast) {
+  using Strings = std::vector<std::string>;
+  struct Case {
+    std::string in;
+    Strings lines;
+    std::string rest;
+  } cases[] = {
+      {"", {}, ""},
+      {"one", {}, "one"},
+      {"a\r\nb\n", {"a", "b"}, ""},
+      {"a\n\nb", {"a", ""}, "b"},
+      {"\xFF\xFE" "a\0\r\0\n\0b\0"s, {"\xFF\xFE" "a"}, "b"},
+      {Wide("Tr_Worldfile (\r\n\tTr_Watermark ( 2 )\r\n)"), {"Tr_Worldfile (", "\tTr_Watermark ( 2 )"}, ")"},
+      {"x\0y\r\r\n\r"s, {"xy"}, ""},
+  };
+  for (const Case& c : cases) {
+    const text::Lines got = text::SplitLines(c.in.data(), c.in.size());
+    EXPECT_EQ(c.lines, got.lines) << c.in;
+    EXPECT_EQ(c.rest, got.rest) << c.in;
+  }
+}
+
+}  // namespace
