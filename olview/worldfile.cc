@@ -5,9 +5,8 @@
 #include <string_view>
 #include <utility>
 
-#include "text/lines.h"
-
 #include "text/chars.h"
+#include "text/lines.h"
 
 namespace olview {
 namespace {
