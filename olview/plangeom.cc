@@ -90,6 +90,16 @@ bool WithinSweep(const TrackPiece& arc, const PlanPoint& p) {
   // behind it, and the arc shorter than a half turn.
   if (cross > 0 && turn >= kTwoPi / 2) return true;
   if (cross < 0 && turn < kTwoPi / 2) return false;
+  // Ahead of the start on a shorter arc: the side of its end decides where
+  // the point lies clearly off the end's ray (more than 1e-7 radians; the
+  // end lies on its ray far closer than that).
+  if (cross > 0 && turn > 1e-6) {
+    double ex = arc.end.x - arc.centre.x, ez = arc.end.z - arc.centre.z;
+    double before_end = vx * ez - vz * ex;
+    if (arc.sweep > 0) before_end = -before_end;
+    double margin = 1e-14 * (vx * vx + vz * vz) * (ex * ex + ez * ez);
+    if (before_end * before_end > margin) return before_end > 0;
+  }
   double phi = atan2(sx * vz - sz * vx, sx * vx + sz * vz);
   if (arc.sweep > 0) phi = -phi;
   if (phi < 0) phi += kTwoPi;

@@ -222,6 +222,13 @@ TEST(PlanGeom, DistanceToPieces) {
   straight.start = {0, 0};
   straight.end = {10, 0};
   const TrackPiece arc = QuarterArc();
+  TrackPiece long_arc = arc;
+  long_arc.end = {-10, 0};
+  long_arc.sweep = 3 * kPi13 / 2;
+  TrackPiece left_arc = arc;
+  left_arc.start = {10, 0};
+  left_arc.end = {0, 10};
+  left_arc.sweep = -kPi13 / 2;
   struct Case {
     const TrackPiece* piece;
     PlanPoint p;
@@ -235,6 +242,20 @@ TEST(PlanGeom, DistanceToPieces) {
       {&arc, {12, 16}, 10},
       {&arc, {-6, 8}, std::sqrt(40.0)},  // beyond its start: the start is nearest
       {&arc, {-6, -8}, std::sqrt(320.0)},  // beyond it: its end (10, 0) is nearest
+      // On either side of the end's ray, near it.
+      {&arc, {8, 1}, 10 - std::sqrt(65.0)},
+      {&arc, {8, -1}, std::sqrt(5.0)},
+      // Three quarters clockwise from (0, 10) to (-10, 0).
+      {&long_arc, {5, 5}, 10 - std::sqrt(50.0)},
+      {&long_arc, {0, -5}, 5},
+      {&long_arc, {-8, -1}, 10 - std::sqrt(65.0)},
+      {&long_arc, {-8, 1}, std::sqrt(5.0)},
+      {&long_arc, {-5, 5}, std::sqrt(50.0)},
+      // A quarter counterclockwise from (10, 0) to (0, 10).
+      {&left_arc, {3, 4}, 5},
+      {&left_arc, {1, 8}, 10 - std::sqrt(65.0)},
+      {&left_arc, {-1, 8}, std::sqrt(5.0)},
+      {&left_arc, {8, -6}, std::sqrt(40.0)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.p.x << " " << c.p.z);
