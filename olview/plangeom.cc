@@ -294,6 +294,10 @@ double DistanceToPolyline(const PlanPoint& p, const std::vector<PlanPoint>& line
   return nearest;
 }
 
+double DistanceToChord(const PlanPoint& p, const PlanPoint& a, const PlanPoint& b) {
+  return std::min(Distance(p, a), DistanceToSegment(p, a, b));
+}
+
 double LargestDistance(const PlanPoint& a, const PlanPoint& b, const std::vector<TrueTrack>& lines) {
   const double length = Distance(a, b);
   const double steps = Finite(length) ? std::ceil(length / kMeasureSpacing) : 2;

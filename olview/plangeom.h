@@ -146,6 +146,10 @@ double DistanceToTrack(const PlanPoint& p, const std::vector<TrueTrack>& lines);
 /// point when it holds one); a huge value when it is empty.
 double DistanceToPolyline(const PlanPoint& p, const std::vector<PlanPoint>& line);
 
+/// DistanceToPolyline of the polyline of the two points `a` and `b`,
+/// without making it.
+double DistanceToChord(const PlanPoint& p, const PlanPoint& a, const PlanPoint& b);
+
 /// Spacing of the points along a wire segment at which its distance from
 /// the track is measured.
 const double kMeasureSpacing = 1;

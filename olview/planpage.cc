@@ -160,7 +160,7 @@ std::vector<PlanPoint> Simplified(const std::vector<PlanPoint>& line, double tol
     double farthest = -1;
     size_t at = first;
     for (size_t i = first + 1; i < last; ++i) {
-      double d = DistanceToPolyline(line[i], {line[first], line[last]});
+      double d = DistanceToChord(line[i], line[first], line[last]);
       if (d > farthest) {
         farthest = d;
         at = i;
