@@ -40,6 +40,7 @@ const char kHelp[] =
     "world_neu, with their gaps and faults.\n"
     "  --help     this text\n"
     "  --version  the version of olview\n"
+    "  --         ends the options: a folder whose name begins with - follows\n"
     "Exit status: 0 both pages written, 1 not every page written, 2 usage error.\n";
 /// Exit status: the pages were written, they were not, the arguments are wrong.
 const int kWritten = 0, kNotWritten = 1, kUsageError = 2;
@@ -178,17 +179,20 @@ int main(int argc, char** argv) {
   // ending olview with a page cut short.
   platform::IgnoreFileSizeSignal();
   const std::vector<std::string> args = platform::Arguments(argc, argv);
-  const std::string arg = args.size() == 2 ? args[1] : "";
-  if (arg == "--help" || arg == "-h") {
+  // "--" ends the options: the name of a folder that begins with "-" may
+  // follow it.
+  const bool after_dashes = args.size() == 3 && args[1] == "--";
+  const std::string arg = args.size() == 2 ? args[1] : after_dashes ? args[2] : "";
+  if (!after_dashes && (arg == "--help" || arg == "-h")) {
     printf("%s%s", kUsage, kHelp);
     return kWritten;
   }
-  if (arg == "--version") {
+  if (!after_dashes && arg == "--version") {
     printf("olview %s\n", OLCHAIN_VERSION);
     return kWritten;
   }
   // Any other word that begins with "-" is an option olview does not know.
-  if (args.size() > 2 || (arg.size() > 1 && arg[0] == '-')) {
+  if (!after_dashes && (args.size() > 2 || (arg.size() > 1 && arg[0] == '-'))) {
     fprintf(stderr, "%s", kUsage);
     return kUsageError;
   }

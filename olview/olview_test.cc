@@ -277,6 +277,12 @@ TEST(Olview, HelpAndUnknownOptions) {
     else EXPECT_EQ("Usage: olview [folder]\n", r.err);
     EXPECT_EQ((std::vector<std::string>{"ol.txt"}), route.List("files"));
   }
+  // After "--" a folder may begin with "-".
+  e2e::WorkDir route;
+  route.Write("-x/files/ol.txt", kOl);
+  e2e::RunResult r = e2e::Run(route, "olview", {"--", "-x"});
+  EXPECT_EQ(0, r.exit_code) << r.err;
+  EXPECT_EQ((std::vector<std::string>{"ol.txt", "ol_plan.html", "ol_preview.html"}), route.List("-x/files"));
 }
 
 TEST(Olview, PrintsItsVersion) {
