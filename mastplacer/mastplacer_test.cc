@@ -89,6 +89,16 @@ TEST(Mastplacer, GivesEveryBlockTheDetailLevelOfItsSourceObject) {
        Match("track1.s", 16),
        head + "\tTr_Watermark ( 3 )\n" + tree + "\tTr_Watermark ( 1 )\n" + Block(6, "qx_track1.s", p1, d1) +
            "\tTr_Watermark ( 1 )\n" + track(3, p1, d1)},
+      {"a level line in other letter case and spacing",
+       head + tree + "  tr_WATERMARK(2)\n" + track(3, p1, d1), 11, Match("track1.s", 15),
+       head + tree + "\tTr_Watermark ( 2 )\n" + Block(6, "qx_track1.s", p1, d1) + "  tr_WATERMARK(2)\n" +
+           track(3, p1, d1)},
+      {"a level of more digits than a number holds",
+       head + tree + "\tTr_Watermark ( 99999999999 )\n" + track(3, p1, d1), 11, Match("track1.s", 15),
+       head + tree + "\tTr_Watermark ( 1000000000 )\n" + Block(6, "qx_track1.s", p1, d1) +
+           "\tTr_Watermark ( 99999999999 )\n" + track(3, p1, d1)},
+      {"no level line: nothing added", head + tree + track(3, p1, d1), 11, Match("track1.s", 14),
+       head + tree + Block(6, "qx_track1.s", p1, d1) + track(3, p1, d1)},
   };
   for (const Case& c : cases) {
     Route route;

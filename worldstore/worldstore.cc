@@ -94,7 +94,8 @@ bool DetailLevel(const char* slot, int* level) {
   while (IsBlank(*p)) ++p;
   if (!IsDigit(*p)) return false;
   int value = 0;
-  for (; IsDigit(*p); ++p) value = std::min(value * 10 + (*p - '0'), 1000000000);
+  // A level of more than nine digits is taken as 1,000,000,000.
+  for (; IsDigit(*p); ++p) value = value >= 100000000 ? 1000000000 : value * 10 + (*p - '0');
   if (level) *level = value;
   return true;
 }
