@@ -1,15 +1,18 @@
 // Fuzz target of the route plan: a world file of world_original, its
-// world_neu file and "files//ol.txt", given as one input in three parts
+// world_neu file, "files//ol.txt" and, when there are more parts, the
+// track-section file and the track shape list, given as one input in parts
 // split at the line "@@@", made into the plan and its page. The page is
 // plain ASCII, its picture well-formed, and every number it holds finite;
 // no tick count runs beyond what a 64-bit integer holds.
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 #include "olview/oldata.h"
 #include "olview/plan.h"
 #include "olview/worldfile.h"
 #include "testsupport/fuzzing.h"
+#include "text/lines.h"
 
 namespace {
 
@@ -53,7 +56,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   world.original = ParseWorldFile(NextPart(bytes, &at));
   world.neu = ParseWorldFile(NextPart(bytes, &at));
   const OverheadLineData ol = ParseOverheadLineData(NextPart(bytes, &at));
-  Plan plan = BuildPlan({world}, ol, TrackShapes(), TrackShapeFiles::kNoSectionFile);
+  TrackShapes shapes;
+  TrackShapeFiles files = TrackShapeFiles::kNoSectionFile;
+  if (at < bytes.size()) {
+    const std::string sections = NextPart(bytes, &at);
+    FILE* in = fuzzing::MemoryFile(sections);
+    Check(in != nullptr && shapes.sections.Read(in), "the track-section text is read");
+    fclose(in);
+    const std::string list = NextPart(bytes, &at);
+    text::Lines lines = text::SplitLines(list.data(), list.size());
+    shapes.names = lines.lines;
+    if (!lines.rest.empty()) shapes.names.push_back(lines.rest);
+    shapes.lookups.Build(shapes.sections);
+    files = TrackShapeFiles::kBoth;
+  }
+  Plan plan = BuildPlan({world}, ol, shapes, files);
   PlanLimits limits;
   limits.max_points = 20000;
   CheckPage(PlanPage(plan, {".", "files//ol.txt"}, limits));

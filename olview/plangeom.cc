@@ -121,9 +121,13 @@ double ReadDecimal(const char* text, char** end) {
   if (*p == '-' || *p == '+') ++p;
   long long digits = 0;
   int count = 0, decimals = 0;
-  for (; *p >= '0' && *p <= '9'; ++p, ++count) digits = digits * 10 + (*p - '0');
+  // Digits beyond the 16th are counted, not added: strtod() reads them.
+  auto add = [&](char c) {
+    if (count++ < 16) digits = digits * 10 + (c - '0');
+  };
+  for (; *p >= '0' && *p <= '9'; ++p) add(*p);
   if (*p == '.') {
-    for (++p; *p >= '0' && *p <= '9'; ++p, ++count, ++decimals) digits = digits * 10 + (*p - '0');
+    for (++p; *p >= '0' && *p <= '9'; ++p, ++decimals) add(*p);
   }
   // Exponents, hexadecimal, inf and nan, long digit runs and no digits at
   // all go to strtod().
