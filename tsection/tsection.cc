@@ -63,30 +63,35 @@ double RunValue(const char* run, size_t length) {
   return negative ? -value : value;
 }
 
-/// Whether the word "inf" or "nan" (either case) stands alone at `at` of
-/// `text`: no letter, digit or point before it, no letter after it, and,
-/// as for a number run, some byte after it. Its value goes to `value`.
-bool WordAt(std::string_view text, size_t at, double* value) {
-  if (at + 3 >= text.size() || IsLetter(text[at + 3])) return false;
-  if (at > 0 && (IsLetter(text[at - 1]) || IsDigit(text[at - 1]) || text[at - 1] == '.')) return false;
-  const std::string word = FoldedFrom(text.substr(at, 3), 0);
-  if (word == "inf") *value = HUGE_VAL;
+/// The length of the word "inf", "infinity" or "nan" (either case) that
+/// stands alone at `at` of `text`: no letter, digit or point before it, no
+/// letter after it, and, as for a number run, some byte after it; 0 when
+/// there is none. Its value goes to `value`.
+size_t WordAt(std::string_view text, size_t at, double* value) {
+  if (at > 0 && (IsLetter(text[at - 1]) || IsDigit(text[at - 1]) || text[at - 1] == '.')) return 0;
+  size_t end = at;
+  while (end < text.size() && IsLetter(text[end])) ++end;
+  if (end == text.size()) return 0;
+  const std::string word = FoldedFrom(text.substr(at, end - at), 0);
+  if (word == "inf" || word == "infinity") *value = HUGE_VAL;
   else if (word == "nan") *value = std::nan("");
-  else return false;
-  return true;
+  else return 0;
+  return end - at;
 }
 
 /// Calls `take` with the value of every number run of `text` that some
 /// other byte follows, in order; with `words`, also with that of every
-/// word "inf" or "nan" that stands alone, or after a lone "-" (negated).
+/// word "inf", "infinity" or "nan" that stands alone, or after a lone "-"
+/// (negated).
 template <typename Take>
 void ForEachNumber(std::string_view text, bool words, Take take) {
   for (size_t i = 0; i < text.size();) {
     double word = 0;
+    size_t length = 0;
     if (!IsNumberChar(text[i])) {
-      if (words && WordAt(text, i, &word)) {
+      if (words && (length = WordAt(text, i, &word)) > 0) {
         take(word);
-        i += 3;
+        i += length;
       } else {
         ++i;
       }
@@ -95,9 +100,9 @@ void ForEachNumber(std::string_view text, bool words, Take take) {
     size_t end = i;
     while (end < text.size() && IsNumberChar(text[end])) ++end;
     if (end == text.size()) return;  // still open at the end of the text
-    if (words && end == i + 1 && text[i] == '-' && WordAt(text, end, &word)) {
+    if (words && end == i + 1 && text[i] == '-' && (length = WordAt(text, end, &word)) > 0) {
       take(-word);
-      i = end + 3;
+      i = end + length;
       continue;
     }
     take(RunValue(text.data() + i, end - i));

@@ -81,9 +81,9 @@ struct SectionData {
 };
 
 /// Reads the two lines after a section head line, each scanned on its own
-/// by the number scanning rule. Besides the number runs, the words "inf"
-/// and "nan" in either case, alone or after a "-", are numbers too: each
-/// reads as infinity or as not a number, so that it can be told.
+/// by the number scanning rule. Besides the number runs, the words "inf",
+/// "infinity" and "nan" in either case, alone or after a "-", are numbers
+/// too: each reads as infinity or as not a number, so that it can be told.
 SectionData ReadSectionData(std::string_view first, std::string_view second);
 
 /// The data of the section whose head line is `head` in `lines`.
