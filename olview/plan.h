@@ -182,9 +182,11 @@ struct Plan {
 };
 
 /// Objects (track, dynamic track and wire) that the plan keeps to draw:
-/// more than its page draws. The objects of the world files beyond are
-/// counted, not kept.
-const int kMaxKeptObjects = 2000000;
+/// as many as its page's 2,000,000 points hold at two points an object
+/// (a straight, a chord). The objects of the world files beyond are
+/// counted, not kept, so that the plan's memory stops growing with the
+/// route there (some 200 bytes an object).
+const int kMaxKeptObjects = 1000000;
 
 /// Puts the plan together one world file at a time, so that only the
 /// objects it draws stay: track objects and dynamic tracks of

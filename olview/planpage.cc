@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <unordered_set>
 
 #include "olview/planpage.h"
@@ -505,42 +506,56 @@ TrackLook LookOf(const Plan& plan, const DynItem& dyn) {
   return plan.wire_read[dyn.file] ? TrackLook::kUnwired : TrackLook::kNotRead;
 }
 
-void AppendTrackLayer(std::string* out, const Plan& plan, const PlanFrame& frame,
-                      const std::vector<ShapeLines>& shape_lines, PointBudget* budget) {
-  for (const TrackGroup& kind : kTrackGroups) AppendTrackGroup(out, plan, frame, shape_lines, kind, budget);
+void AppendDrawing(std::string* out, const Plan& plan, const PlanFrame& frame,
+                   const std::vector<ShapeLines>& shape_lines, PointBudget* budget) {
+  // Each layer is written on its own, in the order the budget serves them:
+  // the wire, the track that lacks it, the track that has it, markers,
+  // then the rest; they are painted with the wire on top.
+  std::string layers[std::size(kTrackGroups)], wire, markers;
+  AppendWireLayer(&wire, plan, frame, budget);
+  for (int group : {4, 2, 3}) AppendTrackGroup(&layers[group], plan, frame, shape_lines, kTrackGroups[group], budget);
+  AppendMarkers(&markers, plan, frame, shape_lines, budget);
+  for (int group : {1, 0}) AppendTrackGroup(&layers[group], plan, frame, shape_lines, kTrackGroups[group], budget);
+  for (const std::string& layer : layers) *out += layer;
+  *out += wire;
+  *out += markers;
 }
 
 void AppendWireLayer(std::string* out, const Plan& plan, const PlanFrame& frame, PointBudget* budget) {
-  // Straights and chords, each run of joined segments one line.
-  for (int chords = 0; chords < 2; ++chords) {
-    Appendf(out, "<g class=\"%s\" stroke=\"%s\" stroke-width=\"1.5\">\n", chords ? "wire-chord" : "wire-straight",
-            chords ? kChordColour : kStraightColour);
-    PathGroup group(out, frame);
-    std::vector<PlanPoint> run;
-    for (const WireItem& w : plan.wires) {
-      if (w.record < 0 || w.place != PlaceState::kPlaced) continue;
-      const WireRecord& record = plan.data->records[w.record];
-      if (!budget->Room()) {
-        budget->objects_left_out += chords;
-        continue;
-      }
+  // Straights and chords in two groups, each run of joined segments one
+  // line; a wire object is drawn whole or left out whole.
+  std::string chord_out;
+  PathGroup groups[2] = {PathGroup(out, frame), PathGroup(&chord_out, frame)};
+  Appendf(out, "<g class=\"wire-straight\" stroke=\"%s\" stroke-width=\"1.5\">\n", kStraightColour);
+  Appendf(&chord_out, "<g class=\"wire-chord\" stroke=\"%s\" stroke-width=\"1.5\">\n", kChordColour);
+  std::vector<PlanPoint> run;
+  for (const WireItem& w : plan.wires) {
+    if (w.record < 0 || w.place != PlaceState::kPlaced) continue;
+    const WireRecord& record = plan.data->records[w.record];
+    if (!budget->Room()) {
+      ++budget->objects_left_out;
+      continue;
+    }
+    for (int chords = 0; chords < 2; ++chords) {
       run.clear();
       for (const Segment& s : record.segments) {
         if ((s.form == SegmentForm::kChord) != (chords == 1)) continue;
         PlanPoint a = w.placement.ToWorld(WireLocal(s.start, record.kind));
         PlanPoint b = w.placement.ToWorld(WireLocal(s.end, record.kind));
         if (!run.empty() && (run.back().x != a.x || run.back().z != a.z)) {
-          budget->points += group.Line(Simplified(run, frame.tolerance));
+          budget->points += groups[chords].Line(Simplified(run, frame.tolerance));
           run.clear();
         }
         if (run.empty()) run.push_back(a);
         run.push_back(b);
       }
-      if (!run.empty()) budget->points += group.Line(Simplified(run, frame.tolerance));
+      if (!run.empty()) budget->points += groups[chords].Line(Simplified(run, frame.tolerance));
     }
-    group.Flush();
-    *out += "</g>\n";
   }
+  for (PathGroup& group : groups) group.Flush();
+  *out += "</g>\n";
+  *out += chord_out;
+  *out += "</g>\n";
 }
 
 void AppendMarkers(std::string* out, const Plan& plan, const PlanFrame& frame,
@@ -700,9 +715,7 @@ std::string PlanPage(const Plan& plan, const PageSource& source, const PlanLimit
           "height=\"%d\" preserveAspectRatio=\"xMidYMid meet\" viewBox=\"0 0 %lld %lld\" data-tick=\"%g\" data-zoom=\"%g\" font-family=\"sans-serif\">\n",
           frame.width, frame.height, frame.view_w, frame.view_h, frame.tick, frame.max_zoom);
   AppendTileGrid(&out, frame);
-  AppendTrackLayer(&out, plan, frame, shape_lines, &budget);
-  AppendWireLayer(&out, plan, frame, &budget);
-  AppendMarkers(&out, plan, frame, shape_lines, &budget);
+  AppendDrawing(&out, plan, frame, shape_lines, &budget);
   AppendFaultRings(&out, plan, frame, limits.max_faults);
   out += "</svg>\n";
   AppendTileLabels(&out, plan, frame);

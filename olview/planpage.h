@@ -81,8 +81,11 @@ void AppendSummary(std::string* out, const Plan& plan);
 void AppendFarthest(std::string* out, const Plan& plan);
 void AppendTileGrid(std::string* out, const PlanFrame& frame);
 void AppendTileLabels(std::string* out, const Plan& plan, const PlanFrame& frame);
-void AppendTrackLayer(std::string* out, const Plan& plan, const PlanFrame& frame,
-                      const std::vector<ShapeLines>& shape_lines, PointBudget* budget);
+/// The track, the wire and the markers, painted in that order; the point
+/// budget serves the wire first, then the track that lacks wire, the track
+/// that has it, the markers and the rest.
+void AppendDrawing(std::string* out, const Plan& plan, const PlanFrame& frame,
+                   const std::vector<ShapeLines>& shape_lines, PointBudget* budget);
 void AppendWireLayer(std::string* out, const Plan& plan, const PlanFrame& frame, PointBudget* budget);
 void AppendMarkers(std::string* out, const Plan& plan, const PlanFrame& frame,
                    const std::vector<ShapeLines>& shape_lines, PointBudget* budget);

@@ -299,3 +299,54 @@ TEST(PlanPage, TheShapeTable) {
 
 }  // namespace
 }  // namespace olview
+
+namespace olview {
+namespace {
+
+// When the points run out, the wire is drawn before the track that lacks
+// it, and that before the unlisted track; the wire is still painted on top.
+TEST(PlanPage, ThePointsGoToTheWireFirst) {
+  HandPlan h;
+  h.Track(1, 0, 0);         // unlisted: 2 points
+  h.Track(0, 100, 0);       // listed, without wire: 2 points
+  WireRecord record;
+  record.name = "qx_ol05_listed";
+  Segment segment;
+  segment.start = {0, 0};
+  segment.end = {10, 0};
+  record.segments = {segment};
+  h.data.records = {record};
+  WireItem wire;
+  wire.shape = "qx_ol05_listed.s";
+  wire.record = 0;
+  wire.place = wire.placement.Set(0, 0, 200, 0, 0, Quaternion()) ? PlaceState::kPlaced : PlaceState::kNoPosition;
+  h.plan.wires = {wire};
+  struct Case {
+    long long max_points;
+    bool wire, unwired, unlisted;
+    int left_out;
+  } cases[] = {
+      {100, true, true, true, 0},
+      {3, true, true, false, 1},
+      {1, true, false, false, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.max_points);
+    PlanLimits limits;
+    limits.max_points = c.max_points;
+    std::string page = PlanPage(h.plan, {".", "files//ol.txt"}, limits);
+    EXPECT_EQ(c.wire, Group(page, "wire-straight").find("<path") != std::string::npos);
+    EXPECT_EQ(c.unwired, Group(page, "unwired-track").find("<path") != std::string::npos);
+    EXPECT_EQ(c.unlisted, Group(page, "unlisted-track").find("<path") != std::string::npos);
+    if (c.left_out) {
+      EXPECT_NE(std::string::npos, page.find("id=\"plan-left-out\">" + std::to_string(c.left_out) + " objects"))
+          << page.substr(page.find("plan-left-out"), 80);
+    }
+    // Painted bottom to top: unlisted track, the track without wire, the wire.
+    EXPECT_LT(page.find("<g class=\"unlisted-track\""), page.find("<g class=\"unwired-track\""));
+    EXPECT_LT(page.find("<g class=\"unwired-track\""), page.find("<g class=\"wire-straight\""));
+  }
+}
+
+}  // namespace
+}  // namespace olview
