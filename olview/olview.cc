@@ -104,6 +104,33 @@ olview::FileState ReadWorldFile(const std::string& path, std::string* bytes, olv
   return olview::FileState::kRead;
 }
 
+/// The plan of the folder's world files, read one at a time: the plan
+/// keeps what it draws, not the files.
+olview::Plan ReadPlan(const std::string& folder, const olview::OverheadLineData& data,
+                      const olview::TrackShapes& shapes, olview::TrackShapeFiles files) {
+  olview::PlanBuilder builder(data, shapes, files);
+  std::string bytes;
+  for (const std::string& name : WorldFileNames(folder)) {
+    olview::WorldInput world;
+    world.name = name;
+    world.original_state = ReadWorldFile(InFolder(folder, kOriginalFolder) + "//" + name, &bytes, &world.original);
+    world.neu_state = ReadWorldFile(InFolder(folder, kNeuFolder) + "//" + name, &bytes, &world.neu);
+    builder.Add(world);
+  }
+  return builder.Finish();
+}
+
+/// Prints the bad lines of the data, the first kBadLinesShown of them.
+void TellBadLines(const olview::OverheadLineData& data) {
+  int bad_lines = static_cast<int>(data.bad_lines.size());
+  for (int i = 0; i < bad_lines && i < olview::kBadLinesShown; ++i) {
+    fprintf(stderr, "ERROR olview: %s %s\n", kDataName, olview::DescribeBadLine(data.bad_lines[i]).c_str());
+  }
+  if (bad_lines > olview::kBadLinesShown) {
+    fprintf(stderr, "ERROR olview: %s: %d more bad lines\n", kDataName, bad_lines - olview::kBadLinesShown);
+  }
+}
+
 int Run(const std::string& folder) {
   std::string bytes;
   unsigned long long size = 0;
@@ -120,13 +147,7 @@ int Run(const std::string& folder) {
   olview::OverheadLineData data = olview::ParseOverheadLineData(bytes);
   bytes = std::string();
 
-  int bad_lines = static_cast<int>(data.bad_lines.size());
-  for (int i = 0; i < bad_lines && i < olview::kBadLinesShown; ++i) {
-    fprintf(stderr, "ERROR olview: %s %s\n", kDataName, olview::DescribeBadLine(data.bad_lines[i]).c_str());
-  }
-  if (bad_lines > olview::kBadLinesShown) {
-    fprintf(stderr, "ERROR olview: %s: %d more bad lines\n", kDataName, bad_lines - olview::kBadLinesShown);
-  }
+  TellBadLines(data);
 
   olview::TrackShapes shapes;
   olview::TrueLines true_lines;
@@ -152,18 +173,7 @@ int Run(const std::string& folder) {
   const olview::TrackShapeFiles files = true_lines.files;
   true_lines = olview::TrueLines();
 
-  // One world file at a time: the plan keeps what it draws, not the files.
-  olview::PlanBuilder builder(data, shapes, files);
-  std::string world_bytes;
-  for (const std::string& name : WorldFileNames(folder)) {
-    olview::WorldInput world;
-    world.name = name;
-    world.original_state =
-        ReadWorldFile(InFolder(folder, kOriginalFolder) + "//" + name, &world_bytes, &world.original);
-    world.neu_state = ReadWorldFile(InFolder(folder, kNeuFolder) + "//" + name, &world_bytes, &world.neu);
-    builder.Add(world);
-  }
-  olview::Plan plan = builder.Finish();
+  olview::Plan plan = ReadPlan(folder, data, shapes, files);
   const std::string plan_path = InFolder(folder, kPlanPath);
   if (!WritePage(plan_path, olview::PlanPage(plan, source))) {
     platform::PrintText(stderr, workfolder::kCantWrite, kTool, plan_path.c_str());
