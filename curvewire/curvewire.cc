@@ -1,6 +1,8 @@
 // Curvewire: gives every dynamic track object of the route's world files a
 // wire object beside it and writes the wire geometry of each to the
 // dynamic-track wire list "files//ol_dyntrack.txt".
+#include "curvewire/curvewire.h"
+
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -54,19 +56,20 @@ curvewire::SectionNumbers ReadSectionNumbers(const worldstore::WorldStore& store
 
 }  // namespace
 
-int main() {
-  platform::IgnoreFileSizeSignal();
-  worldstore::WorldStore store(CurvewireSettings());
+namespace curvewire {
+
+void RunCurvewire(mainflow::Run* run) {
+  worldstore::WorldStore store(CurvewireSettings(), run);
   bool listed = store.ReadWorldList();
 
   text::TextWriter wire_list;
   if (platform::IsSpecialFile(kDynWireList)) {
-    printf("ERROR %s: %s is not a regular file\n", kTool, kDynWireList);
-    return 0;
+    run->Error("ERROR %s: %s is not a regular file\n", kTool, kDynWireList);
+    return;
   }
   if (!wire_list.Open(kDynWireList)) {
-    fprintf(stderr, workfolder::kCantCreate, kTool, kDynWireList);
-    return 0;
+    run->WriteFailure(stderr, workfolder::kCantCreate, kTool, kDynWireList);
+    return;
   }
 
   std::string records;  // the wire records of the current world file
@@ -79,19 +82,19 @@ int main() {
     int dyntrack_number = 0;
     for (int line = 0; line < store.line_count(); ++line) {
       if (!curvewire::IsDynTrackHeader(store.Slot(line))) continue;
-      printf("Dyntrack zu ergaentzen auf Zeile %d\n", line);
-      printf("act_worlddatei linie %d\n", store.BlockStart(line));
+      run->Print("Dyntrack zu ergaentzen auf Zeile %d\n", line);
+      run->Print("act_worlddatei linie %d\n", store.BlockStart(line));
       std::string shape = curvewire::WireShapeName(store.world_file_name(record), dyntrack_number);
       store.AppendObjectBlock(shape.c_str(), line);
       curvewire::WriteRecordHead(curvewire::WireRecordName(shape), &records);
       curvewire::SectionNumbers numbers = ReadSectionNumbers(store, line);
       if (!curvewire::WireSegments(numbers, &segments)) {
-        printf(kTooManyChords, curvewire::kMaxChords, store.input_path(record).c_str(), line);
-        worldstore::Pause();
+        run->Error(kTooManyChords, curvewire::kMaxChords, store.input_path(record).c_str(), line);
+        run->Pause();
       }
       if (!curvewire::CutAtNonFinite(numbers, &segments)) {
-        printf(kNotFinite, store.input_path(record).c_str(), line);
-        worldstore::Pause();
+        run->Error(kNotFinite, store.input_path(record).c_str(), line);
+        run->Pause();
       }
       for (const curvewire::WireSegment& segment : segments)
         curvewire::WriteSegmentLine(segment, &records);
@@ -102,6 +105,8 @@ int main() {
     // was written, so that every record names an object that exists.
     if (store.WriteAndHandOff(record)) wire_list.Write(records.data(), records.size());
   }
-  if (!wire_list.CloseOrRemove()) fprintf(stderr, workfolder::kCantWrite, kTool, kDynWireList);
-  return 0;
+  if (wire_list.CloseOrRemove()) run->Wrote(kDynWireList);
+  else run->WriteFailure(stderr, workfolder::kCantWrite, kTool, kDynWireList);
 }
+
+}  // namespace curvewire

@@ -6,10 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "curvewire/curvewire.h"
 #include "testsupport/fuzzing.h"
-
-/// Curvewire's main, built into this target under this name.
-int RunCurvewire();
 
 namespace {
 
@@ -29,7 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzzing::WriteFile(kInputPath, input);
   fuzzing::RemoveFile(kOutputPath);
   fuzzing::RemoveFile(kWireListPath);
-  RunCurvewire();
+  mainflow::Run run;
+  curvewire::RunCurvewire(&run);
 
   int records = 0;
   for (const std::string& line : fuzzing::CrlfLines(fuzzing::ReadFile(kWireListPath), kWireListPath)) {

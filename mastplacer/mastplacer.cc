@@ -4,15 +4,9 @@
 #include "mastplacer/supplementer.h"
 #include "platform/platform.h"
 
-namespace {
-
-/// The shape to find is compared from the first character of the name.
-const int kNameOffset = 1;
-
-}  // namespace
-
 int main() {
   platform::IgnoreFileSizeSignal();
-  supplementer::RunShapeSupplementer(supplementer::MastplacerSettings(), kNameOffset);
+  mainflow::Run run;
+  supplementer::RunMastplacer(&run);
   return 0;
 }

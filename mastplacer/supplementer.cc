@@ -83,7 +83,7 @@ struct PairsByFirst {
 // Supplement: compares every pair with every FileName line of the loaded
 // file and appends a block for each match.
 void Supplement(worldstore::WorldStore& store, const std::vector<SupplementPair>& pairs,
-                const PairsByFirst& candidates, int name_offset) {
+                const PairsByFirst& candidates, int name_offset, mainflow::Run* run) {
   if (pairs.empty()) return;
   for (int line = 0; line < store.line_count(); ++line) {
     if (!store.IsLine(line, worldstore::LineKind::kFileName)) continue;
@@ -92,7 +92,7 @@ void Supplement(worldstore::WorldStore& store, const std::vector<SupplementPair>
     for (int i : candidates.At(slot, column)) {
       const SupplementPair& pair = pairs[i];
       if (!ShapeMatchesAt(slot, column, pair.find)) continue;
-      printf(kMatchMessage, pair.find, line);
+      run->Print(kMatchMessage, pair.find, line);
       store.AppendObjectBlock(pair.add, line);
     }
   }
@@ -112,7 +112,10 @@ worldstore::Settings MastplacerSettings() {
   return s;
 }
 
-void ReadSupplementPairs(FILE* in, const char* tool_word, std::vector<SupplementPair>* pairs) {
+void ReadSupplementPairs(FILE* in, const char* tool_word, std::vector<SupplementPair>* pairs,
+                         mainflow::Run* run) {
+  mainflow::Run own_run;
+  if (!run) run = &own_run;
   enum class State { kBeforeFirst, kInFirst, kBetween, kInSecond };
   SupplementPair pair;
   Field find{pair.find}, add{pair.add};
@@ -156,9 +159,9 @@ void ReadSupplementPairs(FILE* in, const char* tool_word, std::vector<Supplement
           if (!too_long && !find.HoldsControl() && !add.HoldsControl()) {
             pairs->push_back(pair);
           } else if (refused++ < worldstore::kToldOneByOne) {
-            if (too_long) printf(kNameTooLong, tool_word, kShapeField - 1, kSupplementList, line);
-            else printf(kControlCharacter, tool_word, kSupplementList, record_line);
-            worldstore::Pause();
+            if (too_long) run->Error(kNameTooLong, tool_word, kShapeField - 1, kSupplementList, line);
+            else run->Error(kControlCharacter, tool_word, kSupplementList, record_line);
+            run->Pause();
           }
           field = &find;
           find.length = 0;
@@ -170,8 +173,8 @@ void ReadSupplementPairs(FILE* in, const char* tool_word, std::vector<Supplement
     if (c == '\n') ++line;
   }
   if (refused > worldstore::kToldOneByOne) {
-    printf(kMorePairsSkipped, tool_word, refused - worldstore::kToldOneByOne, kSupplementList);
-    worldstore::Pause();
+    run->Error(kMorePairsSkipped, tool_word, refused - worldstore::kToldOneByOne, kSupplementList);
+    run->Pause();
   }
 }
 
@@ -189,34 +192,42 @@ bool ShapeMatchesAt(const char* slot, long long column, const char* shape) {
   return true;
 }
 
-void RunShapeSupplementer(const worldstore::Settings& settings, int name_offset) {
-  worldstore::WorldStore store(settings);
+void RunShapeSupplementer(const worldstore::Settings& settings, int name_offset, mainflow::Run* run) {
+  mainflow::Run own_run;
+  if (!run) run = &own_run;
+  worldstore::WorldStore store(settings, run);
   std::vector<SupplementPair> pairs;
 
   if (!store.ReadWorldList()) return;
   const std::string refused = platform::InputRefusal(kSupplementList);
   if (!refused.empty()) {
-    printf("ERROR %s: %s\n", settings.tool_word, refused.c_str());
+    run->Error("ERROR %s: %s\n", settings.tool_word, refused.c_str());
     return;
   }
   FILE* list = platform::OpenFile(kSupplementList, "rb");
   if (!list) {
-    worldstore::ReportCantOpen(settings.tool_word, kSupplementListName);
+    worldstore::ReportCantOpen(settings.tool_word, kSupplementListName, run);
     return;
   }
-  ReadSupplementPairs(list, settings.tool_word, &pairs);
+  ReadSupplementPairs(list, settings.tool_word, &pairs, run);
   fclose(list);
-  for (const SupplementPair& pair : pairs) printf(kPairMessage, pair.find, pair.add);
+  for (const SupplementPair& pair : pairs) run->Print(kPairMessage, pair.find, pair.add);
   const PairsByFirst candidates(pairs);
 
   for (int record = 0; record < store.record_count(); ++record) {
     if (!store.LoadWorldFile(record)) continue;
     store.ScanUids();
     store.CopyHead();
-    Supplement(store, pairs, candidates, name_offset);
+    Supplement(store, pairs, candidates, name_offset, run);
     store.CopyTail();
     store.WriteAndHandOff(record);
   }
+}
+
+void RunMastplacer(mainflow::Run* run) {
+  // The shape to find is compared from the first character of the name.
+  const int kNameOffset = 1;
+  RunShapeSupplementer(MastplacerSettings(), kNameOffset, run);
 }
 
 }  // namespace supplementer

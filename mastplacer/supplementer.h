@@ -27,7 +27,9 @@ struct SupplementPair {
 /// control character in a name is reported with `tool_word` and its line,
 /// followed by "pause", and skipped; beyond worldstore::kToldOneByOne such
 /// pairs are counted and told once.
-void ReadSupplementPairs(FILE* in, const char* tool_word, std::vector<SupplementPair>* pairs);
+/// `run` (when given) pauses and counts the messages.
+void ReadSupplementPairs(FILE* in, const char* tool_word, std::vector<SupplementPair>* pairs,
+                         mainflow::Run* run = nullptr);
 
 /// The column of the line slot `slot` (a FileName line) at which the shape
 /// to find is compared: 12 + `name_offset`, one further on when column 13
@@ -45,7 +47,11 @@ worldstore::Settings MastplacerSettings();
 /// The main flow: reads the world list and the supplement list, then loads
 /// every world file, adds a block for every FileName line that matches a
 /// pair (compared from `name_offset`), writes it and has it converted.
-void RunShapeSupplementer(const worldstore::Settings& settings, int name_offset);
+void RunShapeSupplementer(const worldstore::Settings& settings, int name_offset,
+                          mainflow::Run* run = nullptr);
+
+/// Mastplacer's main flow.
+void RunMastplacer(mainflow::Run* run);
 
 }  // namespace supplementer
 

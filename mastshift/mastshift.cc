@@ -1,6 +1,8 @@
 // Mastshift: Mastplacer with a name offset asked for at the start, from
 // which character of the shape file name on the shape to find is compared,
 // and with smaller stores, an LF fill of the line slots and its own UiD rule.
+#include "mastshift/mastshift.h"
+
 #include <cstdio>
 #include <string>
 
@@ -34,7 +36,7 @@ using text::IsDigit;
 /// and takes it as the name offset when it is a whole number from 1 to
 /// kMaxNameOffset. Otherwise says why and returns false: the run then ends
 /// before it reads or writes anything.
-bool ReadNameOffset(FILE* in, int* name_offset) {
+bool ReadNameOffset(FILE* in, int* name_offset, mainflow::Run* run) {
   int c = getc(in);
   while (IsSpace(c)) c = getc(in);
   std::string word;
@@ -43,7 +45,7 @@ bool ReadNameOffset(FILE* in, int* name_offset) {
     if (length < kEchoed) word += static_cast<char>(c);
   }
   if (length == 0) {
-    printf("ERROR Mast Placer: no name offset given (the input ended): no world file written\n");
+    run->Error("ERROR Mast Placer: no name offset given (the input ended): no world file written\n");
     return false;
   }
   bool digits = length == word.size();
@@ -51,7 +53,7 @@ bool ReadNameOffset(FILE* in, int* name_offset) {
   long value = 0;
   for (size_t i = 0; digits && i < word.size() && value <= kMaxNameOffset; ++i) value = value * 10 + (word[i] - '0');
   if (!digits || value < 1 || value > kMaxNameOffset) {
-    printf("ERROR Mast Placer: name offset \"%s%s\" is not a whole number from 1 to %d: no world file "
+    run->Error("ERROR Mast Placer: name offset \"%s%s\" is not a whole number from 1 to %d: no world file "
            "written\n",
            word.c_str(), length > word.size() ? "..." : "", kMaxNameOffset);
     return false;
@@ -62,12 +64,14 @@ bool ReadNameOffset(FILE* in, int* name_offset) {
 
 }  // namespace
 
-int main() {
-  platform::IgnoreFileSizeSignal();
-  printf("%s", kPrompt);
+namespace mastshift {
+
+void RunMastshift(mainflow::Run* run) {
+  run->Print("%s", kPrompt);
   fflush(stdout);
   int name_offset = 0;
-  if (!ReadNameOffset(stdin, &name_offset)) return 0;
-  supplementer::RunShapeSupplementer(MastshiftSettings(), name_offset);
-  return 0;
+  if (!ReadNameOffset(stdin, &name_offset, run)) return;
+  supplementer::RunShapeSupplementer(MastshiftSettings(), name_offset, run);
 }
+
+}  // namespace mastshift

@@ -5,9 +5,15 @@
 #include <system_error>
 #include <utility>
 
+#include "curvewire/curvewire.h"
+#include "mastplacer/supplementer.h"
+#include "mastshift/mastshift.h"
 #include "platform/platform.h"
 #include "text/chars.h"
 #include "text/lines.h"
+#include "tilescan/tilescan.h"
+#include "trackprobe/trackprobe.h"
+#include "wiremerge/wiremerge.h"
 #include "workfolder/messages.h"
 #include "workfolder/names.h"
 #include "worldstore/worldstore.h"
@@ -149,6 +155,42 @@ std::vector<Step> ChainSteps(bool mastshift) {
       {"Wiremerge", "writes the overhead line data file " + Shown(workfolder::kOverheadLineData),
        {Shown(workfolder::kOverheadLineData)}, false},
   };
+}
+
+MainFlow MainFlowOf(const std::string& program) {
+  static const struct {
+    const char* program;
+    MainFlow flow;
+  } kFlows[] = {
+      {"Tilescan", tilescan::RunTilescan},   {"Trackprobe", trackprobe::RunTrackprobe},
+      {"Mastplacer", supplementer::RunMastplacer}, {"Mastshift", mastshift::RunMastshift},
+      {"Curvewire", curvewire::RunCurvewire}, {"Wiremerge", wiremerge::RunWiremerge},
+  };
+  for (const auto& f : kFlows)
+    if (program == f.program) return f.flow;
+  return nullptr;
+}
+
+void TakeOutcome(const Step& step, const mainflow::Outcome& outcome, StepRun* run,
+                 std::string* not_written) {
+  OutputCounts& counts = run->counts;
+  counts.error_lines = outcome.error_lines;
+  counts.first_errors = outcome.first_errors;
+  counts.failure_lines = outcome.failure_lines;
+  counts.world_files_loaded = outcome.world_files_loaded;
+  counts.write_failures = outcome.write_failures;
+  counts.not_converted = outcome.not_converted;
+  run->counted = true;
+  not_written->clear();
+  for (const std::string& output : step.outputs) {
+    bool written = false;
+    for (const std::string& path : outcome.written) written = written || Shown(path.c_str()) == output;
+    if (!written) {
+      *not_written = output;
+      break;
+    }
+  }
+  run->finished = not_written->empty() && counts.write_failures == 0;
 }
 
 std::vector<std::string> CheckWorkingFolder(const fs::path& folder) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "mainflow/mainflow.h"
 #include "olchain/coverage.h"
 
 namespace olchain {
@@ -122,6 +123,17 @@ struct StepRun {
   /// directly, uncounted.
   bool counted = true;
 };
+
+/// The main flow of the program `program` of a step, run in this process;
+/// null for a program that is no step of the chain.
+using MainFlow = void (*)(mainflow::Run* run);
+MainFlow MainFlowOf(const std::string& program);
+
+/// The step as its main flow told it: its counts and whether it finished
+/// (it wrote every output of `step` whole and no output failed).
+/// `not_written` gets the first output that it did not write, or "".
+void TakeOutcome(const Step& step, const mainflow::Outcome& outcome, StepRun* run,
+                 std::string* not_written);
 
 /// What a run left in the working folder and what its programs printed.
 struct Summary {

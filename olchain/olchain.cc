@@ -1,6 +1,7 @@
 // olchain: runs the whole chain in a route's working folder: Tilescan,
-// Trackprobe, Mastplacer (or Mastshift), Curvewire and Wiremerge, each as
-// the program it is, then prints a summary read from their outputs.
+// Trackprobe, Mastplacer (or Mastshift), Curvewire and Wiremerge, their main
+// flows one after another in this process (or, with --processes, each as
+// the program it is), then prints a summary of what they did.
 // "olchain init" makes a working folder from a route.
 // Exit status: 0 when the chain ran to its end, 1 when it could not start
 // or stopped, 2 for a usage error.
@@ -17,6 +18,7 @@
 #include "olchain/init.h"
 #include "platform/platform.h"
 #include "text/writer.h"
+#include "widener/widener.h"
 #include "workfolder/names.h"
 
 namespace fs = std::filesystem;
@@ -24,12 +26,14 @@ namespace fs = std::filesystem;
 namespace {
 
 const char kUsage[] =
-    "usage: olchain [--mastshift | --no-pause] [FOLDER]\n"
+    "usage: olchain [--mastshift | --no-pause] [--processes] [FOLDER]\n"
     "       olchain init FOLDER --world ROUTE_WORLD_FOLDER --tsection TSECTION_FILE... [--base BASE_DATA_FILE] [--force]\n"
     "Runs Tilescan, Trackprobe, Mastplacer, Curvewire and Wiremerge in FOLDER,\n"
     "a route's working folder (default: the current folder).\n"
     "  --mastshift  use Mastshift in place of Mastplacer\n"
     "  --no-pause   never wait for a key; the summary lists the ERROR lines\n"
+    "  --processes  run each program as a program of its own, Widener through\n"
+    "               widener.bat (for another converter in Widener's place)\n"
     "  --version    print the version\n"
     "\"olchain init\" makes the working folder FOLDER from a route.\n";
 /// Exit status.
@@ -57,6 +61,7 @@ const char kCheckEnd[] = "</td>";
 struct Options {
   bool mastshift = false;
   bool no_pause = false;
+  bool processes = false;
   bool help = false;
   bool version = false;
   std::string folder = ".";
@@ -70,6 +75,8 @@ bool ParseArguments(const std::vector<std::string>& args, Options* options) {
       options->mastshift = true;
     } else if (arg == "--no-pause") {
       options->no_pause = true;
+    } else if (arg == "--processes") {
+      options->processes = true;
     } else if (arg == "--help" || arg == "-h") {
       options->help = true;
     } else if (arg == "--version") {
@@ -90,6 +97,12 @@ struct Console {
   void Say(const std::string& text) const { Show(text, false); }
   /// Text that holds what the programs printed.
   void SayPrinted(const std::string& text) const { Show(text, true); }
+  /// What a step run in this process printed on `stream`.
+  void StepPrinted(FILE* stream, const char* data, size_t size) const {
+    if (stream != stdout) fflush(stdout);
+    platform::WriteConsoleText(stream, data, size, true);
+    if (log) log->Write(data, size);
+  }
 
  private:
   void Show(const std::string& text, bool from_programs) const {
@@ -186,6 +199,39 @@ bool RunStep(const olchain::Step& step, const std::string& program, int number, 
     return false;
   }
   return kept;
+}
+
+/// The "pause" of a step run in this process: the command processor's
+/// prompt, then a key, as the command processor waits for it; with
+/// --no-pause nothing waits.
+void PauseStep(bool no_pause, const Console& console) {
+  console.SayPrinted("Press any key to continue . . . ");
+  if (!no_pause) platform::WaitForKey();
+  console.SayPrinted("\n");
+}
+
+/// Runs one step's main flow in this process, in the working folder, which
+/// is the current folder: its text is shown and logged as it comes, a
+/// world file it writes is converted here, and what it did is taken from
+/// what it tells. `not_written` gets the first output it did not write.
+void RunStepHere(const olchain::Step& step, int number, int count, int world_files, bool no_pause,
+                 const Console& console, olchain::StepRun* record, std::string* not_written) {
+  console.Say(StepTitle(number, count) + ": " + step.program + " " + step.does + "\n");
+  mainflow::Run run;
+  run.show = [&console](FILE* stream, const char* data, size_t size) {
+    console.StepPrinted(stream, data, size);
+  };
+  run.pause = [no_pause, &console] { PauseStep(no_pause, console); };
+  run.convert = [&run](const char* path) { return widener::Convert(path, &run); };
+  run.loaded = [&](const char* name) {
+    if (!step.world_files) return;
+    console.Say(StepTitle(number, count) + ", world file " + std::to_string(run.outcome.world_files_loaded) +
+                " of " + std::to_string(world_files) + ": " + name + "\n");
+  };
+  olchain::MainFlowOf(step.program)(&run);
+  fflush(stdout);
+  fflush(stderr);
+  olchain::TakeOutcome(step, run.outcome, record, not_written);
 }
 
 /// Removes the world files of the world list from the folders that steps 3
@@ -366,9 +412,18 @@ int main(int argc, char** argv) {
 
   std::vector<olchain::Step> steps = olchain::ChainSteps(options.mastshift);
   std::vector<std::string> programs;
-  if (!LocatePrograms(steps, &programs)) return kStopped;
+  if (options.processes && !LocatePrograms(steps, &programs)) return kStopped;
   // The batch lines "Widener.exe ..." find the converter beside olchain.
   platform::PrependSearchPath(platform::ProgramDir());
+  // The steps run here read and write their files relative to the
+  // working folder.
+  if (!options.processes) {
+    fs::current_path(folder, ec);
+    if (ec) {
+      fprintf(stderr, "olchain: can't work in the folder %s\n", options.folder.c_str());
+      return kStopped;
+    }
+  }
 
   // The log; its time stamp marks the start of the run, so that files left
   // by an earlier run are not taken for this run's outputs.
@@ -394,9 +449,15 @@ int main(int argc, char** argv) {
     if (step.hint) console.Say(std::string("olchain: ") + step.program + " " + step.hint + "\n");
     summary.printed.push_back({step.program, olchain::OutputCounts()});
     olchain::StepRun& run = summary.printed.back();
-    bool ended = RunStep(step, programs[i], static_cast<int>(i) + 1, static_cast<int>(steps.size()),
-                         world_files, folder, options.no_pause, console, &run);
-    std::string not_written = NotWritten(step, folder, run_start);
+    const int number = static_cast<int>(i) + 1, count = static_cast<int>(steps.size());
+    bool ended = true;
+    std::string not_written;
+    if (options.processes) {
+      ended = RunStep(step, programs[i], number, count, world_files, folder, options.no_pause, console, &run);
+      not_written = NotWritten(step, folder, run_start);
+    } else {
+      RunStepHere(step, number, count, world_files, options.no_pause, console, &run, &not_written);
+    }
     if (!not_written.empty())
       console.Say("olchain: " + std::string(step.program) + " did not write " + not_written + "\n");
     if (!run.counted)

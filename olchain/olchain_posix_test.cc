@@ -159,7 +159,7 @@ TEST(OlchainPosix, AProgramItCantFindStopsIt) {
   route.MakeDir("alone");
   fs::copy_file(e2e::ProgramPath("olchain"), route.Path("alone/olchain"));
   int err = open(route.Path("alone/err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  Start start{route.Path("alone/olchain"), {}, route.root(), -1, -1, err, {{"PATH", "/usr/bin:/bin"}}};
+  Start start{route.Path("alone/olchain"), {"--processes"}, route.root(), -1, -1, err, {{"PATH", "/usr/bin:/bin"}}};
   int code = WaitFor(Spawn(start), 60);
   close(err);
   EXPECT_EQ(1, code);
@@ -219,7 +219,7 @@ TEST(OlchainPosix, AFullDiskNeverHidesTheOutput) {
     SampleRoute route;
     const std::string shown_path = route.root() + ".out";
     int out = open(shown_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    Start start{e2e::ProgramPath("olchain"), {}, route.root(), -1, out, -1, {}, c.limit};
+    Start start{e2e::ProgramPath("olchain"), {"--processes"}, route.root(), -1, out, -1, {}, c.limit};
     int code = WaitFor(Spawn(start), 120);
     close(out);
     std::ifstream in(shown_path, std::ios::binary);

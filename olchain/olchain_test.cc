@@ -34,12 +34,14 @@ std::string InOverheadLineData(const std::string& text) {
 }
 
 std::string Usage() {
-  return "usage: olchain [--mastshift | --no-pause] [FOLDER]\n"
+  return "usage: olchain [--mastshift | --no-pause] [--processes] [FOLDER]\n"
          "       olchain init FOLDER --world ROUTE_WORLD_FOLDER --tsection TSECTION_FILE... [--base BASE_DATA_FILE] [--force]\n"
          "Runs Tilescan, Trackprobe, Mastplacer, Curvewire and Wiremerge in FOLDER,\n"
          "a route's working folder (default: the current folder).\n"
          "  --mastshift  use Mastshift in place of Mastplacer\n"
          "  --no-pause   never wait for a key; the summary lists the ERROR lines\n"
+         "  --processes  run each program as a program of its own, Widener through\n"
+         "               widener.bat (for another converter in Widener's place)\n"
          "  --version    print the version\n"
          "\"olchain init\" makes the working folder FOLDER from a route.\n";
 }
@@ -523,7 +525,7 @@ TEST(Olchain, ACaptureItCantWriteNeverHidesTheOutput) {
   // output can't be written (a folder stands in its place).
   fs::remove(route.Path("dateiliste.bat"));
   route.MakeDir("files/olchain_stdout.tmp");
-  e2e::RunResult r = e2e::Run(route, "olchain");
+  e2e::RunResult r = e2e::Run(route, "olchain", {"--processes"});
   EXPECT_EQ(1, r.exit_code);
   // What the program printed reaches the console directly.
   EXPECT_NE(std::string::npos, r.err.find("Cant't open dateiliste.txt\n")) << r.err;

@@ -38,7 +38,7 @@ void WriteAll(int fd, const char* data, size_t size) {
 
 // Waits for one key: a single key press on a terminal, otherwise one byte of
 // standard input; the end of input lets the run go on at once.
-void WaitForKey() {
+void ReadOneKey() {
   char c;
   if (isatty(STDIN_FILENO)) {
     struct termios saved;
@@ -59,7 +59,7 @@ void WaitForKey() {
 void Pause() {
   static const char* const kPrompt = workfolder::kPausePrompt;
   WriteAll(STDOUT_FILENO, kPrompt, strlen(kPrompt));
-  WaitForKey();
+  ReadOneKey();
   WriteAll(STDOUT_FILENO, "\n", 1);
 }
 
@@ -190,6 +190,8 @@ void RunLine(const std::string& text, int depth) {
 }
 
 }  // namespace
+
+void WaitForKey() { ReadOneKey(); }
 
 void RunCommand(const char* command) {
   fflush(stdout);

@@ -110,6 +110,27 @@ bool ReplaceFile(const char* from, const char* to) {
 // Windows has no file size limit signal.
 void IgnoreFileSizeSignal() {}
 
+void WaitForKey() {
+  HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
+  DWORD mode;
+  if (GetConsoleMode(in, &mode)) {
+    // One key press, not echoed, as "pause" takes it.
+    SetConsoleMode(in, 0);
+    INPUT_RECORD record;
+    DWORD read = 0;
+    while (ReadConsoleInputA(in, &record, 1, &read) && read == 1) {
+      if (record.EventType == KEY_EVENT && record.Event.KeyEvent.bKeyDown &&
+          record.Event.KeyEvent.uChar.AsciiChar != 0)
+        break;
+    }
+    SetConsoleMode(in, mode);
+    return;
+  }
+  char c;
+  DWORD read = 0;
+  ReadFile(in, &c, 1, &read, nullptr);
+}
+
 void RunCommand(const char* command) {
   fflush(stdout);
   fflush(stderr);

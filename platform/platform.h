@@ -122,6 +122,10 @@ std::string LinkTarget(const char* path);
 /// program calls this first; nothing to do where no such limit exists.
 void IgnoreFileSizeSignal();
 
+/// Waits for one key, as "pause" does: a single key press on a console,
+/// otherwise one byte of standard input; the end of input goes on at once.
+void WaitForKey();
+
 /// Runs `command` through the command processor and waits for it to end;
 /// the result is not looked at. Output buffered by this process is flushed
 /// first, so that messages keep their order.

@@ -1,5 +1,7 @@
 // Tilescan: has "dateiliste.bat" list the route's world files and reduces
 // that listing to the world list "files//w_liste.txt".
+#include "tilescan/tilescan.h"
+
 #include <cstdio>
 #include <string>
 
@@ -25,33 +27,41 @@ std::string WorldNameOf(const std::string& line) {
   return line.size() > kWorldNameLength ? line.substr(line.size() - kWorldNameLength) : line;
 }
 
+/// Closes the world list; a list cut short would name part of the route:
+/// none is left then.
+void CloseWorldList(text::TextWriter* list, mainflow::Run* run) {
+  if (list->CloseOrRemove()) run->Wrote(kWorldList);
+  else run->WriteFailure(stderr, workfolder::kCantWrite, kTool, kWorldList);
+}
+
 }  // namespace
 
-int main() {
-  platform::IgnoreFileSizeSignal();
+namespace tilescan {
+
+void RunTilescan(mainflow::Run* run) {
   platform::RunCommand(kListingBatch);
 
   // Neither list may be a device or a FIFO: a read of one may never end,
   // and a list written there is lost.
   std::string refused = platform::OutputRefusal(kWorldList);
   if (!refused.empty()) {
-    fprintf(stderr, "ERROR %s: %s\n", kTool, refused.c_str());
-    return 0;
+    run->ErrorTo(stderr, "ERROR %s: %s\n", kTool, refused.c_str());
+    return;
   }
   text::TextWriter list;
   if (!list.Open(kWorldList)) {
-    fprintf(stderr, workfolder::kCantCreate, kTool, kWorldList);
-    return 0;
+    run->WriteFailure(stderr, workfolder::kCantCreate, kTool, kWorldList);
+    return;
   }
   list.Write(kWorldListHeading);
 
   refused = platform::InputRefusal(workfolder::kListing);
   FILE* listing = refused.empty() ? platform::OpenFile(workfolder::kListing, "rb") : nullptr;
   if (!listing) {
-    if (refused.empty()) fprintf(stderr, workfolder::kCantOpen, workfolder::FileName(workfolder::kListing));
-    else fprintf(stderr, "ERROR %s: %s\n", kTool, refused.c_str());
-    if (!list.CloseOrRemove()) fprintf(stderr, workfolder::kCantWrite, kTool, kWorldList);
-    return 0;
+    if (refused.empty()) run->CantOpen(workfolder::kCantOpen, workfolder::FileName(workfolder::kListing));
+    else run->ErrorTo(stderr, "ERROR %s: %s\n", kTool, refused.c_str());
+    CloseWorldList(&list, run);
+    return;
   }
 
   // NUL and CR bytes are dropped, LF ends a line; text after the last LF is
@@ -72,6 +82,7 @@ int main() {
   }
   fclose(listing);
   // A world list cut short would name part of the route: none is left.
-  if (!list.CloseOrRemove()) fprintf(stderr, workfolder::kCantWrite, kTool, kWorldList);
-  return 0;
+  CloseWorldList(&list, run);
 }
+
+}  // namespace tilescan

@@ -1,6 +1,8 @@
 // Trackprobe: looks every listed track shape up in the track-section file,
 // walks its paths into wire segments and writes the wire list
 // "files//auto_ol.txt" and the supplement list "files\ergaentzen.txt".
+#include "trackprobe/trackprobe.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -94,27 +96,25 @@ const char kCurveLine[] = "Draht    %f   %f    %f     %f\n\n";
 const char kSupplementHead[] = "Dateien zum ergaentzen\n\n";
 const char kSupplementPair[] = "?\t%s\t%s\n";
 
-void Pause() { platform::RunCommand("pause"); }
-
 /// False, after a message, when the input `path` is no regular file (a
 /// read of a device or a FIFO may never end) or too large to hold.
-bool MayRead(const char* path, const char* name) {
+bool MayRead(const char* path, const char* name, mainflow::Run* run) {
   if (platform::IsSpecialFile(path)) {
-    fprintf(stderr, kNotRegular, name);
+    run->ErrorTo(stderr, kNotRegular, name);
     return false;
   }
   long long size = platform::FileSize(path);
   if (size <= kMaxInputBytes) return true;
-  printf(kTooLarge, name, size, kMaxInputBytes);
+  run->Error(kTooLarge, name, size, kMaxInputBytes);
   return false;
 }
 
 /// False, after a message, when the output `path` is no regular file: a
 /// file written there would replace a device, or wait on a FIFO.
-bool MayWrite(const char* path) {
+bool MayWrite(const char* path, mainflow::Run* run) {
   const std::string refused = platform::OutputRefusal(path);
   if (refused.empty()) return true;
-  fprintf(stderr, "ERROR %s: %s\n", kTool, refused.c_str());
+  run->ErrorTo(stderr, "ERROR %s: %s\n", kTool, refused.c_str());
   return false;
 }
 
@@ -138,24 +138,24 @@ struct Inputs {
 
 /// Takes the span limit, chord deviation limit and wire name prefix from the
 /// base values. False, after a message, when they are unusable.
-bool TakeBaseValues(const std::vector<double>& values, Inputs* in) {
+bool TakeBaseValues(const std::vector<double>& values, Inputs* in, mainflow::Run* run) {
   if (values.size() < kWireSetNumber) {
-    printf(kTooFewBaseValues, static_cast<int>(values.size()));
+    run->Error(kTooFewBaseValues, static_cast<int>(values.size()));
     return false;
   }
   in->limits.span_limit = values[kSpanLimitNumber - 1];
   in->limits.chord_deviation_limit = values[kChordDeviationLimitNumber - 1];
   double wire_set = values[kWireSetNumber - 1];
   if (!(in->limits.span_limit > 0)) {
-    printf(kBadSpanLimit, in->limits.span_limit);
+    run->Error(kBadSpanLimit, in->limits.span_limit);
     return false;
   }
   if (!(in->limits.chord_deviation_limit > 0)) {
-    printf(kBadChordLimit, in->limits.chord_deviation_limit);
+    run->Error(kBadChordLimit, in->limits.chord_deviation_limit);
     return false;
   }
   if (!(wire_set > -1 && wire_set < 100)) {  // 0 to 99 once truncated
-    printf(kBadWireSet, wire_set);
+    run->Error(kBadWireSet, wire_set);
     return false;
   }
   in->prefix = WireNamePrefix(TruncateToInt(wire_set));
@@ -165,33 +165,33 @@ bool TakeBaseValues(const std::vector<double>& values, Inputs* in) {
 /// Fills the shape table from the copy of the list; an entry with a name
 /// too long for it is reported and skipped. Lines beyond the most it holds
 /// are left out, told once with their count.
-void TakeShapeTable(const LineTable& list, Inputs* in) {
+void TakeShapeTable(const LineTable& list, Inputs* in, mainflow::Run* run) {
   const int lines = list.count();
   const int taken = std::min(lines, static_cast<int>(kMaxShapes));
   for (int i = 0; i < taken; ++i) {
     std::string_view name = list.Line(i);
     if (name.size() > kMaxNameLength) {
-      printf(kNameTooLong, i, std::string(name).c_str());
-      Pause();
+      run->Error(kNameTooLong, i, std::string(name).c_str());
+      run->Pause();
     } else {
       in->shapes.push_back(MakeShapeEntry(name, in->prefix));
     }
   }
   if (lines > taken) {
-    printf(kTooManyShapes, lines, taken, lines - taken);
-    Pause();
+    run->Error(kTooManyShapes, lines, taken, lines - taken);
+    run->Pause();
   }
 }
 
 /// Reads the track-section file and builds its look-ups. False, after a
 /// message, when it can't be read.
-bool ReadSections(Inputs* in) {
-  if (!MayRead(kSectionPath, kSectionName)) return false;
+bool ReadSections(Inputs* in, mainflow::Run* run) {
+  if (!MayRead(kSectionPath, kSectionName, run)) return false;
   FILE* sections = platform::OpenFile(kSectionPath, "rb");
   bool read = sections && in->sections.Read(sections);
   if (sections) fclose(sections);
   if (!read) {
-    fprintf(stderr, kCantOpen, kSectionName);
+    run->CantOpen(kCantOpen, kSectionName);
     return false;
   }
   in->lookups.Build(in->sections);
@@ -201,31 +201,31 @@ bool ReadSections(Inputs* in) {
 /// Reads the inputs and writes the copy of the list. The base data is
 /// checked before the copy is written, so that a fault there leaves every
 /// file as it was. False, after a message, when the run can't go on.
-bool LoadInputs(Inputs* in) {
-  if (!MayRead(kListPath, kListName)) return false;
+bool LoadInputs(Inputs* in, mainflow::Run* run) {
+  if (!MayRead(kListPath, kListName, run)) return false;
   FILE* list = platform::OpenFile(kListPath, "rb");
   if (!list) {
-    fprintf(stderr, kCantOpen, kListName);
+    run->CantOpen(kCantOpen, kListName);
     return false;
   }
-  if (!MayRead(kBasePath, kBasePath)) {
+  if (!MayRead(kBasePath, kBasePath, run)) {
     fclose(list);
     return false;
   }
   std::string base;
   if (!platform::ReadWholeFile(kBasePath, &base)) {
     fclose(list);
-    fprintf(stderr, kCantOpen, kBasePath);
+    run->CantOpen(kCantOpen, kBasePath);
     return false;
   }
   std::vector<double> values;
   ScanNumbers(base, &values);
-  if (!TakeBaseValues(values, in)) {
+  if (!TakeBaseValues(values, in, run)) {
     fclose(list);
     return false;
   }
 
-  if (!MayWrite(kListCopyPath)) {
+  if (!MayWrite(kListCopyPath, run)) {
     fclose(list);
     return false;
   }
@@ -234,37 +234,37 @@ bool LoadInputs(Inputs* in) {
   if (copied) CopyShapeList(list, &copy);
   fclose(list);
   if (!copy.CloseOrRemove()) {
-    fprintf(stderr, copied ? kCantWrite : kCantCreate, kTool, kListCopyPath);
+    run->WriteFailure(stderr, copied ? kCantWrite : kCantCreate, kTool, kListCopyPath);
     return false;
   }
 
-  if (!ReadSections(in)) return false;
+  if (!ReadSections(in, run)) return false;
 
   FILE* copy_in = platform::OpenFile(kListCopyPath, "rb");
   if (!copy_in) {
-    fprintf(stderr, kCantOpen, kListName);
+    run->CantOpen(kCantOpen, kListName);
     return false;
   }
   LineTable names;
   names.Read(copy_in);
   fclose(copy_in);
-  TakeShapeTable(names, in);
+  TakeShapeTable(names, in, run);
   return true;
 }
 
 /// Looks a section up and reads its data, with the messages of both.
-SectionData FindSectionData(const Inputs& in, int number) {
+SectionData FindSectionData(const Inputs& in, int number, mainflow::Run* run) {
   int head = in.lookups.FindSection(number);
   if (head < 0) {
-    printf(kSectionNotFound, number);
-    Pause();
+    run->Error(kSectionNotFound, number);
+    run->Pause();
     return {};
   }
   SectionData data = SectionDataAt(in.sections, head);
-  printf(kSectionDataCount, data.count);
+  run->Print(kSectionDataCount, data.count);
   if (data.kind == SectionKind::kNone) {
-    printf(kBadSectionData, number, data.count);
-    Pause();
+    run->Error(kBadSectionData, number, data.count);
+    run->Pause();
     return data;
   }
   // A number of some 309 digits or more converts to infinity, the words
@@ -273,8 +273,8 @@ SectionData FindSectionData(const Inputs& in, int number) {
                     ? std::isfinite(data.length)
                     : std::isfinite(data.radius) && std::isfinite(data.angle);
   if (!finite) {
-    printf(kNotFinite, number, head);
-    Pause();
+    run->Error(kNotFinite, number, head);
+    run->Pause();
     return {};
   }
   long long pieces =
@@ -282,8 +282,8 @@ SectionData FindSectionData(const Inputs& in, int number) {
           ? StraightPieceCount(data.length, in.limits.span_limit)
           : CurvePieceCount(data.radius, DegreesToRadians(data.angle), in.limits.chord_deviation_limit);
   if (pieces > kMaxPieces) {
-    printf(kTooManyPieces, number, head, kMaxPieces);
-    Pause();
+    run->Error(kTooManyPieces, number, head, kMaxPieces);
+    run->Pause();
     return {};
   }
   return data;
@@ -300,39 +300,40 @@ void WriteSegments(const std::vector<Segment>& segments, text::TextWriter* wire_
 
 /// Finds one shape and writes its record: the head, then the segments of
 /// every path in order.
-void WriteShapeRecord(const Inputs& in, const ShapeEntry& shape, text::TextWriter* wire_list) {
+void WriteShapeRecord(const Inputs& in, const ShapeEntry& shape, text::TextWriter* wire_list,
+                      mainflow::Run* run) {
   const char* name = shape.track_shape_name.c_str();
   int shape_line = in.lookups.FindShape(shape.track_shape_name);
   if (shape_line < 0) {
-    printf(kShapeNotFound, name);
-    Pause();
+    run->Error(kShapeNotFound, name);
+    run->Pause();
     return;
   }
-  printf(kShapeFound, name, shape_line);
+  run->Print(kShapeFound, name, shape_line);
   wire_list->Printf(kRecordHead, shape.wire_record_name.c_str());
 
   int path_count = 0;
   if (!ReadPathCount(in.sections.Line(shape_line + 1), &path_count)) {
-    printf(kNoPathCount, shape_line + 1, name);
-    Pause();
+    run->Error(kNoPathCount, shape_line + 1, name);
+    run->Pause();
     return;
   }
-  printf(kPathCount, path_count);
+  run->Print(kPathCount, path_count);
 
-  auto find = [&in](int number) { return FindSectionData(in, number); };
-  auto unusable = [&in](int number) {
-    printf(kNotFinite, number, in.lookups.FindSection(number));
-    Pause();
+  auto find = [&in, run](int number) { return FindSectionData(in, number, run); };
+  auto unusable = [&in, run](int number) {
+    run->Error(kNotFinite, number, in.lookups.FindSection(number));
+    run->Pause();
   };
   int walked = ForEachShapePath(in.sections, in.lookups, shape_line, path_count,
                                 [&](int line, const PathRecord& path) {
                                   if (!path.CountMatches()) {
-                                    printf(kCountError, name);
-                                    Pause();
+                                    run->Error(kCountError, name);
+                                    run->Pause();
                                   }
                                   if (!IsFinite(PathStart(path))) {
-                                    printf(kPathNotFinite, line, name);
-                                    Pause();
+                                    run->Error(kPathNotFinite, line, name);
+                                    run->Pause();
                                     return;
                                   }
                                   std::vector<Segment> segments;
@@ -340,49 +341,53 @@ void WriteShapeRecord(const Inputs& in, const ShapeEntry& shape, text::TextWrite
                                   WriteSegments(segments, wire_list);
                                 });
   if (walked < path_count) {
-    printf(kTooFewPaths, name, path_count, walked);
-    Pause();
+    run->Error(kTooFewPaths, name, path_count, walked);
+    run->Pause();
   }
 }
 
 /// Writes the record of every shape. False, after a message, when the
 /// wire list can't be created; a failed write is reported and the run
 /// goes on.
-bool WriteWireList(const Inputs& in) {
-  if (!MayWrite(kWireListPath)) return false;
+bool WriteWireList(const Inputs& in, mainflow::Run* run) {
+  if (!MayWrite(kWireListPath, run)) return false;
   text::TextWriter wire_list;
   if (!wire_list.Open(kWireListPath)) {
-    fprintf(stderr, kCantCreate, kTool, kWireListPath);
+    run->WriteFailure(stderr, kCantCreate, kTool, kWireListPath);
     return false;
   }
-  for (const ShapeEntry& shape : in.shapes) WriteShapeRecord(in, shape, &wire_list);
-  if (!wire_list.CloseOrRemove()) fprintf(stderr, kCantWrite, kTool, kWireListPath);
+  for (const ShapeEntry& shape : in.shapes) WriteShapeRecord(in, shape, &wire_list, run);
+  if (wire_list.CloseOrRemove()) run->Wrote(kWireListPath);
+  else run->WriteFailure(stderr, kCantWrite, kTool, kWireListPath);
   return true;
 }
 
-void WriteSupplementList(const std::vector<ShapeEntry>& shapes) {
-  if (!MayWrite(kSupplementPath)) return;
+void WriteSupplementList(const std::vector<ShapeEntry>& shapes, mainflow::Run* run) {
+  if (!MayWrite(kSupplementPath, run)) return;
   text::TextWriter list;
   if (!list.Open(kSupplementPath)) {
-    fprintf(stderr, kCantCreate, kTool, kSupplementPath);
+    run->WriteFailure(stderr, kCantCreate, kTool, kSupplementPath);
     return;
   }
   list.Write(kSupplementHead);
   for (const ShapeEntry& shape : shapes) {
     list.Printf(kSupplementPair, shape.track_shape_name.c_str(), shape.wire_shape_name.c_str());
   }
-  if (!list.CloseOrRemove()) fprintf(stderr, kCantWrite, kTool, kSupplementPath);
+  if (list.CloseOrRemove()) run->Wrote(kSupplementPath);
+  else run->WriteFailure(stderr, kCantWrite, kTool, kSupplementPath);
 }
 
 }  // namespace
 
-int main() {
-  platform::IgnoreFileSizeSignal();
+namespace trackprobe {
+
+void RunTrackprobe(mainflow::Run* run) {
   Inputs in;
-  if (!LoadInputs(&in)) return 0;
+  if (!LoadInputs(&in, run)) return;
 
   // The wire list's buffer is given back before the supplement list takes one.
-  if (!WriteWireList(in)) return 0;
-  WriteSupplementList(in.shapes);
-  return 0;
+  if (!WriteWireList(in, run)) return;
+  WriteSupplementList(in.shapes, run);
 }
+
+}  // namespace trackprobe

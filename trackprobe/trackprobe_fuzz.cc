@@ -6,9 +6,7 @@
 #include <string>
 
 #include "testsupport/fuzzing.h"
-
-/// Trackprobe's main, built into this target under this name.
-int RunTrackprobe();
+#include "trackprobe/trackprobe.h"
 
 namespace {
 
@@ -50,7 +48,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzzing::WriteFile("files/mytsection.dat", fuzzing::Bytes(data, size));
   fuzzing::RemoveFile(kWireListPath);
   fuzzing::RemoveFile(kSupplementPath);
-  RunTrackprobe();
+  mainflow::Run run;
+  trackprobe::RunTrackprobe(&run);
   CheckWireList(fuzzing::ReadFile(kWireListPath));
   // The supplement list: its head and one pair per listed shape.
   std::string supplement = fuzzing::ReadFile(kSupplementPath);

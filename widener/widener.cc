@@ -2,24 +2,27 @@
 // mark. The converted text is written to a new file beside the original,
 // which it replaces only once all of it is written, so a failure never
 // leaves a damaged file behind.
+#include "widener/widener.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "platform/platform.h"
 #include "workfolder/messages.h"
 
 namespace {
 
-const char kUsage[] = "Usage: widener <file>\nFile overwritten after conversion to Unicode text\n";
 /// Ending of the new file while it is being written.
 const char kPartSuffix[] = ".widening";
 
-int Fail() {
-  printf("%s", workfolder::kWidenerFailed);
-  return 0;
+bool Fail(mainflow::Run* run) {
+  run->Print("%s", workfolder::kWidenerFailed);
+  run->CountFailure();
+  return false;
 }
 
 /// Bytes of converted text written at once (an even number); half as many
@@ -43,7 +46,8 @@ bool WriteWide(FILE* in, unsigned char* first, size_t got, long length, FILE* ou
                bool* read_failed) {
   // The high byte of every code unit is 0x00, so of a block only the low
   // bytes are ever set; it starts with the mark.
-  static unsigned char block[kBlock];
+  std::vector<unsigned char> block_bytes(kBlock, 0);
+  unsigned char* const block = block_bytes.data();
   block[0] = 0xFF;
   block[1] = 0xFE;
   size_t used = 2;
@@ -68,13 +72,10 @@ bool WriteWide(FILE* in, unsigned char* first, size_t got, long length, FILE* ou
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  platform::IgnoreFileSizeSignal();
-  if (argc != 2) {
-    printf("%s", kUsage);
-    return 0;
-  }
-  const std::string path = argv[1];
+namespace widener {
+
+bool Convert(const char* given_path, mainflow::Run* run) {
+  const std::string path = given_path;
   // A link is kept: the file it leads to is converted, and the new file is
   // written beside that one.
   const std::string file = platform::LinkTarget(path.c_str());
@@ -82,44 +83,45 @@ int main(int argc, char** argv) {
   // A device or a FIFO is no text file: reading one may never end, and the
   // new file would replace the node.
   if (platform::IsSpecialFile(file.c_str())) {
-    printf("%s is not a regular file\n", path.c_str());
-    return Fail();
+    run->Print("%s is not a regular file\n", path.c_str());
+    return Fail(run);
   }
   FILE* in = platform::OpenFile(file.c_str(), "rb");
   if (!in) {
-    printf("Failed to open source file %s\n", path.c_str());
-    return Fail();
+    run->Print("Failed to open source file %s\n", path.c_str());
+    return Fail(run);
   }
   long length = -1;
   if (fseek(in, 0, SEEK_END) == 0) length = ftell(in);
   if (length < 0 || fseek(in, 0, SEEK_SET) != 0) {
-    printf("Seek failed - file: %s\n", path.c_str());
+    run->Print("Seek failed - file: %s\n", path.c_str());
     fclose(in);
-    return Fail();
+    return Fail(run);
   }
   // The file is read block by block; of a file that grows meanwhile only
   // the bytes it held at first are converted.
-  static unsigned char text[kBlock / 2];
+  std::vector<unsigned char> text_bytes(kBlock / 2);
+  unsigned char* const text = text_bytes.data();
   size_t got = 0;
   // The first block holds the byte order mark too.
   if (!ReadBlock(in, text, std::min((kBlock - 2) / 2, static_cast<size_t>(length)), &got) ||
       (length > 0 && got == 0)) {
-    printf("Error reading file %s\n", path.c_str());
+    run->Print("Error reading file %s\n", path.c_str());
     fclose(in);
-    return Fail();
+    return Fail(run);
   }
   if (length >= 2 && text[0] == 0xFF && text[1] == 0xFE) {
-    printf("%s is already a Unicode text file!", path.c_str());
+    run->Print("%s is already a Unicode text file!", path.c_str());
     fclose(in);
-    return Fail();
+    return Fail(run);
   }
 
   const std::string part = file + kPartSuffix;
   FILE* out = platform::OpenFile(part.c_str(), "wb");
   if (!out) {
-    printf("Failed to open %s for writing\n", path.c_str());
+    run->Print("Failed to open %s for writing\n", path.c_str());
     fclose(in);
-    return Fail();
+    return Fail(run);
   }
   setvbuf(out, nullptr, _IONBF, 0);  // the blocks go to the file as they are
   bool read_failed = false;
@@ -128,8 +130,8 @@ int main(int argc, char** argv) {
   written = fclose(out) == 0 && written;
   if (read_failed) {
     remove(platform::NativePath(part.c_str()).c_str());
-    printf("Error reading file %s\n", path.c_str());
-    return Fail();
+    run->Print("Error reading file %s\n", path.c_str());
+    return Fail(run);
   }
   if (written) {
     // The new file keeps the permissions of the one it replaces. Mostly it
@@ -145,8 +147,10 @@ int main(int argc, char** argv) {
   }
   if (!written) {
     remove(platform::NativePath(part.c_str()).c_str());
-    printf("*** Error while writing to %s - File left unchanged! ***", path.c_str());
-    return Fail();
+    run->Print("*** Error while writing to %s - File left unchanged! ***", path.c_str());
+    return Fail(run);
   }
-  return 0;
+  return true;
 }
+
+}  // namespace widener

@@ -1,6 +1,8 @@
 // Wiremerge: writes the overhead line data file "files//ol.txt" from the
 // first nine lines of the base data file, the wire list and the
 // dynamic-track wire list.
+#include "wiremerge/wiremerge.h"
+
 #include <cstdio>
 #include <string>
 
@@ -19,20 +21,20 @@ const int kHeadLines = 9;
 
 /// Opens the input `path`; null, after its message, when it can't be
 /// opened or is refused (a device, a FIFO, a file beyond the cap).
-FILE* OpenInput(const char* path, const char* name) {
+FILE* OpenInput(const char* path, const char* name, mainflow::Run* run) {
   const std::string refused = platform::InputRefusal(path);
   if (!refused.empty()) {
-    fprintf(stderr, "ERROR %s: %s\n", kTool, refused.c_str());
+    run->ErrorTo(stderr, "ERROR %s: %s\n", kTool, refused.c_str());
     return nullptr;
   }
   FILE* in = platform::OpenFile(path, "rb");
-  if (!in) fprintf(stderr, workfolder::kCantOpen, name);
+  if (!in) run->CantOpen(workfolder::kCantOpen, name);
   return in;
 }
 
 /// Copies every byte of the file `path` into `out`, each LF as CR LF.
-void AppendFile(const char* path, text::TextWriter* out) {
-  FILE* in = OpenInput(path, workfolder::FileName(path));
+void AppendFile(const char* path, text::TextWriter* out, mainflow::Run* run) {
+  FILE* in = OpenInput(path, workfolder::FileName(path), run);
   if (!in) return;
   char block[1 << 16];
   for (size_t n; (n = fread(block, 1, sizeof block, in)) > 0;) out->Write(block, n);
@@ -41,10 +43,11 @@ void AppendFile(const char* path, text::TextWriter* out) {
 
 }  // namespace
 
-int main() {
-  platform::IgnoreFileSizeSignal();
-  FILE* base = OpenInput(kBaseData, kBaseData);
-  if (!base) return 0;
+namespace wiremerge {
+
+void RunWiremerge(mainflow::Run* run) {
+  FILE* base = OpenInput(kBaseData, kBaseData, run);
+  if (!base) return;
   // The head lines, NUL and CR dropped. Lines the file lacks stay empty;
   // a last line without a line end still counts.
   std::string head[kHeadLines];
@@ -58,20 +61,22 @@ int main() {
 
   const std::string refused = platform::OutputRefusal(kOverheadLineData);
   if (!refused.empty()) {
-    fprintf(stderr, "ERROR %s: %s\n", kTool, refused.c_str());
-    return 0;
+    run->ErrorTo(stderr, "ERROR %s: %s\n", kTool, refused.c_str());
+    return;
   }
   text::TextWriter out;
   if (!out.Open(kOverheadLineData)) {
-    fprintf(stderr, workfolder::kCantCreate, kTool, kOverheadLineData);
-    return 0;
+    run->WriteFailure(stderr, workfolder::kCantCreate, kTool, kOverheadLineData);
+    return;
   }
   for (const std::string& text : head) {
     out.Write(text.data(), text.size());
     out.Put('\n');
   }
-  AppendFile(workfolder::kWireList, &out);
-  AppendFile(workfolder::kDynWireList, &out);
-  if (!out.CloseOrRemove()) fprintf(stderr, workfolder::kCantWrite, kTool, kOverheadLineData);
-  return 0;
+  AppendFile(workfolder::kWireList, &out, run);
+  AppendFile(workfolder::kDynWireList, &out, run);
+  if (out.CloseOrRemove()) run->Wrote(kOverheadLineData);
+  else run->WriteFailure(stderr, workfolder::kCantWrite, kTool, kOverheadLineData);
 }
+
+}  // namespace wiremerge

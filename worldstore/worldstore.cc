@@ -128,27 +128,28 @@ bool IsSafeWorldFileName(const char* name, size_t length) {
   return true;
 }
 
-void Pause() { platform::RunCommand("pause"); }
 
 bool RunConverterBatch(const char*) {
   platform::RunCommand(kBatchPath);
   return true;
 }
 
-void ReportCantOpen(const char* tool_word, const char* name) {
-  fprintf(stderr, kToolCantOpen, tool_word, name);
+void ReportCantOpen(const char* tool_word, const char* name, mainflow::Run* run) {
+  run->ErrorTo(stderr, kToolCantOpen, tool_word, name);
 }
 
 void WorldStore::ReportFileError(const char* format, const char* path) const {
-  fprintf(stderr, format, settings_.tool_word, path);
-  Pause();
+  if (format == kToolCantOpen) run_->ErrorTo(stderr, format, settings_.tool_word, path);
+  else run_->WriteFailure(stderr, format, settings_.tool_word, path);
+  run_->Pause();
 }
 
-WorldStore::WorldStore(const Settings& settings) : settings_(settings) {}
+WorldStore::WorldStore(const Settings& settings, mainflow::Run* run)
+    : settings_(settings), run_(run ? run : &own_run_) {}
 
 void WorldStore::Report(const char* format, const char* path) const {
-  printf(format, settings_.tool_word, path);
-  Pause();
+  run_->Error(format, settings_.tool_word, path);
+  run_->Pause();
 }
 
 std::string WorldStore::input_path(int record) const {
@@ -223,12 +224,12 @@ bool WorldStore::ReadWorldList() {
   // Read byte by byte: the list is never held whole, only the names.
   const std::string refused = platform::InputRefusal(kWorldList);
   if (!refused.empty()) {
-    printf("ERROR %s: %s\n", settings_.tool_word, refused.c_str());
+    run_->Error("ERROR %s: %s\n", settings_.tool_word, refused.c_str());
     return false;
   }
   FILE* in = platform::OpenFile(kWorldList, "rb");
   if (!in) {
-    ReportCantOpen(settings_.tool_word, kWorldListName);
+    ReportCantOpen(settings_.tool_word, kWorldListName, run_);
     return false;
   }
   WorldListReader reader;
@@ -239,10 +240,10 @@ bool WorldStore::ReadWorldList() {
   }
   fclose(in);
   if (skipped > kToldOneByOne) {
-    printf(kMoreNamesSkipped, settings_.tool_word, skipped - kToldOneByOne, kWorldList);
-    Pause();
+    run_->Error(kMoreNamesSkipped, settings_.tool_word, skipped - kToldOneByOne, kWorldList);
+    run_->Pause();
   }
-  for (int r = 0; r < record_count(); ++r) printf("%s%s\n", settings_.input_prefix, world_file_name(r));
+  for (int r = 0; r < record_count(); ++r) run_->Print("%s%s\n", settings_.input_prefix, world_file_name(r));
   return true;
 }
 
@@ -252,15 +253,15 @@ bool WorldStore::AddRecord(const std::string& name, int line, bool tell) {
   size_t longest_name = kPathField - 1 - std::min<size_t>(longest_prefix, kPathField - 1);
   if (name.size() > longest_name) {
     if (tell) {
-      printf(kNameTooLong, tool, static_cast<int>(longest_name), kWorldList, line);
-      Pause();
+      run_->Error(kNameTooLong, tool, static_cast<int>(longest_name), kWorldList, line);
+      run_->Pause();
     }
     return false;
   }
   if (!IsSafeWorldFileName(name.data(), name.size())) {
     if (tell) {
-      printf(kNameUnsafe, tool, name.c_str(), kWorldList, line);
-      Pause();
+      run_->Error(kNameUnsafe, tool, name.c_str(), kWorldList, line);
+      run_->Pause();
     }
     return false;
   }
@@ -297,8 +298,8 @@ bool WorldStore::LoadWorldFile(int record) {
       Report(kNotRegularSkipped, path);
       return false;
     case platform::InputRead::kTooLarge:
-      printf(kTooLargeNotWritten, tool, path, size, platform::kMaxInputBytes);
-      Pause();
+      run_->Error(kTooLargeNotWritten, tool, path, size, platform::kMaxInputBytes);
+      run_->Pause();
       return false;
   }
   // A byte order mark is dropped; an 8-bit file keeps every byte. The rest
@@ -308,12 +309,13 @@ bool WorldStore::LoadWorldFile(int record) {
   line_ends_.clear();
   const size_t kept = text::DropNulAndCr(&file_[0] + mark, file_.size() - mark, &line_ends_);
   if (line_ends_.size() > static_cast<size_t>(kMaxWorldLines)) {
-    printf(kTooManyLines, tool, kMaxWorldLines, path);
-    Pause();
+    run_->Error(kTooManyLines, tool, kMaxWorldLines, path);
+    run_->Pause();
     return false;
   }
   if (!FillSlots(&file_[0] + mark, kept)) return false;
-  printf(workfolder::kLoaded, path, line_count_);
+  run_->Print(workfolder::kLoaded, path, line_count_);
+  run_->Loaded(world_file_name(record));
   return true;
 }
 
@@ -330,8 +332,8 @@ bool WorldStore::FillSlots(const char* text, size_t kept) {
     bool ended = i < lines;
     size_t length = (ended ? line_ends_[i] : kept) - start;
     if (length > kLineSlot - 1) {
-      printf(kLineTooLong, settings_.tool_word, kLineSlot - 1, input_.c_str(), line_count_);
-      Pause();
+      run_->Error(kLineTooLong, settings_.tool_word, kLineSlot - 1, input_.c_str(), line_count_);
+      run_->Pause();
       line_count_ = 0;
       levels_.clear();
       return false;
@@ -397,7 +399,7 @@ void WorldStore::ScanUids() {
     }
   }
   if (insertion_line_ == 0) insertion_line_ = WorldBlockEnd();
-  printf(workfolder::kHighestUid, highest, insertion_line_);
+  run_->Print(workfolder::kHighestUid, highest, insertion_line_);
   next_uid_ = highest + 1;
 }
 
@@ -413,8 +415,8 @@ int WorldStore::WorldBlockEnd() const {
 bool WorldStore::HasRoom(int lines) {
   if (!fits_) return false;
   if (output_count() + lines <= kMaxOutputLines) return true;
-  printf(kOutputFull, settings_.tool_word, kMaxOutputLines, input_.c_str());
-  Pause();
+  run_->Error(kOutputFull, settings_.tool_word, kMaxOutputLines, input_.c_str());
+  run_->Pause();
   fits_ = false;
   return false;
 }
@@ -461,8 +463,8 @@ void WorldStore::PutFoundLine(int source_line, const std::vector<LineTry>& tries
   for (const LineTry& t : tries) {
     if (IsLine(source_line + t.offset, t.kind)) return PutWorldLine(source_line + t.offset);
   }
-  printf(missing, settings_.tool_word, input_.c_str(), source_line);
-  Pause();
+  run_->Error(missing, settings_.tool_word, input_.c_str(), source_line);
+  run_->Pause();
   PutLine("");
 }
 
@@ -472,8 +474,8 @@ void WorldStore::AppendObjectBlock(const char* shape, int source_line) {
   snprintf(uid, sizeof uid, "\t\tUiD ( %d )", next_uid_);
   int length = snprintf(file_name, sizeof file_name, "%s%s%s", kFileNameStart, shape, kFileNameEnd);
   if (length >= kLineSlot) {
-    printf(kOutputLineTooLong, settings_.tool_word, kLineSlot - 1, input_.c_str());
-    Pause();
+    run_->Error(kOutputLineTooLong, settings_.tool_word, kLineSlot - 1, input_.c_str());
+    run_->Pause();
     fits_ = false;
     return;
   }
@@ -508,8 +510,8 @@ void WorldStore::CopyTail() {
   const bool warn = output_count() + tail <= settings_.output_lines;
   for (int i = insertion_line_; i < line_count_; ++i) {
     if (warn && output_count() > settings_.warning_threshold) {
-      printf(settings_.output_warning, input_.c_str());
-      Pause();
+      run_->Error(settings_.output_warning, input_.c_str());
+      run_->Pause();
     }
     PutWorldLine(i);
   }
@@ -541,8 +543,8 @@ bool WorldStore::OntoProtected(const char* path, const char* input) {
       onto = true;
   }
   if (onto) {
-    printf(kOntoProtected, settings_.tool_word, path, settings_.protected_folder, input);
-    Pause();
+    run_->Error(kOntoProtected, settings_.tool_word, path, settings_.protected_folder, input);
+    run_->Pause();
   }
   return onto;
 }
@@ -554,8 +556,8 @@ bool WorldStore::WriteAndHandOff(int record) {
   // An output folder that leads to the input folder (through a link, say)
   // would put the new file over the file it is made from.
   if (platform::SameFile(output, input)) {
-    printf(kSameFile, settings_.tool_word, path, input.c_str());
-    Pause();
+    run_->Error(kSameFile, settings_.tool_word, path, input.c_str());
+    run_->Pause();
     return false;
   }
   if (OntoProtected(path, input.c_str())) return false;
@@ -598,11 +600,13 @@ bool WorldStore::WriteAndHandOff(int record) {
   }
   // The converter writes the mark and two bytes for every byte; a file of
   // any other size was not converted (the converter said why).
-  const bool converted = settings_.convert(path);
+  const Converter& convert = run_->convert ? run_->convert : settings_.convert;
+  const bool converted = convert(path);
   if (!converted || platform::FileSize(path) != 2 + 2 * written) {
     platform::RemoveFile(path);
-    printf(kNotConverted, settings_.tool_word, path);
-    Pause();
+    run_->NotConverted(world_file_name(record));
+    run_->Error(kNotConverted, settings_.tool_word, path);
+    run_->Pause();
     return false;
   }
   return true;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "mainflow/mainflow.h"
 #include "text/lines.h"
 
 namespace worldstore {
@@ -154,12 +155,9 @@ int UidValue(const char* slot, UidRule rule);
 /// ^ % ! and double quotes).
 bool IsSafeWorldFileName(const char* name, size_t length);
 
-/// Runs "pause" through the command processor.
-void Pause();
-
 /// Reports on standard error that the file `name` can't be opened for
 /// reading: "ERROR <tool word>: Cant't open <name>".
-void ReportCantOpen(const char* tool_word, const char* name);
+void ReportCantOpen(const char* tool_word, const char* name, mainflow::Run* run);
 
 /// The store. Its tables grow with what they hold and keep their size for
 /// the next world file, so that the memory follows the largest world file.
@@ -171,7 +169,9 @@ void ReportCantOpen(const char* tool_word, const char* name);
 /// a world file that does not fit is not written at all.
 class WorldStore {
  public:
-  explicit WorldStore(const Settings& settings);
+  /// `run` pauses, counts the messages and is told what happened; it must
+  /// outlive the store. Without it the store keeps a run of its own.
+  explicit WorldStore(const Settings& settings, mainflow::Run* run = nullptr);
 
   /// Fills the path records from "files//w_liste.txt" (WorldListNames).
   /// Names that are too long or unsafe are reported and skipped. Prints
@@ -287,6 +287,8 @@ class WorldStore {
   bool OntoProtected(const char* path, const char* input);
 
   const Settings settings_;
+  mainflow::Run own_run_;
+  mainflow::Run* const run_;
   /// The world file names, each ended by a NUL, and where each begins.
   std::string names_;
   std::vector<unsigned> name_starts_;
