@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <system_error>
 #include <utility>
 
@@ -169,6 +170,17 @@ MainFlow MainFlowOf(const std::string& program) {
   for (const auto& f : kFlows)
     if (program == f.program) return f.flow;
   return nullptr;
+}
+
+bool RunMainFlow(MainFlow flow, mainflow::Run* run) {
+  // A program on its own would end here; in this process the step ends,
+  // and the chain with it.
+  try {
+    flow(run);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  return true;
 }
 
 void TakeOutcome(const Step& step, const mainflow::Outcome& outcome, StepRun* run,

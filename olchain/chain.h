@@ -129,6 +129,10 @@ struct StepRun {
 using MainFlow = void (*)(mainflow::Run* run);
 MainFlow MainFlowOf(const std::string& program);
 
+/// Runs `flow`. False when it ran out of memory: what it held is given
+/// back, its files are closed, and it did not finish.
+bool RunMainFlow(MainFlow flow, mainflow::Run* run);
+
 /// The step as its main flow told it: its counts and whether it finished
 /// (it wrote every output of `step` whole and no output failed).
 /// `not_written` gets the first output that it did not write, or "".

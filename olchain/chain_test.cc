@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <new>
+#include <string>
+#include <vector>
 
 #include "testsupport/e2e.h"
 
@@ -345,6 +348,74 @@ TEST(ReadSummary, CountsNoFileThatItsStepDidNotFinish) {
   EXPECT_NE(std::string::npos, text.find("  world files in the world list:     not finished by this run\n")) << text;
   EXPECT_NE(std::string::npos, text.find("  ERROR lines printed:               0; not counted: Tilescan (shown directly)\n"))
       << text;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TakeOutcome, AStepFinishesWhenItWroteEveryOutputWholeAndNoneFailed) {
+  const olchain::Step probe = olchain::ChainSteps(false)[1];  // files/auto_ol.txt, files/ergaentzen.txt
+  struct Case {
+    std::vector<std::string> written;
+    int write_failures;
+    bool finished;
+    std::string not_written;
+  } cases[] = {
+      // As the program names them: doubled and backward separators.
+      {{"files//gleisliste.txt", "files//auto_ol.txt", "files\\ergaentzen.txt"}, 0, true, ""},
+      {{"files//auto_ol.txt"}, 0, false, "files/ergaentzen.txt"},
+      {{}, 0, false, "files/auto_ol.txt"},
+      {{"files//auto_ol.txt", "files\\ergaentzen.txt"}, 1, false, ""},
+      // A name that only begins like an output is not it.
+      {{"files//auto_ol.txt.old", "files\\ergaentzen.txt"}, 0, false, "files/auto_ol.txt"},
+  };
+  for (const Case& c : cases) {
+    mainflow::Outcome outcome;
+    outcome.written = c.written;
+    outcome.write_failures = c.write_failures;
+    outcome.error_lines = 3;
+    outcome.first_errors = {"ERROR Trackprobe: section 99 nicht gefunden"};
+    outcome.failure_lines = 2;
+    outcome.world_files_loaded = 4;
+    outcome.not_converted = {"w-000001+000001.w"};
+    olchain::StepRun run;
+    run.counted = false;
+    std::string not_written = "left from before";
+    olchain::TakeOutcome(probe, outcome, &run, &not_written);
+    EXPECT_EQ(c.finished, run.finished) << c.not_written;
+    EXPECT_EQ(c.not_written, not_written);
+    EXPECT_TRUE(run.counted);
+    EXPECT_EQ(3, run.counts.error_lines);
+    EXPECT_EQ(outcome.first_errors, run.counts.first_errors);
+    EXPECT_EQ(2, run.counts.failure_lines);
+    EXPECT_EQ(c.write_failures, run.counts.write_failures);
+    EXPECT_EQ(4, run.counts.world_files_loaded);
+    EXPECT_EQ(outcome.not_converted, run.counts.not_converted);
+  }
+}
+
+TEST(RunMainFlow, AStepThatRunsOutOfMemoryEndsThere) {
+  mainflow::Run run;
+  EXPECT_TRUE(olchain::RunMainFlow([](mainflow::Run* r) { r->Wrote("files//ol.txt"); }, &run));
+  EXPECT_EQ(std::vector<std::string>{"files//ol.txt"}, run.outcome.written);
+  mainflow::Run starved;
+  EXPECT_FALSE(olchain::RunMainFlow(
+      [](mainflow::Run* r) {
+        r->Wrote("files//w_liste.txt");
+        throw std::bad_alloc();
+      },
+      &starved));
+  EXPECT_EQ(std::vector<std::string>{"files//w_liste.txt"}, starved.outcome.written);
+}
+
+TEST(MainFlowOf, EveryStepOfTheChainHasItsFlow) {
+  for (bool mastshift : {false, true}) {
+    for (const olchain::Step& step : olchain::ChainSteps(mastshift))
+      EXPECT_NE(nullptr, olchain::MainFlowOf(step.program)) << step.program;
+  }
+  EXPECT_EQ(nullptr, olchain::MainFlowOf("Widener"));
+  EXPECT_EQ(nullptr, olchain::MainFlowOf("olview"));
 }
 
 }  // namespace

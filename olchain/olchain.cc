@@ -214,7 +214,8 @@ void PauseStep(bool no_pause, const Console& console) {
 /// is the current folder: its text is shown and logged as it comes, a
 /// world file it writes is converted here, and what it did is taken from
 /// what it tells. `not_written` gets the first output it did not write.
-void RunStepHere(const olchain::Step& step, int number, int count, int world_files, bool no_pause,
+/// False when the step ran out of memory.
+bool RunStepHere(const olchain::Step& step, int number, int count, int world_files, bool no_pause,
                  const Console& console, olchain::StepRun* record, std::string* not_written) {
   console.Say(StepTitle(number, count) + ": " + step.program + " " + step.does + "\n");
   mainflow::Run run;
@@ -228,10 +229,12 @@ void RunStepHere(const olchain::Step& step, int number, int count, int world_fil
     console.Say(StepTitle(number, count) + ", world file " + std::to_string(run.outcome.world_files_loaded) +
                 " of " + std::to_string(world_files) + ": " + name + "\n");
   };
-  olchain::MainFlowOf(step.program)(&run);
+  bool ended = olchain::RunMainFlow(olchain::MainFlowOf(step.program), &run);
   fflush(stdout);
   fflush(stderr);
   olchain::TakeOutcome(step, run.outcome, record, not_written);
+  if (!ended) console.Say("olchain: " + std::string(step.program) + " ran out of memory\n");
+  return ended;
 }
 
 /// Removes the world files of the world list from the folders that steps 3
@@ -456,7 +459,7 @@ int main(int argc, char** argv) {
       ended = RunStep(step, programs[i], number, count, world_files, folder, options.no_pause, console, &run);
       not_written = NotWritten(step, folder, run_start);
     } else {
-      RunStepHere(step, number, count, world_files, options.no_pause, console, &run, &not_written);
+      ended = RunStepHere(step, number, count, world_files, options.no_pause, console, &run, &not_written);
     }
     if (!not_written.empty())
       console.Say("olchain: " + std::string(step.program) + " did not write " + not_written + "\n");
