@@ -171,6 +171,21 @@ TEST(OlchainPosix, AProgramItCantFindStopsIt) {
   EXPECT_FALSE(route.Exists("files/olchain.log"));
 }
 
+TEST(OlchainPosix, InOneProcessItNeedsNoOtherProgram) {
+  SampleRoute route;
+  route.MakeDir("alone");
+  fs::copy_file(e2e::ProgramPath("olchain"), route.Path("alone/olchain"));
+  int out = open(route.Path("alone/out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  Start start{route.Path("alone/olchain"), {"--no-pause"}, route.root(), -1, out, -1, {{"PATH", "/usr/bin:/bin"}}};
+  int code = WaitFor(Spawn(start), 60);
+  close(out);
+  EXPECT_EQ(0, code);
+  std::string shown = route.Read("alone/out");
+  EXPECT_NE(std::string::npos, shown.find("  written to world_neu:              5 (all converted to UTF-16LE)\n")) << shown;
+  EXPECT_NE(std::string::npos, shown.find("olchain: no preview: can't find the program olview\n"));
+  EXPECT_EQ(0u, route.Read("world_neu/w-000101+000201.w").rfind("\xFF\xFE", 0));
+}
+
 TEST(OlchainPosix, RefusesOutputFoldersThatAreTheSameFolder) {
   struct Case {
     const char* link;

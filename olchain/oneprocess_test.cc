@@ -1,0 +1,151 @@
+// olchain with the steps in its own process leaves what the programs run
+// one by one leave: every file of the working folder byte for byte, the
+// programs' console text in the same order, the same summary.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "olchain/synthroute.h"
+#include "testsupport/e2e.h"
+#include "testsupport/fault.h"
+#include "testsupport/sample_route.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using e2e::SampleRoute;
+
+/// `text` with every spelling of the folder `root` as "ROUTE": the two runs
+/// work in folders of their own, which the console and the pages name.
+std::string WithoutFolder(std::string text, const std::string& root) {
+  const fs::path path(root);
+  std::string forms[] = {path.lexically_normal().string(), path.string(), path.generic_string(),
+                         path.lexically_normal().generic_string()};
+  for (const std::string& form : forms) {
+    for (size_t at; (at = text.find(form)) != std::string::npos;) text.replace(at, form.size(), "ROUTE");
+  }
+  return text;
+}
+
+std::string SortedLines(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+    lines.push_back(text.substr(start, end + 1 - start));
+  lines.push_back(text.substr(start));
+  std::sort(lines.begin(), lines.end());
+  std::string sorted;
+  for (const std::string& line : lines) sorted += line;
+  return sorted;
+}
+
+/// A working folder made by `make`, then run.
+struct ChainRun {
+  e2e::RunResult result;
+  e2e::Files files;
+};
+
+ChainRun RunIn(const std::function<void(e2e::WorkDir*)>& make, const std::vector<std::string>& args,
+          const std::string& input) {
+  e2e::WorkDir dir;
+  make(&dir);
+  ChainRun run;
+  run.result = e2e::Run(dir, "olchain", args, input);
+  run.result.out = WithoutFolder(run.result.out, dir.root());
+  run.result.err = WithoutFolder(run.result.err, dir.root());
+  run.files = e2e::Snapshot(dir);
+  for (auto& [path, bytes] : run.files) {
+    bytes = WithoutFolder(bytes, dir.root());
+    // The log holds the console as it was, echoes of a command processor
+    // included. Programs run apart have their two streams read from two
+    // files, so their lines of standard error may come later there: the
+    // log is compared line by line, whatever the order.
+    if (path == "files/olchain.log") bytes = SortedLines(e2e::NeutralConsoleText(bytes));
+  }
+  return run;
+}
+
+void CopySample(e2e::WorkDir* dir) {
+  SampleRoute sample;
+  for (const auto& entry : fs::recursive_directory_iterator(sample.root())) {
+    std::string relative = entry.path().lexically_relative(sample.root()).generic_string();
+    if (entry.is_directory()) dir->MakeDir(relative);
+    else dir->Write(relative, sample.Read(relative));
+  }
+}
+
+TEST(OneProcess, LeavesWhatTheProgramsRunOneByOneLeave) {
+  const std::string refused = "w-000100+000201.w", too_long = "w-000101+000200.w";
+  struct Case {
+    const char* name;
+    std::function<void(e2e::WorkDir*)> make;
+    std::vector<std::string> args;
+    std::string input;
+    int exit_code;
+  } cases[] = {
+      {"sample", CopySample, {}, "", 0},
+      {"sample, no pause", CopySample, {"--no-pause"}, "", 0},
+      // A key for Trackprobe's pause, then the name offset.
+      {"sample, Mastshift", CopySample, {"--mastshift"}, "x1\n", 0},
+      // A world file that the converter refuses (a second byte order mark
+      // stays in its text) and one with a line too long to hold.
+      {"sample with faults",
+       [&](e2e::WorkDir* dir) {
+         CopySample(dir);
+         dir->Write("world_original/" + refused, "\xFF\xFE" + dir->Read("world_original/" + refused));
+         dir->Write("world_original/" + too_long,
+                    e2e::WorldFile("SIMISA@@@@@@@@@@JINX0w0t______\n\nTr_Worldfile (\n\tTr_Watermark ( 2 )\n" +
+                                   std::string(130, 'x') + "\n"));
+       },
+       {"--no-pause"},
+       "",
+       0},
+      // Curvewire can't create a world file: the chain stops there.
+      {"sample, stopped",
+       [](e2e::WorkDir* dir) {
+         CopySample(dir);
+         dir->MakeDir("world_neu/w-000100+000200.w");
+       },
+       {"--no-pause"},
+       "",
+       1},
+      {"generated",
+       [](e2e::WorkDir* dir) {
+         synthroute::RouteSize size;
+         size.worlds = 12;
+         size.lines = 400;
+         size.shapes = 10;
+         size.tsection_lines = 3000;
+         size.dyn = 2;
+         ASSERT_TRUE(synthroute::WriteRoute(size, dir->root()));
+       },
+       {"--no-pause"},
+       "",
+       0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ChainRun here = RunIn(c.make, c.args, c.input);
+    std::vector<std::string> apart_args = c.args;
+    apart_args.insert(apart_args.begin(), "--processes");
+    ChainRun apart = RunIn(c.make, apart_args, c.input);
+    EXPECT_EQ(c.exit_code, here.result.exit_code);
+    EXPECT_EQ(apart.result.exit_code, here.result.exit_code);
+    EXPECT_EQ(apart.result.out, here.result.out);
+    EXPECT_EQ(apart.result.err, here.result.err);
+    EXPECT_EQ(apart.files.size(), here.files.size());
+    for (const auto& [path, bytes] : apart.files) {
+      auto found = here.files.find(path);
+      ASSERT_NE(here.files.end(), found) << path;
+      EXPECT_EQ(bytes, found->second) << path;
+    }
+    EXPECT_NE(std::string::npos, here.result.out.find("olchain: summary\n"));
+  }
+}
+
+}  // namespace
