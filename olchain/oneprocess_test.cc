@@ -40,7 +40,8 @@ std::string SortedLines(const std::string& text) {
   lines.push_back(text.substr(start));
   std::sort(lines.begin(), lines.end());
   std::string sorted;
-  for (const std::string& line : lines) sorted += line;
+  for (const std::string& line : lines)
+    if (line != "\n" && line.rfind("ROUTE>", 0) != 0) sorted += line;
   return sorted;
 }
 
@@ -64,7 +65,10 @@ ChainRun RunIn(const std::function<void(e2e::WorkDir*)>& make, const std::vector
     // The log holds the console as it was, echoes of a command processor
     // included. Programs run apart have their two streams read from two
     // files, so their lines of standard error may come later there: the
-    // log is compared line by line, whatever the order.
+    // log is compared line by line, whatever the order. What olchain in one
+    // process never prints is left out: a command processor's echo of a
+    // batch line (its prompt names the folder) and the empty line before
+    // it.
     if (path == "files/olchain.log") bytes = SortedLines(e2e::NeutralConsoleText(bytes));
   }
   return run;
