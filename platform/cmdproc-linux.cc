@@ -117,6 +117,12 @@ void RunBatchFile(const std::string& path, int depth) {
 }
 
 void RunProgram(const std::string& program, const CommandLine& line) {
+  // As in the Windows command processor, a redirection that can't be
+  // opened is reported and the program is not started.
+  {
+    Output out;
+    if (!out.Open(line)) return;
+  }
   ProcessLaunch launch;
   launch.argv.push_back(program);
   launch.argv.insert(launch.argv.end(), line.words.begin() + 1, line.words.end());

@@ -156,7 +156,7 @@ TEST(RedirectionFailure, SaysWhatTheWindowsCommandProcessorSays) {
 
 // A redirection into a folder, or into a folder the user may not write to,
 // is denied; one into a folder that does not exist names the path. The
-// line is not run, the next one is.
+// line is not run (no listing, no converter's usage), the next one is.
 TEST(CommandProcessor, SaysWhyARedirectionCantBeOpened) {
   struct Case {
     const char* command;
@@ -167,6 +167,8 @@ TEST(CommandProcessor, SaysWhyARedirectionCantBeOpened) {
       {"echo x > world_original", false, "Access is denied.\n"},
       {"dir /b world_original > missing\\dateiliste.txt", false,
        "The system cannot find the path specified.\n"},
+      {"Widener.exe > world_original", false, "Access is denied.\n"},
+      {"Widener.exe >> missing\\out.txt", false, "The system cannot find the path specified.\n"},
 #ifndef _WIN32
       {"dir /b world_original > world_original\\dateiliste.txt", true, "Access is denied.\n"},
       {"echo x >> world_original\\dateiliste.txt", true, "Access is denied.\n"},
