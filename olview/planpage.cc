@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <iterator>
 #include <unordered_set>
 
 #include "olview/planpage.h"
@@ -307,11 +306,7 @@ void AppendTrackGroup(std::string* out, const Plan& plan, const PlanFrame& frame
   std::vector<PlanPoint> local, world;
   for (size_t i = 0; kind.tracks && i < plan.tracks.size(); ++i) {
     const TrackItem& t = plan.tracks[i];
-    if (t.place != PlaceState::kPlaced || LookOf(plan, t) != kind.look) continue;
-    if (!budget->Room()) {
-      ++budget->objects_left_out;
-      continue;
-    }
+    if (t.place != PlaceState::kPlaced || LookOf(plan, t) != kind.look || !budget->track[i]) continue;
     for (const std::vector<PlanPoint>& line : shape_lines[t.shape]) {
       world.clear();
       for (const PlanPoint& p : line) world.push_back(t.placement.ToWorld(p));
@@ -320,11 +315,7 @@ void AppendTrackGroup(std::string* out, const Plan& plan, const PlanFrame& frame
   }
   for (size_t i = 0; kind.dyns && i < plan.dyns.size(); ++i) {
     const DynItem& d = plan.dyns[i];
-    if (d.place != PlaceState::kPlaced || LookOf(plan, d) != kind.look) continue;
-    if (!budget->Room()) {
-      ++budget->objects_left_out;
-      continue;
-    }
+    if (d.place != PlaceState::kPlaced || LookOf(plan, d) != kind.look || !budget->dyn[i]) continue;
     local.clear();
     for (const TrackPiece& piece : d.track) AppendPiecePoints(piece, frame.tolerance, &local);
     world.clear();
@@ -338,6 +329,21 @@ void AppendTrackGroup(std::string* out, const Plan& plan, const PlanFrame& frame
 /// A wire segment's end in the frame of its wire object.
 PlanPoint WireLocal(const Point& p, RecordKind kind) {
   return kind == RecordKind::kTrackShape ? PlanPoint{p.second, p.first} : PlanPoint{-p.second, p.first};
+}
+
+/// The points of a record's runs of joined segments, each form on its own,
+/// before they are simplified.
+long long RunPoints(const WireRecord& record) {
+  long long points = 0;
+  for (int chords = 0; chords < 2; ++chords) {
+    const Point* last = nullptr;
+    for (const Segment& s : record.segments) {
+      if ((s.form == SegmentForm::kChord) != (chords == 1)) continue;
+      points += last && last->first == s.start.first && last->second == s.start.second ? 1 : 2;
+      last = &s.end;
+    }
+  }
+  return points;
 }
 
 }  // namespace
@@ -506,19 +512,55 @@ TrackLook LookOf(const Plan& plan, const DynItem& dyn) {
   return plan.wire_read[dyn.file] ? TrackLook::kUnwired : TrackLook::kNotRead;
 }
 
+void ChooseDrawn(const Plan& plan, const PlanFrame& frame, const std::vector<ShapeLines>& shape_lines,
+                 PointBudget* budget) {
+  budget->track.assign(plan.tracks.size(), 0);
+  budget->dyn.assign(plan.dyns.size(), 0);
+  budget->wire.assign(plan.wires.size(), 0);
+  long long counted = 0;
+  auto take = [&](char* drawn, long long points) {
+    if (counted >= budget->max_points) {
+      ++budget->objects_left_out;
+      return;
+    }
+    *drawn = 1;
+    counted += points;
+  };
+  for (size_t i = 0; i < plan.wires.size(); ++i) {
+    const WireItem& w = plan.wires[i];
+    if (w.record >= 0 && w.place == PlaceState::kPlaced) take(&budget->wire[i], RunPoints(plan.data->records[w.record]));
+  }
+  std::vector<long long> shape_points(plan.shapes.size(), 0);
+  for (size_t i = 0; i < plan.shapes.size(); ++i)
+    for (const std::vector<PlanPoint>& line : shape_lines[i]) shape_points[i] += static_cast<long long>(line.size());
+  std::vector<PlanPoint> local;
+  auto tracks_of = [&](const TrackGroup& kind) {
+    for (size_t i = 0; kind.tracks && i < plan.tracks.size(); ++i) {
+      const TrackItem& t = plan.tracks[i];
+      if (t.place == PlaceState::kPlaced && LookOf(plan, t) == kind.look) take(&budget->track[i], shape_points[t.shape]);
+    }
+    for (size_t i = 0; kind.dyns && i < plan.dyns.size(); ++i) {
+      const DynItem& d = plan.dyns[i];
+      if (d.place != PlaceState::kPlaced || LookOf(plan, d) != kind.look) continue;
+      local.clear();
+      for (const TrackPiece& piece : d.track) AppendPiecePoints(piece, frame.tolerance, &local);
+      take(&budget->dyn[i], static_cast<long long>(local.size()));
+    }
+  };
+  for (int group : {4, 2, 3}) tracks_of(kTrackGroups[group]);
+  for (size_t i = 0; i < plan.tracks.size(); ++i) {
+    const TrackItem& t = plan.tracks[i];
+    if (t.place != PlaceState::kNoPosition && !(t.place == PlaceState::kPlaced && !shape_lines[t.shape].empty()))
+      take(&budget->track[i], 1);
+  }
+  for (int group : {1, 0}) tracks_of(kTrackGroups[group]);
+}
+
 void AppendDrawing(std::string* out, const Plan& plan, const PlanFrame& frame,
                    const std::vector<ShapeLines>& shape_lines, PointBudget* budget) {
-  // Each layer is written on its own, in the order the budget serves them:
-  // the wire, the track that lacks it, the track that has it, markers,
-  // then the rest; they are painted with the wire on top.
-  std::string layers[std::size(kTrackGroups)], wire, markers;
-  AppendWireLayer(&wire, plan, frame, budget);
-  for (int group : {4, 2, 3}) AppendTrackGroup(&layers[group], plan, frame, shape_lines, kTrackGroups[group], budget);
-  AppendMarkers(&markers, plan, frame, shape_lines, budget);
-  for (int group : {1, 0}) AppendTrackGroup(&layers[group], plan, frame, shape_lines, kTrackGroups[group], budget);
-  for (const std::string& layer : layers) *out += layer;
-  *out += wire;
-  *out += markers;
+  for (const TrackGroup& kind : kTrackGroups) AppendTrackGroup(out, plan, frame, shape_lines, kind, budget);
+  AppendWireLayer(out, plan, frame, budget);
+  AppendMarkers(out, plan, frame, shape_lines, budget);
 }
 
 void AppendWireLayer(std::string* out, const Plan& plan, const PlanFrame& frame, PointBudget* budget) {
@@ -529,13 +571,10 @@ void AppendWireLayer(std::string* out, const Plan& plan, const PlanFrame& frame,
   Appendf(out, "<g class=\"wire-straight\" stroke=\"%s\" stroke-width=\"1.5\">\n", kStraightColour);
   Appendf(&chord_out, "<g class=\"wire-chord\" stroke=\"%s\" stroke-width=\"1.5\">\n", kChordColour);
   std::vector<PlanPoint> run;
-  for (const WireItem& w : plan.wires) {
-    if (w.record < 0 || w.place != PlaceState::kPlaced) continue;
+  for (size_t i = 0; i < plan.wires.size(); ++i) {
+    const WireItem& w = plan.wires[i];
+    if (w.record < 0 || w.place != PlaceState::kPlaced || !budget->wire[i]) continue;
     const WireRecord& record = plan.data->records[w.record];
-    if (!budget->Room()) {
-      ++budget->objects_left_out;
-      continue;
-    }
     for (int chords = 0; chords < 2; ++chords) {
       run.clear();
       for (const Segment& s : record.segments) {
@@ -562,13 +601,10 @@ void AppendMarkers(std::string* out, const Plan& plan, const PlanFrame& frame,
                    const std::vector<ShapeLines>& shape_lines, PointBudget* budget) {
   Appendf(out, "<g class=\"markers\" stroke=\"%s\" stroke-width=\"3\">\n", kMarkerColour);
   PathGroup group(out, frame);
-  for (const TrackItem& t : plan.tracks) {
+  for (size_t i = 0; i < plan.tracks.size(); ++i) {
+    const TrackItem& t = plan.tracks[i];
     bool drawn = t.place == PlaceState::kPlaced && !shape_lines[t.shape].empty();
-    if (t.place == PlaceState::kNoPosition || drawn) continue;
-    if (!budget->Room()) {
-      ++budget->objects_left_out;
-      continue;
-    }
+    if (t.place == PlaceState::kNoPosition || drawn || !budget->track[i]) continue;
     group.Marker(t.origin);
     ++budget->points;
   }
@@ -715,6 +751,7 @@ std::string PlanPage(const Plan& plan, const PageSource& source, const PlanLimit
           "height=\"%d\" preserveAspectRatio=\"xMidYMid meet\" viewBox=\"0 0 %lld %lld\" data-tick=\"%g\" data-zoom=\"%g\" font-family=\"sans-serif\">\n",
           frame.width, frame.height, frame.view_w, frame.view_h, frame.tick, frame.max_zoom);
   AppendTileGrid(&out, frame);
+  ChooseDrawn(plan, frame, shape_lines, &budget);
   AppendDrawing(&out, plan, frame, shape_lines, &budget);
   AppendFaultRings(&out, plan, frame, limits.max_faults);
   out += "</svg>\n";

@@ -70,20 +70,27 @@ TrackLook LookOf(const Plan& plan, const DynItem& dyn);
 
 /// The points the picture may still take, and the objects left out.
 struct PointBudget {
-  long long points = 0;
+  long long points = 0;  ///< written
   long long max_points = 0;
   int objects_left_out = 0;
-  bool Room() const { return points < max_points; }
+  /// Per object of the plan: drawn or not, as ChooseDrawn chose.
+  std::vector<char> track, dyn, wire;
 };
+
+/// Chooses the objects the picture draws, in the order the points serve
+/// them: the wire, the track that lacks it, the track that has it, the
+/// markers, then the rest; each while the points counted before it (as
+/// many as its lines hold before they are simplified) stay below
+/// `budget->max_points`. The others are counted as left out.
+void ChooseDrawn(const Plan& plan, const PlanFrame& frame, const std::vector<ShapeLines>& shape_lines,
+                 PointBudget* budget);
 
 /// The parts of the page, in the order they are written.
 void AppendSummary(std::string* out, const Plan& plan);
 void AppendFarthest(std::string* out, const Plan& plan);
 void AppendTileGrid(std::string* out, const PlanFrame& frame);
 void AppendTileLabels(std::string* out, const Plan& plan, const PlanFrame& frame);
-/// The track, the wire and the markers, painted in that order; the point
-/// budget serves the wire first, then the track that lacks wire, the track
-/// that has it, the markers and the rest.
+/// The chosen track, wire and markers, painted in that order.
 void AppendDrawing(std::string* out, const Plan& plan, const PlanFrame& frame,
                    const std::vector<ShapeLines>& shape_lines, PointBudget* budget);
 void AppendWireLayer(std::string* out, const Plan& plan, const PlanFrame& frame, PointBudget* budget);
