@@ -224,7 +224,13 @@ void PlanBuilder::AddFault(FaultKind kind, const std::string& file, const WireIt
   entry.detail = detail;
   entry.placed = wire.place != PlaceState::kNoPosition;
   entry.at = wire.origin;
-  plan_.faults.push_back(entry);
+  Keep(std::move(entry));
+}
+
+void PlanBuilder::Keep(Fault fault) {
+  ++plan_.counts.faults[static_cast<int>(fault.kind)];
+  if (plan_.faults.size() < static_cast<size_t>(kMaxKeptFaults)) plan_.faults.push_back(std::move(fault));
+  else ++plan_.faults_not_kept;
 }
 
 void PlanBuilder::Add(const WorldInput& world) {
@@ -459,7 +465,7 @@ void PlanBuilder::CountFile(int file, size_t first_track, size_t first_dyn, size
       gap.detail = "an object of a listed track shape without a wire object";
       gap.placed = t.place != PlaceState::kNoPosition;
       gap.at = t.origin;
-      plan_.faults.push_back(gap);
+      Keep(std::move(gap));
     }
     if (!t.track_obj) continue;
     ++c.track_objects.objects;
@@ -487,7 +493,7 @@ void PlanBuilder::CountFile(int file, size_t first_track, size_t first_dyn, size
     gap.detail = "a dynamic track without a wire object";
     gap.placed = d.place != PlaceState::kNoPosition;
     gap.at = d.origin;
-    plan_.faults.push_back(gap);
+    Keep(std::move(gap));
   }
   for (size_t i = first_wire; i < plan_.wires.size(); ++i) {
     ++c.wires;
@@ -528,9 +534,8 @@ Plan PlanBuilder::Finish() {
     fault.kind = FaultKind::kNoWireObject;
     fault.shape = data_.records[i].name;
     fault.detail = "a record of ol.txt (line " + std::to_string(data_.records[i].line) + ") that no wire object places";
-    plan_.faults.push_back(fault);
+    Keep(std::move(fault));
   }
-  for (const Fault& f : plan_.faults) ++plan_.counts.faults[static_cast<int>(f.kind)];
   return std::move(plan_);
 }
 
@@ -547,7 +552,7 @@ std::string PlacementCheckLine(const Plan& plan) {
            "%d wire objects: %d within %.1f of their track, %d more within %.1f, %d beyond %.1f, %d not measured; "
            "%d gaps and faults",
            plan.counts.wires, plan.within_near, kNearDistance, plan.within_far, kFarDistance, plan.beyond_far,
-           kFarDistance, plan.not_measured, static_cast<int>(plan.faults.size()));
+           kFarDistance, plan.not_measured, plan.FaultCount());
   return text;
 }
 

@@ -169,7 +169,8 @@ struct Plan {
   std::vector<TrackItem> tracks;
   std::vector<DynItem> dyns;
   std::vector<WireItem> wires;
-  std::vector<Fault> faults;
+  std::vector<Fault> faults;  ///< the first kMaxKeptFaults of them
+  int faults_not_kept = 0;    ///< the rest, counted in counts.faults too
   std::vector<std::string> left_out;  ///< what the plan could not draw, said plainly
   PlanCounts counts;
   /// Objects read and counted but not kept for the picture, beyond
@@ -179,7 +180,13 @@ struct Plan {
   int within_near = 0, within_far = 0, beyond_far = 0, not_measured = 0;
   int records = 0;
   const OverheadLineData* data = nullptr;  ///< the records, as given to BuildPlan
+  /// Every gap and fault found, kept or not.
+  int FaultCount() const { return static_cast<int>(faults.size()) + faults_not_kept; }
 };
+
+/// Gaps and faults that the plan keeps to list and ring: ten times what
+/// its page lists. The rest are counted.
+const int kMaxKeptFaults = 10000;
 
 /// Objects (track, dynamic track and wire) that the plan keeps to draw:
 /// as many as its page's 2,000,000 points hold at two points an object
@@ -203,7 +210,7 @@ class PlanBuilder {
 
  private:
   /// The row of the shape `name` (SectionIdx `section_idx`, -1 without),
-  /// made on first sight; -1 for no shape.
+  /// made on first sight.
   int ShapeOf(const std::string& name, int section_idx);
   /// The row knows the shape of the shape line `shape_line` (none when -1):
   /// whether it is a road, and its paths.
@@ -215,6 +222,8 @@ class PlanBuilder {
   void FindTwice(const WorldInput& world, size_t first_wire);
   void CountFile(int file, size_t first_track, size_t first_dyn, size_t first_wire);
   void AddFault(FaultKind kind, const std::string& file, const WireItem& wire, const std::string& detail);
+  /// Counts the fault, and keeps it while fewer than kMaxKeptFaults are.
+  void Keep(Fault fault);
 
   const OverheadLineData& data_;
   const TrackShapes& shapes_;

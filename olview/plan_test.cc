@@ -566,3 +566,31 @@ TEST(Plan, KeepsWhatItDrawsAndCountsTheRest) {
 
 }  // namespace
 }  // namespace olview
+
+namespace olview {
+namespace {
+
+// Beyond the faults it keeps, the plan counts them: every table and line
+// gives the whole count.
+TEST(Plan, CountsTheFaultsItDoesNotKeep) {
+  RealFixture f;
+  std::vector<std::string> original;
+  const int objects = kMaxKeptFaults + 5;
+  for (int i = 0; i < objects; ++i) Append(&original, TrackObj(i + 1, "gerade.s", 7, std::to_string(i) + " 0 0"));
+  OverheadLineData data;
+  Plan plan = BuildPlan({World(original, {})}, data, f.shapes, f.files);
+  EXPECT_EQ(static_cast<size_t>(kMaxKeptFaults), plan.faults.size());
+  EXPECT_EQ(objects, plan.FaultCount());
+  EXPECT_EQ(objects, plan.counts.faults[static_cast<int>(FaultKind::kGap)]);
+  EXPECT_EQ("0 wire objects: 0 within 0.1 of their track, 0 more within 0.5, 0 beyond 0.5, 0 not measured; "
+            "10005 gaps and faults",
+            PlacementCheckLine(plan));
+  std::string page = PlanPage(plan, {".", "files//ol.txt"});
+  for (const char* part : {"<h2>Gaps and faults: 10005</h2>", "<p class=\"bad\">and 9005 more</p>",
+                           "<td class=\"bad\">gap: 10005</td>"}) {
+    EXPECT_NE(std::string::npos, page.find(part)) << part;
+  }
+}
+
+}  // namespace
+}  // namespace olview

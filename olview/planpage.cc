@@ -413,8 +413,8 @@ void AppendSummary(std::string* out, const Plan& plan) {
   *out += "<tr><th>placement check</th><td id=\"placement-check\">";
   *out += PlacementCheckLine(plan);
   *out += "</td></tr>\n<tr><th>gaps and faults</th><td";
-  *out += plan.faults.empty() ? ">none" : " class=\"bad\">";
-  for (size_t k = 0, shown = 0; k < kFaultKindCount && !plan.faults.empty(); ++k) {
+  *out += plan.FaultCount() == 0 ? ">none" : " class=\"bad\">";
+  for (size_t k = 0, shown = 0; k < kFaultKindCount && plan.FaultCount() > 0; ++k) {
     if (!c.faults[k]) continue;
     Appendf(out, "%s%s: %d", shown++ ? ", " : "", FaultName(kFaultKinds[k]), c.faults[k]);
   }
@@ -665,7 +665,7 @@ void AppendOverlayAndLegend(std::string* out, const PlanFrame& frame) {
 }
 
 void AppendFaultList(std::string* out, const Plan& plan, int max_faults) {
-  Appendf(out, "<h2>Gaps and faults: %d</h2>\n", static_cast<int>(plan.faults.size()));
+  Appendf(out, "<h2>Gaps and faults: %d</h2>\n", plan.FaultCount());
   if (!plan.faults.empty()) {
     *out += "<table class=\"list bad\">\n<tr><th>what</th><th>world file</th><th class=\"n\">UiD</th>"
             "<th>shape or record</th><th>detail</th></tr>\n";
@@ -681,8 +681,8 @@ void AppendFaultList(std::string* out, const Plan& plan, int max_faults) {
       *out += "</td></tr>\n";
     }
     *out += "</table>\n";
-    if (static_cast<int>(plan.faults.size()) > max_faults)
-      Appendf(out, "<p class=\"bad\">and %d more</p>\n", static_cast<int>(plan.faults.size()) - max_faults);
+    if (plan.FaultCount() > max_faults)
+      Appendf(out, "<p class=\"bad\">and %d more</p>\n", plan.FaultCount() - max_faults);
   }
   if (plan.left_out.empty()) return;
   *out += "<h2>Left out</h2>\n<ul class=\"bad\">\n";
