@@ -20,7 +20,7 @@ size_t Digits(const char* text, size_t i, size_t end) {
   return i;
 }
 
-bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+using text::IsLetter;
 
 // The end of the word `word` (lower case) at `i`, in any case, when it
 // stands there and no letter follows it; `i` otherwise.

@@ -22,7 +22,7 @@ const char kMorePairsSkipped[] = "ERROR %s: %d more pairs of %s skipped\n";
 const char kControlCharacter[] =
     "ERROR %s: shape name holds a control character, File %s, Line %d: pair skipped\n";
 
-bool IsBlank(int c) { return c == ' ' || c == '\t'; }
+using text::IsBlank;
 
 char OtherCase(char c) {
   if (c >= 'A' && c <= 'Z') return static_cast<char>(c - 'A' + 'a');

@@ -96,7 +96,7 @@ long SectionIdxOf(const std::string& line) {
   if (line.size() <= n || Folded(line.substr(0, n)) != kToken) return -1;
   long value = 0;
   size_t at = n;
-  for (; at < line.size() && line[at] >= '0' && line[at] <= '9' && value < 100000000; ++at)
+  for (; at < line.size() && text::IsDigit(line[at]) && value < 100000000; ++at)
     value = value * 10 + (line[at] - '0');
   return at == n ? -1 : value;
 }

@@ -23,7 +23,7 @@ const char kBadSegment[] = "segment line without exactly four numbers";
 const char kSegmentOutsideRecord[] = "segment line before the first record head";
 const char kNumberOutOfRange[] = "segment number too large to draw";
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+using text::IsBlank;
 
 /// A bad line as it is kept and shown: a line of a damaged file may be the
 /// whole file.

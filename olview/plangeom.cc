@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "text/chars.h"
 #include "tsection/walk.h"
 
 namespace olview {
@@ -125,9 +126,9 @@ double ReadDecimal(const char* text, char** end) {
   auto add = [&](char c) {
     if (count++ < 16) digits = digits * 10 + (c - '0');
   };
-  for (; *p >= '0' && *p <= '9'; ++p) add(*p);
+  for (; text::IsDigit(*p); ++p) add(*p);
   if (*p == '.') {
-    for (++p; *p >= '0' && *p <= '9'; ++p, ++decimals) add(*p);
+    for (++p; text::IsDigit(*p); ++p, ++decimals) add(*p);
   }
   // Exponents, hexadecimal, inf and nan, long digit runs and no digits at
   // all go to strtod().

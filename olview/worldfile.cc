@@ -23,7 +23,7 @@ std::string_view TrimLeft(std::string_view text) {
 
 using text::StartsWith;
 
-bool IsLetter(char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; }
+using text::IsLetter;
 
 /// "\tKIND (": an object's first line; KIND is set.
 bool IsObjectStart(std::string_view line, std::string* kind) {

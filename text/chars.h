@@ -12,6 +12,13 @@ namespace text {
 /// may be given as it is.
 inline bool IsDigit(int c) { return c >= '0' && c <= '9'; }
 
+/// True for a blank and a tab, the characters that part the words of a
+/// line.
+inline bool IsBlank(int c) { return c == ' ' || c == '\t'; }
+
+/// True for the ASCII letters A to Z and a to z.
+inline bool IsLetter(int c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
 /// An ASCII letter in lower case; every other byte as it is.
 inline char Fold(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 

@@ -9,7 +9,7 @@
 
 namespace {
 
-TEST(Chars, DigitsAndLettersAreAsciiOnly) {
+TEST(Chars, DigitsBlanksAndLettersAreAsciiOnly) {
   // Every byte value, and EOF as getc() gives it.
   for (int c = -1; c < 256; ++c) {
     const bool digit = c >= '0' && c <= '9';
@@ -19,8 +19,12 @@ TEST(Chars, DigitsAndLettersAreAsciiOnly) {
     const char folded = c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : byte;
     EXPECT_EQ(folded, text::Fold(byte)) << c;
     EXPECT_EQ(digit, text::IsDigit(byte)) << c;
+    EXPECT_EQ(c == ' ' || c == '\t', text::IsBlank(byte)) << c;
+    EXPECT_EQ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'), text::IsLetter(byte)) << c;
   }
   EXPECT_FALSE(text::IsDigit(EOF));
+  EXPECT_FALSE(text::IsBlank(EOF));
+  EXPECT_FALSE(text::IsLetter('\xDC'));
   EXPECT_EQ('\xDC', text::Fold('\xDC'));  // Ü stays: no locale is asked
 }
 

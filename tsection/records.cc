@@ -21,7 +21,7 @@ bool SameLetters(const std::string& a, const std::string& b) {
   return true;
 }
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+using text::IsBlank;
 
 std::string Trim(const std::string& line) {
   size_t start = 0, end = line.size();
@@ -89,7 +89,7 @@ char RecordHead(const std::string& line, long* number, std::string* rest) {
   size_t at = AfterBracket(line, word.size());
   if (at == std::string::npos || at >= line.size() || line[at] < '0' || line[at] > '9') return 0;
   long n = 0;
-  for (; at < line.size() && line[at] >= '0' && line[at] <= '9'; ++at) {
+  for (; at < line.size() && text::IsDigit(line[at]); ++at) {
     if (n > 100000000) return 0;
     n = n * 10 + (line[at] - '0');
   }

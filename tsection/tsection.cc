@@ -16,7 +16,7 @@ using text::IsDigit;
 
 bool IsNumberChar(char c) { return IsDigit(c) || c == '.' || c == '-'; }
 
-bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+using text::IsLetter;
 
 /// ASCII letters in lower case, every other byte as it is.
 using text::Fold;

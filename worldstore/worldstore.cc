@@ -73,7 +73,7 @@ bool HasByteOrderMark(const std::string& bytes) {
   return bytes.size() >= 2 && bytes[0] == '\xFF' && bytes[1] == '\xFE';
 }
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+using text::IsBlank;
 
 // A line of blanks and tabs alone, or empty.
 bool IsBlankLine(const char* slot) {
@@ -87,7 +87,7 @@ bool DetailLevel(const char* slot, int* level) {
   const char* p = slot;
   while (IsBlank(*p)) ++p;
   for (const char* t = kLevelToken; *t; ++t, ++p) {
-    if ((*p >= 'A' && *p <= 'Z' ? *p - 'A' + 'a' : *p) != *t) return false;
+    if (text::Fold(*p) != *t) return false;
   }
   while (IsBlank(*p)) ++p;
   if (*p++ != '(') return false;
