@@ -94,4 +94,14 @@ Lines SplitLines(const char* data, size_t size) {
   return lines;
 }
 
+bool ReadLine(FILE* in, std::string* line) {
+  line->clear();
+  for (int c; (c = getc(in)) != EOF;) {
+    if (c == '\0' || c == '\r') continue;
+    if (c == '\n') return true;
+    *line += static_cast<char>(c);
+  }
+  return false;
+}
+
 }  // namespace text

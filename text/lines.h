@@ -4,6 +4,7 @@
 #define OLCHAIN_TEXT_LINES_H_
 
 #include <cstddef>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,11 @@ struct Lines {
 
 /// The lines of the `size` bytes at `data`.
 Lines SplitLines(const char* data, size_t size);
+
+/// Reads the next line of `in` by the same rule into `line`, without its
+/// LF. False when the input ended before an LF: `line` then holds the
+/// text after the last LF (empty at the end of the input).
+bool ReadLine(FILE* in, std::string* line);
 
 }  // namespace text
 

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <random>
 #include <string>
 #include <vector>
+
+#include "testsupport/e2e.h"
 
 namespace {
 
@@ -117,6 +120,37 @@ TEST(SplitLines, GivesTheLinesAndTheTextAfterTheLast) {
     const text::Lines got = text::SplitLines(c.in.data(), c.in.size());
     EXPECT_EQ(c.lines, got.lines) << c.in;
     EXPECT_EQ(c.rest, got.rest) << c.in;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ReadLine, ReadsLineByLineByTheSameRule) {
+  using Strings = std::vector<std::string>;
+  struct Case {
+    std::string in;
+    Strings lines;  // ended by an LF
+    std::string rest;
+  } cases[] = {
+      {"", {}, ""},
+      {"a\r\nb\n", {"a", "b"}, ""},
+      {"a\n\nlast", {"a", ""}, "last"},
+      {"W\0o\0\r\0\n\0x\0"s, {"Wo"}, "x"},
+      {"\r\0\r", {}, ""},
+  };
+  for (const Case& c : cases) {
+    e2e::WorkDir dir;
+    dir.Write("text.txt", c.in);
+    FILE* in = fopen(dir.Path("text.txt").c_str(), "rb");
+    ASSERT_NE(nullptr, in);
+    Strings lines;
+    std::string line = "left over";
+    while (text::ReadLine(in, &line)) lines.push_back(line);
+    fclose(in);
+    EXPECT_EQ(c.lines, lines) << c.in;
+    EXPECT_EQ(c.rest, line) << c.in;
   }
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/platform.h"
+#include "text/lines.h"
 #include "text/writer.h"
 #include "workfolder/messages.h"
 #include "workfolder/names.h"
@@ -66,19 +67,12 @@ void RunTilescan(mainflow::Run* run) {
 
   // NUL and CR bytes are dropped, LF ends a line; text after the last LF is
   // not a line.
-  std::string line;
-  for (int c; (c = getc(listing)) != EOF;) {
-    if (c == '\0' || c == '\r') continue;
-    if (c != '\n') {
-      line += static_cast<char>(c);
-      continue;
-    }
+  for (std::string line; text::ReadLine(listing, &line);) {
     std::string name = WorldNameOf(line);
     if (!name.empty()) {
       list.Write(name.c_str());
       list.Put('\n');
     }
-    line.clear();
   }
   fclose(listing);
   // A world list cut short would name part of the route: none is left.

@@ -4,6 +4,7 @@
 
 #include "platform/platform.h"
 #include "text/chars.h"
+#include "text/lines.h"
 
 namespace tsection {
 
@@ -34,21 +35,10 @@ std::string Trim(const std::string& line) {
 /// mark dropped): NUL and CR dropped, LF ends a line; text after the last
 /// LF is a line too.
 std::vector<std::string> Lines(const std::string& bytes) {
-  std::vector<std::string> lines;
-  std::string line;
-  size_t start = bytes.compare(0, 2, "\xFF\xFE") == 0 ? 2 : 0;
-  for (size_t i = start; i < bytes.size(); ++i) {
-    char c = bytes[i];
-    if (c == '\0' || c == '\r') continue;
-    if (c == '\n') {
-      lines.push_back(line);
-      line.clear();
-    } else {
-      line += c;
-    }
-  }
-  if (!line.empty()) lines.push_back(line);
-  return lines;
+  const size_t start = bytes.compare(0, 2, "\xFF\xFE") == 0 ? 2 : 0;
+  text::Lines split = text::SplitLines(bytes.data() + start, bytes.size() - start);
+  if (!split.rest.empty()) split.lines.push_back(split.rest);
+  return split.lines;
 }
 
 /// Opening minus closing brackets of a line, those in quotes not counted.

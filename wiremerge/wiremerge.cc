@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/platform.h"
+#include "text/lines.h"
 #include "text/writer.h"
 #include "workfolder/messages.h"
 #include "workfolder/names.h"
@@ -51,11 +52,8 @@ void RunWiremerge(mainflow::Run* run) {
   // The head lines, NUL and CR dropped. Lines the file lacks stay empty;
   // a last line without a line end still counts.
   std::string head[kHeadLines];
-  int line = 0;
-  for (int c; (c = getc(base)) != EOF;) {
-    if (c == '\0' || c == '\r') continue;
-    if (c == '\n') ++line;
-    else if (line < kHeadLines) head[line] += static_cast<char>(c);
+  for (std::string& line : head) {
+    if (!text::ReadLine(base, &line)) break;
   }
   fclose(base);
 
