@@ -170,10 +170,4 @@ bool IdentifyFile(const char* path, FileId* id) {
   return true;
 }
 
-bool SameFile(const std::string& a, const std::string& b) {
-  struct stat sa, sb;
-  return stat(NativePath(a.c_str()).c_str(), &sa) == 0 && stat(NativePath(b.c_str()).c_str(), &sb) == 0 &&
-         sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
-}
-
 }  // namespace platform

@@ -258,21 +258,4 @@ bool IdentifyFile(const char* path, FileId* id) {
   return true;
 }
 
-bool SameFile(const std::string& a, const std::string& b) {
-  auto identity = [](const std::string& path, BY_HANDLE_FILE_INFORMATION* info) {
-    // Folders open only with backup semantics; nothing is read or written.
-    HANDLE h = CreateFileW(Widen(NativePath(path.c_str())).c_str(), 0,
-                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                           FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (h == INVALID_HANDLE_VALUE) return false;
-    bool ok = GetFileInformationByHandle(h, info) != 0;
-    CloseHandle(h);
-    return ok;
-  };
-  BY_HANDLE_FILE_INFORMATION ia, ib;
-  if (!identity(a, &ia) || !identity(b, &ib)) return false;
-  return ia.dwVolumeSerialNumber == ib.dwVolumeSerialNumber && ia.nFileIndexHigh == ib.nFileIndexHigh &&
-         ia.nFileIndexLow == ib.nFileIndexLow;
-}
-
 }  // namespace platform

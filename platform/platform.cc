@@ -73,6 +73,11 @@ void PrintText(FILE* stream, const char* format, ...) {
   WriteConsoleText(stream, text.data(), text.size(), false);
 }
 
+bool SameFile(const std::string& a, const std::string& b) {
+  FileId ia, ib;
+  return IdentifyFile(a.c_str(), &ia) && IdentifyFile(b.c_str(), &ib) && ia == ib;
+}
+
 void RemoveFile(const char* path) {
   const std::filesystem::path at = SystemPath(path);
   std::error_code ec;
