@@ -47,6 +47,12 @@ struct Run {
   /// when it was not converted. Empty: "widener.bat" through the command
   /// processor.
   std::function<bool(const char* path)> convert;
+  /// Turns `text`, the 8-bit text of the world file `path` that
+  /// "widener.bat" names, into the bytes that its conversion leaves, as the
+  /// converter would; false, after the converter's messages, when the
+  /// converter would leave the file as it is. Given, a world file is written
+  /// converted at once, and `convert` is not used.
+  std::function<bool(const char* path, std::string* text)> widen;
   /// Told the world file name (without its folder) of every world file
   /// loaded; may be empty.
   std::function<void(const char* name)> loaded;

@@ -223,6 +223,9 @@ bool RunStepHere(const olchain::Step& step, int number, int count, int world_fil
     console.StepPrinted(stream, data, size);
   };
   run.pause = [no_pause, &console] { PauseStep(no_pause, console); };
+  // Each world file is written converted at once, as the converter would
+  // leave it.
+  run.widen = [&run](const char* path, std::string* text) { return widener::Widen(path, text, &run); };
   run.convert = [&run](const char* path) { return widener::Convert(path, &run); };
   run.loaded = [&](const char* name) {
     if (!step.world_files) return;

@@ -74,6 +74,19 @@ bool WriteWide(FILE* in, unsigned char* first, size_t got, long length, FILE* ou
 
 namespace widener {
 
+bool Widen(const char* path, std::string* text, mainflow::Run* run) {
+  if (text->size() >= 2 && (*text)[0] == '\xFF' && (*text)[1] == '\xFE') {
+    run->Print("%s is already a Unicode text file!", path);
+    return Fail(run);
+  }
+  std::string wide(2 + 2 * text->size(), '\0');
+  wide[0] = '\xFF';
+  wide[1] = '\xFE';
+  for (size_t i = 0; i < text->size(); ++i) wide[2 + 2 * i] = (*text)[i];
+  text->swap(wide);
+  return true;
+}
+
 bool Convert(const char* given_path, mainflow::Run* run) {
   const std::string path = given_path;
   // A link is kept: the file it leads to is converted, and the new file is

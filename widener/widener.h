@@ -3,6 +3,8 @@
 #ifndef OLCHAIN_WIDENER_WIDENER_H_
 #define OLCHAIN_WIDENER_WIDENER_H_
 
+#include <string>
+
 #include "mainflow/mainflow.h"
 
 namespace widener {
@@ -11,6 +13,12 @@ namespace widener {
 /// of it is written. A failure prints its message and "widener FAILED" and
 /// leaves the file as it was. True when the file was converted.
 bool Convert(const char* path, mainflow::Run* run);
+
+/// What Convert() would leave of a file that holds `text`, without the
+/// file: `text` becomes the byte order mark and every byte widened to one
+/// code unit. False, after the messages Convert() prints, when `text`
+/// begins with the mark already; `path` names the file in them.
+bool Widen(const char* path, std::string* text, mainflow::Run* run);
 
 }  // namespace widener
 

@@ -6,6 +6,7 @@
 
 #include "testsupport/e2e.h"
 #include "testsupport/fault.h"
+#include "widener/widener.h"
 
 #ifndef _WIN32
 #include <signal.h>
@@ -210,5 +211,30 @@ TEST(Widener, FailedWriteKeepsTheOriginal) {
   EXPECT_EQ(std::vector<std::string>{"w.w"}, dir.List(""));
 }
 #endif
+
+TEST(Widen, GivesWhatTheConversionOfAFileLeaves) {
+  struct Case {
+    std::string text;
+    bool widened;
+    std::string result, printed;
+  } cases[] = {
+      {"", true, "\xFF\xFE", ""},
+      {"A", true, std::string("\xFF\xFE" "A\0", 4), ""},
+      {"\xFC\r\n)", true, std::string("\xFF\xFE\xFC\0\r\0\n\0)\0", 10), ""},
+      // A mark the other way round is text like any other.
+      {"\xFE\xFF", true, std::string("\xFF\xFE\xFE\0\xFF\0", 6), ""},
+      {"\xFF\xFE" "A", false, "\xFF\xFE" "A", "world_neu\\\\w.w is already a Unicode text file!widener FAILED\n"},
+  };
+  for (const Case& c : cases) {
+    mainflow::Run run;
+    std::string printed;
+    run.show = [&printed](FILE*, const char* data, size_t size) { printed.append(data, size); };
+    std::string text = c.text;
+    EXPECT_EQ(c.widened, widener::Widen("world_neu\\\\w.w", &text, &run));
+    EXPECT_EQ(c.result, text);
+    EXPECT_EQ(c.printed, printed);
+    EXPECT_EQ(c.widened ? 0 : 1, run.outcome.failure_lines);
+  }
+}
 
 }  // namespace

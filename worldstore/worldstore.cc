@@ -567,6 +567,7 @@ bool WorldStore::WriteAndHandOff(int record) {
       return false;
     }
   }
+  if (run_->widen) return WriteWideAndHandOff(record, path);
   text::TextWriter out;
   if (!out.Open(path)) {
     ReportFileError(kCantCreate, path);
@@ -586,16 +587,8 @@ bool WorldStore::WriteAndHandOff(int record) {
   const long long written = platform::FileSize(path);
   // A world file that can't be handed to the converter would stay 8-bit
   // text, which no reader of the output folder takes: it is removed.
-  text::TextWriter batch;
-  if (!batch.OpenOver(kBatchPath)) {
+  if (!WriteBatch(path)) {
     platform::RemoveFile(path);
-    ReportFileError(kCantCreate, kBatchPath);
-    return false;
-  }
-  batch.Printf(kBatchLine, path);
-  if (!batch.CloseOrRemove()) {
-    platform::RemoveFile(path);
-    ReportFileError(kCantWrite, kBatchPath);
     return false;
   }
   // The converter writes the mark and two bytes for every byte; a file of
@@ -603,10 +596,64 @@ bool WorldStore::WriteAndHandOff(int record) {
   const Converter& convert = run_->convert ? run_->convert : settings_.convert;
   const bool converted = convert(path);
   if (!converted || platform::FileSize(path) != 2 + 2 * written) {
+    NotConverted(record, path);
+    return false;
+  }
+  return true;
+}
+
+bool WorldStore::WriteBatch(const char* path) {
+  text::TextWriter batch;
+  if (!batch.OpenOver(kBatchPath)) {
+    ReportFileError(kCantCreate, kBatchPath);
+    return false;
+  }
+  batch.Printf(kBatchLine, path);
+  if (!batch.CloseOrRemove()) {
+    ReportFileError(kCantWrite, kBatchPath);
+    return false;
+  }
+  return true;
+}
+
+void WorldStore::NotConverted(int record, const char* path) {
+  platform::RemoveFile(path);
+  run_->NotConverted(world_file_name(record));
+  run_->Error(kNotConverted, settings_.tool_word, path);
+  run_->Pause();
+}
+
+bool WorldStore::WriteWideAndHandOff(int record, const char* path) {
+  // The file as the 8-bit text that the converter would read: every line
+  // with CR LF, then the closing text.
+  std::string text;
+  for (OutputLine line : output_) {
+    size_t length = 0;
+    const char* line_text = OutputText(line, &length);
+    text.append(line_text, length);
+    text += "\r\n";
+  }
+  text += closing_;
+  FILE* out = platform::OpenFile(path, "wb");
+  if (!out) {
+    ReportFileError(kCantCreate, path);
+    return false;
+  }
+  // The hand-off names the file as before; the file is never left 8-bit.
+  if (!WriteBatch(path)) {
+    fclose(out);
     platform::RemoveFile(path);
-    run_->NotConverted(world_file_name(record));
-    run_->Error(kNotConverted, settings_.tool_word, path);
-    run_->Pause();
+    return false;
+  }
+  if (!run_->widen(path, &text)) {
+    fclose(out);
+    NotConverted(record, path);
+    return false;
+  }
+  bool whole = fwrite(text.data(), 1, text.size(), out) == text.size();
+  if (fclose(out) != 0 || !whole) {
+    platform::RemoveFile(path);
+    ReportFileError(kCantWrite, path);
     return false;
   }
   return true;

@@ -258,6 +258,15 @@ class WorldStore {
   char* WorldSlot(int line) { return &world_[static_cast<size_t>(line) * kLineSlot]; }
   /// Reports a file error on standard error, then "pause".
   void ReportFileError(const char* format, const char* path) const;
+  /// Writes "widener.bat" naming `path`; false, after its message, when it
+  /// can't be written.
+  bool WriteBatch(const char* path);
+  /// WriteAndHandOff() for a run that widens the text itself: the file is
+  /// written converted at once, byte for byte as the converter leaves it.
+  bool WriteWideAndHandOff(int record, const char* path);
+  /// What the failed conversion of the world file of `record` at `path`
+  /// leaves: no file, and the message.
+  void NotConverted(int record, const char* path);
   /// Reports on standard output, then "pause".
   void Report(const char* format, const char* path) const;
   /// Adds the path record of `name`; false when the name is refused, with

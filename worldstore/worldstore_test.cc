@@ -238,4 +238,60 @@ TEST(WorldStore, DropsOnlyAByteOrderMark) {
   for (const Case& c : cases) EXPECT_EQ(c.lines, LoadedText(c.bytes)) << c.what;
 }
 
+TEST(WorldStore, WritesTheFileConvertedAtOnceForARunThatWidens) {
+  // The same hand-off, "widener.bat" and bytes as through the converter;
+  // a text that the converter would refuse leaves no file.
+  for (bool refused : {false, true}) {
+    e2e::WorkDir dir;
+    dir.Write("files/w_liste.txt", "Weltdateien\r\nw-000001+000001.w\r\n");
+    dir.Write("in/w-000001+000001.w", e2e::WorldFile(kBareWorldFile));
+    dir.MakeDir("out");
+    const std::filesystem::path back = std::filesystem::current_path();
+    std::filesystem::current_path(dir.root());
+    worldstore::Settings settings;
+    settings.tool_word = "Test";
+    settings.input_prefix = "in\\\\";
+    settings.output_prefix = "out\\\\";
+    settings.output_lines = 10;
+    bool converter_ran = false;
+    settings.convert = [&](const char*) { return converter_ran = true; };
+    mainflow::Run run;
+    std::string handed, text_handed, batch_when_handed;
+    run.widen = [&](const char* path, std::string* text) {
+      handed = path;
+      text_handed = *text;
+      batch_when_handed = dir.Read("widener.bat");
+      if (refused) return false;
+      *text = e2e::Utf16(*text);
+      return true;
+    };
+    run.pause = [] {};
+    std::string printed;
+    run.show = [&printed](FILE*, const char* data, size_t size) { printed.append(data, size); };
+    worldstore::WorldStore store(settings, &run);
+    ASSERT_TRUE(store.ReadWorldList() && store.LoadWorldFile(0));
+    store.ScanUids();
+    store.CopyHead();
+    store.CopyTail();
+    printed.clear();
+    bool converted = store.WriteAndHandOff(0);
+    std::filesystem::current_path(back);
+
+    EXPECT_EQ(!refused, converted);
+    EXPECT_FALSE(converter_ran);
+    EXPECT_EQ("out\\\\w-000001+000001.w", handed);
+    EXPECT_EQ(kBareWorldFileWritten, text_handed);
+    EXPECT_EQ("Widener.exe out\\\\w-000001+000001.w\r\n", batch_when_handed);
+    EXPECT_EQ(batch_when_handed, dir.Read("widener.bat"));
+    if (refused) {
+      EXPECT_FALSE(dir.Exists("out/w-000001+000001.w"));
+      EXPECT_EQ("ERROR Test: out\\\\w-000001+000001.w could not be converted to UTF-16LE: file not written\n", printed);
+      EXPECT_EQ(std::vector<std::string>{"w-000001+000001.w"}, run.outcome.not_converted);
+    } else {
+      EXPECT_EQ(e2e::Utf16(kBareWorldFileWritten), dir.Read("out/w-000001+000001.w"));
+      EXPECT_EQ("", printed);
+    }
+  }
+}
+
 }  // namespace
