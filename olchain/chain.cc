@@ -53,12 +53,6 @@ bool Contains(const std::string& text, const std::string& part) {
   return text.find(part) != std::string::npos;
 }
 
-/// The UiD line test of the world file tools.
-bool IsUidLine(const std::string& line) {
-  return line.size() > 4 && (line[2] == 'U' || line[2] == 'u') && line[3] == 'i' &&
-         (line[4] == 'D' || line[4] == 'd');
-}
-
 bool Holds(const std::vector<std::string>& names, const std::string& name) {
   for (const std::string& n : names)
     if (n == name) return true;
@@ -280,9 +274,25 @@ std::vector<std::string> WorldListNames(const std::string& bytes) {
 }
 
 int CountUidLines(const std::string& bytes) {
+  // The lines as TextLines() gives them, without making them: the
+  // characters kept since the last LF, and whether columns 2 to 4 hold UiD.
   int count = 0;
-  for (const std::string& line : TextLines(bytes, 2))
-    if (IsUidLine(line)) ++count;
+  size_t column = 0;
+  bool uid = true;
+  for (size_t i = 2; i < bytes.size(); ++i) {
+    const char c = bytes[i];
+    if (c == '\0' || c == '\r') continue;
+    if (c == '\n') {
+      if (uid && column > 4) ++count;
+      column = 0;
+      uid = true;
+      continue;
+    }
+    if (column == 2) uid = c == 'U' || c == 'u';
+    else if (column == 3) uid = uid && c == 'i';
+    else if (column == 4) uid = uid && (c == 'D' || c == 'd');
+    ++column;
+  }
   return count;
 }
 

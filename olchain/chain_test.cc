@@ -102,6 +102,21 @@ TEST(CountUidLines, CountsTheUidLinesOfAWorldFileInEitherForm) {
   EXPECT_EQ(0, olchain::CountUidLines(""));
 }
 
+TEST(CountUidLines, CountsOnlyWholeLinesWithTheirColumnsAsTheToolsReadThem) {
+  struct Case {
+    std::string bytes;
+    int uid_lines;
+  } cases[] = {
+      {"\xFF\xFE\t\tUiD ( 1 )", 0},           // no LF: no line
+      {"\xFF\xFE\t\tUiD\n", 1},                // columns 2 to 4 and no more
+      {"\xFF\xFE\t\tUi\n\t\tUiD\r\n", 1},      // a line too short to hold it
+      {std::string("\xFF\xFE\t\0\t\r\0U\0i\0D\0\n", 14), 1},  // NUL and CR are dropped first
+      {"\t\tUiD\n\t\tUiD\n", 1},                // the first two bytes are dropped, whatever they are
+      {"\xFF\xFE\n\t\tUiD\n\nUiD ( 2 )\n", 1},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.uid_lines, olchain::CountUidLines(c.bytes)) << c.bytes;
+}
+
 TEST(CountWireLines, CountsRecordsAndBothSegmentFormsAfterTheHead) {
   // As in "files//ol.txt": two head lines, then the wire lists' lines with
   // CR CR LF line ends.
