@@ -62,9 +62,11 @@ bool Holds(const std::vector<std::string>& names, const std::string& name) {
 /// Adds the world file `out` to `tally` if it was written in this run;
 /// `in` is the same world file as the step read it, `not_converted` the
 /// files whose conversion failed in the step. False when it was not
-/// written.
+/// written. `in_uids` is the UiD line count of `in` when known (else -1);
+/// `out_uids`, when given, gets that of `out` when it was counted.
 bool CountWorldFile(const fs::path& out, const fs::path& in, fs::file_time_type run_start,
-                    const std::vector<std::string>& not_converted, WorldFilesWritten* tally) {
+                    const std::vector<std::string>& not_converted, WorldFilesWritten* tally, int in_uids,
+                    int* out_uids) {
   if (!WrittenSince(out, run_start)) return false;
   ++tally->written;
   std::string bytes = ReadWholeFile(out);
@@ -72,7 +74,9 @@ bool CountWorldFile(const fs::path& out, const fs::path& in, fs::file_time_type 
   // or still hold a mark of its own: it is not finished and not counted.
   if (!StartsWith(bytes, "\xFF\xFE") || Holds(not_converted, out.filename().string())) return true;
   ++tally->converted;
-  tally->objects_added += CountUidLines(bytes) - CountUidLines(ReadWholeFile(in));
+  const int uids = CountUidLines(bytes);
+  if (out_uids) *out_uids = uids;
+  tally->objects_added += uids - (in_uids >= 0 ? in_uids : CountUidLines(ReadWholeFile(in)));
   return true;
 }
 
@@ -274,24 +278,19 @@ std::vector<std::string> WorldListNames(const std::string& bytes) {
 }
 
 int CountUidLines(const std::string& bytes) {
-  // The lines as TextLines() gives them, without making them: the
-  // characters kept since the last LF, and whether columns 2 to 4 hold UiD.
+  // The lines as TextLines() gives them, without making them: each ends at
+  // an LF, and its columns count the characters but NUL and CR.
   int count = 0;
-  size_t column = 0;
-  bool uid = true;
-  for (size_t i = 2; i < bytes.size(); ++i) {
-    const char c = bytes[i];
-    if (c == '\0' || c == '\r') continue;
-    if (c == '\n') {
-      if (uid && column > 4) ++count;
-      column = 0;
-      uid = true;
-      continue;
-    }
-    if (column == 2) uid = c == 'U' || c == 'u';
-    else if (column == 3) uid = uid && c == 'i';
-    else if (column == 4) uid = uid && (c == 'D' || c == 'd');
-    ++column;
+  const char* const end = bytes.data() + bytes.size();
+  const char* line = bytes.size() > 2 ? bytes.data() + 2 : end;
+  for (const char* lf; line < end && (lf = static_cast<const char*>(memchr(line, '\n', end - line))); line = lf + 1) {
+    char columns[5];
+    int kept = 0;
+    for (const char* c = line; c < lf && kept < 5; ++c)
+      if (*c != '\0' && *c != '\r') columns[kept++] = *c;
+    if (kept == 5 && (columns[2] == 'U' || columns[2] == 'u') && columns[3] == 'i' &&
+        (columns[4] == 'D' || columns[4] == 'd'))
+      ++count;
   }
   return count;
 }
@@ -323,8 +322,11 @@ void ReadSummary(const fs::path& folder, fs::file_time_type run_start, Summary* 
     }
     fs::path original = folder / workfolder::kOriginalFolder / name;
     fs::path norm_gle = folder / workfolder::kNormGleFolder / name;
-    CountWorldFile(norm_gle, original, run_start, NotConverted(*summary, kPlacerStep), &summary->norm_gle);
-    if (!CountWorldFile(neu, norm_gle, run_start, NotConverted(*summary, kCurvewireStep), &summary->neu))
+    int norm_gle_uids = -1;
+    CountWorldFile(norm_gle, original, run_start, NotConverted(*summary, kPlacerStep), &summary->norm_gle, -1,
+                   &norm_gle_uids);
+    if (!CountWorldFile(neu, norm_gle, run_start, NotConverted(*summary, kCurvewireStep), &summary->neu,
+                        norm_gle_uids, nullptr))
       summary->not_written.push_back(name);
   }
   fs::path ol = folder / Shown(workfolder::kOverheadLineData);
