@@ -19,6 +19,7 @@
 #include "platform/platform.h"
 #include "text/writer.h"
 #include "widener/widener.h"
+#include "workfolder/messages.h"
 #include "workfolder/names.h"
 
 namespace fs = std::filesystem;
@@ -205,7 +206,7 @@ bool RunStep(const olchain::Step& step, const std::string& program, int number, 
 /// prompt, then a key, as the command processor waits for it; with
 /// --no-pause nothing waits.
 void PauseStep(bool no_pause, const Console& console) {
-  console.SayPrinted("Press any key to continue . . . ");
+  console.SayPrinted(workfolder::kPausePrompt);
   if (!no_pause) platform::WaitForKey();
   console.SayPrinted("\n");
 }
