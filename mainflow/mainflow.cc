@@ -22,9 +22,8 @@ void Run::Show(FILE* stream, const char* data, size_t size) {
 void Run::Print(const char* format, ...) {
   va_list args;
   va_start(args, format);
-  std::string text = Format(format, args);
+  ShowFormatted(stdout, format, args);
   va_end(args);
-  Show(stdout, text.data(), text.size());
 }
 
 void PauseThroughCommandProcessor() { platform::RunCommand("pause"); }
@@ -37,40 +36,39 @@ void Run::CountError(const std::string& text) {
   outcome.first_errors.push_back(line);
 }
 
+std::string Run::ShowFormatted(FILE* stream, const char* format, va_list args) {
+  std::string text = Format(format, args);
+  Show(stream, text.data(), text.size());
+  return text;
+}
+
 void Run::Error(const char* format, ...) {
   va_list args;
   va_start(args, format);
-  std::string text = Format(format, args);
+  CountError(ShowFormatted(stdout, format, args));
   va_end(args);
-  Show(stdout, text.data(), text.size());
-  CountError(text);
 }
 
 void Run::ErrorTo(FILE* stream, const char* format, ...) {
   va_list args;
   va_start(args, format);
-  std::string text = Format(format, args);
+  CountError(ShowFormatted(stream, format, args));
   va_end(args);
-  Show(stream, text.data(), text.size());
-  CountError(text);
 }
 
 void Run::CantOpen(const char* format, ...) {
   va_list args;
   va_start(args, format);
-  std::string text = Format(format, args);
+  ShowFormatted(stderr, format, args);
   va_end(args);
-  Show(stderr, text.data(), text.size());
   ++outcome.failure_lines;
 }
 
 void Run::WriteFailure(FILE* stream, const char* format, ...) {
   va_list args;
   va_start(args, format);
-  std::string text = Format(format, args);
+  CountError(ShowFormatted(stream, format, args));
   va_end(args);
-  Show(stream, text.data(), text.size());
-  CountError(text);
   ++outcome.write_failures;
 }
 

@@ -107,6 +107,10 @@ struct Run {
   void Loaded(const char* name);
   /// Notes a world file whose conversion failed.
   void NotConverted(const char* name) { outcome.not_converted.push_back(name); }
+
+ private:
+  /// Formats a message, shows it on `stream` and returns it.
+  std::string ShowFormatted(FILE* stream, const char* format, va_list args);
 };
 
 }  // namespace mainflow
