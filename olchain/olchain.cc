@@ -384,6 +384,153 @@ void WritePreview(const fs::path& folder, fs::file_time_type run_start, const Co
                 plan.substr(start + strlen(kCheckStart), end - start - strlen(kCheckStart)) + "\n");
 }
 
+/// Parses the command line into `options` and answers what needs no
+/// working folder: a usage error, --help and --version. -1 when the chain
+/// is to run, else olchain's exit status.
+int ParseCommandLine(const std::vector<std::string>& args, Options* options) {
+  if (!ParseArguments(args, options)) {
+    fputs(kUsage, stderr);
+    return kUsageError;
+  }
+  if (options->help) {
+    fputs(kUsage, stdout);
+    return kDone;
+  }
+  if (options->version) {
+    platform::PrintText(stdout, "olchain %s\n", OLCHAIN_VERSION);
+    return kDone;
+  }
+  if (options->mastshift && options->no_pause) {
+    fputs("olchain: --mastshift and --no-pause don't go together: Mastshift reads its name offset "
+          "from the keyboard\n",
+          stderr);
+    return kUsageError;
+  }
+  return -1;
+}
+
+/// What a run of the chain works with.
+struct Chain {
+  fs::path folder;
+  std::vector<olchain::Step> steps;
+  /// The program of each step; empty unless each runs as a program.
+  std::vector<std::string> programs;
+  text::TextWriter log;
+  fs::path log_path;
+  Console console;
+  /// The time stamp of the log, made at the start of the run.
+  fs::file_time_type run_start;
+};
+
+/// Checks the working folder, finds the programs the run needs and goes
+/// into the folder when the steps run here; says what is wrong.
+bool SetUpFolder(const Options& options, Chain* chain) {
+  std::error_code ec;
+  chain->folder = fs::absolute(fs::u8path(options.folder), ec).lexically_normal();
+  if (chain->folder.has_relative_path() && !chain->folder.has_filename())
+    chain->folder = chain->folder.parent_path();
+  if (!CheckFolder(options.folder, chain->folder)) return false;
+  chain->steps = olchain::ChainSteps(options.mastshift);
+  if (options.processes && !LocatePrograms(chain->steps, &chain->programs)) return false;
+  // The batch lines "Widener.exe ..." find the converter beside olchain.
+  platform::PrependSearchPath(platform::ProgramDir());
+  // The steps run here read and write their files relative to the
+  // working folder.
+  if (!options.processes) {
+    fs::current_path(chain->folder, ec);
+    if (ec) {
+      fprintf(stderr, "olchain: can't work in the folder %s\n", options.folder.c_str());
+      return false;
+    }
+  }
+  return true;
+}
+
+/// Opens the log; its time stamp marks the start of the run, so that files
+/// left by an earlier run are not taken for this run's outputs.
+bool OpenLog(Chain* chain) {
+  chain->log_path = chain->folder / kLogPath;
+  if (!chain->log.Open(chain->log_path.u8string().c_str())) {
+    platform::PrintText(stderr, "olchain: can't create %s\n", chain->log_path.u8string().c_str());
+    return false;
+  }
+  chain->console.log = &chain->log;
+  std::error_code ec;
+  chain->run_start = fs::last_write_time(chain->log_path, ec);
+  chain->console.Say("olchain: working folder " + chain->folder.u8string() + "\n");
+  return true;
+}
+
+/// Runs step `i` of the chain and says what went wrong with it. True when
+/// it finished.
+bool RunChainStep(const Options& options, const Chain& chain, size_t i, int world_files,
+                  olchain::StepRun* run) {
+  const olchain::Step& step = chain.steps[i];
+  const int number = static_cast<int>(i) + 1, count = static_cast<int>(chain.steps.size());
+  const Console& console = chain.console;
+  bool ended = true;
+  std::string not_written;
+  if (options.processes) {
+    ended = RunStep(step, chain.programs[i], number, count, world_files, chain.folder, options.no_pause,
+                    console, run);
+    not_written = NotWritten(step, chain.folder, chain.run_start);
+  } else {
+    ended = RunStepHere(step, number, count, world_files, options.no_pause, console, run, &not_written);
+  }
+  if (!not_written.empty())
+    console.Say("olchain: " + std::string(step.program) + " did not write " + not_written + "\n");
+  if (!run->counted)
+    console.Say("olchain: what " + std::string(step.program) + " printed could not be checked\n");
+  if (run->counts.write_failures > 0)
+    console.Say("olchain: " + std::string(step.program) + " could not create or write an output\n");
+  // Output that went to the console uncounted may have said anything.
+  run->finished = ended && run->counted && not_written.empty() && run->counts.write_failures == 0;
+  return run->finished;
+}
+
+/// Counts the world files that the world list of the first step names
+/// into `world_files` and says how many; false, saying why, when none.
+bool CountWorldFiles(const Chain& chain, int* world_files) {
+  *world_files = static_cast<int>(
+      olchain::WorldListNames(olchain::ReadWholeFile(chain.folder / kWorldListPath)).size());
+  chain.console.Say("olchain: the world list names " + olchain::Counted(*world_files, "world file") +
+                    "\n");
+  if (*world_files > 0) return true;
+  chain.console.Say(NoWorldFiles(chain.folder));
+  return false;
+}
+
+/// Runs the steps one after another, what they did going into `summary`.
+/// True when the chain stopped before its end.
+bool RunSteps(const Options& options, const Chain& chain, olchain::Summary* summary) {
+  summary->placer = chain.steps[2].program;
+  summary->list_errors = options.no_pause;
+  int world_files = 0;
+  for (size_t i = 0; i < chain.steps.size(); ++i) {
+    const olchain::Step& step = chain.steps[i];
+    if (step.world_files && !chain.steps[i - 1].world_files)
+      RemoveEarlierWorldFiles(chain.folder, chain.console);
+    if (step.hint) chain.console.Say(std::string("olchain: ") + step.program + " " + step.hint + "\n");
+    summary->printed.push_back({step.program, olchain::OutputCounts()});
+    if (!RunChainStep(options, chain, i, world_files, &summary->printed.back())) {
+      chain.console.Say("olchain: the chain stops here; see the messages above\n");
+      return true;
+    }
+    if (i == 0 && !CountWorldFiles(chain, &world_files)) return true;
+  }
+  return false;
+}
+
+/// The end of a run: the summary, the pages of olview and the log.
+void Finish(Chain* chain, olchain::Summary* summary) {
+  olchain::ReadSummary(chain->folder, chain->run_start, summary);
+  chain->console.SayPrinted(olchain::FormatSummary(*summary));
+  WritePreview(chain->folder, chain->run_start, chain->console);
+  chain->console.Say(std::string("olchain: the whole console output is in ") + kLogPath + "\n");
+  if (!chain->log.Close())
+    platform::PrintText(stderr, "olchain: can't write %s\n", chain->log_path.u8string().c_str());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -394,107 +541,12 @@ int main(int argc, char** argv) {
   if (args.size() >= 2 && args[1] == "init")
     return olchain::RunInit(std::vector<std::string>(args.begin() + 2, args.end()));
   Options options;
-  if (!ParseArguments(args, &options)) {
-    fputs(kUsage, stderr);
-    return kUsageError;
-  }
-  if (options.help) {
-    fputs(kUsage, stdout);
-    return kDone;
-  }
-  if (options.version) {
-    platform::PrintText(stdout, "olchain %s\n", OLCHAIN_VERSION);
-    return kDone;
-  }
-  if (options.mastshift && options.no_pause) {
-    fputs("olchain: --mastshift and --no-pause don't go together: Mastshift reads its name offset "
-          "from the keyboard\n",
-          stderr);
-    return kUsageError;
-  }
-  std::error_code ec;
-  fs::path folder = fs::absolute(fs::u8path(options.folder), ec).lexically_normal();
-  if (folder.has_relative_path() && !folder.has_filename()) folder = folder.parent_path();
-  if (!CheckFolder(options.folder, folder)) return kStopped;
-
-  std::vector<olchain::Step> steps = olchain::ChainSteps(options.mastshift);
-  std::vector<std::string> programs;
-  if (options.processes && !LocatePrograms(steps, &programs)) return kStopped;
-  // The batch lines "Widener.exe ..." find the converter beside olchain.
-  platform::PrependSearchPath(platform::ProgramDir());
-  // The steps run here read and write their files relative to the
-  // working folder.
-  if (!options.processes) {
-    fs::current_path(folder, ec);
-    if (ec) {
-      fprintf(stderr, "olchain: can't work in the folder %s\n", options.folder.c_str());
-      return kStopped;
-    }
-  }
-
-  // The log; its time stamp marks the start of the run, so that files left
-  // by an earlier run are not taken for this run's outputs.
-  text::TextWriter log;
-  fs::path log_path = folder / kLogPath;
-  if (!log.Open(log_path.u8string().c_str())) {
-    platform::PrintText(stderr, "olchain: can't create %s\n", log_path.u8string().c_str());
-    return kStopped;
-  }
-  Console console;
-  console.log = &log;
-  fs::file_time_type run_start = fs::last_write_time(log_path, ec);
-  console.Say("olchain: working folder " + folder.u8string() + "\n");
-
+  int answered = ParseCommandLine(args, &options);
+  if (answered >= 0) return answered;
+  Chain chain;
+  if (!SetUpFolder(options, &chain) || !OpenLog(&chain)) return kStopped;
   olchain::Summary summary;
-  summary.placer = steps[2].program;
-  summary.list_errors = options.no_pause;
-  int world_files = 0;
-  bool stopped = false;
-  for (size_t i = 0; i < steps.size(); ++i) {
-    const olchain::Step& step = steps[i];
-    if (step.world_files && !steps[i - 1].world_files) RemoveEarlierWorldFiles(folder, console);
-    if (step.hint) console.Say(std::string("olchain: ") + step.program + " " + step.hint + "\n");
-    summary.printed.push_back({step.program, olchain::OutputCounts()});
-    olchain::StepRun& run = summary.printed.back();
-    const int number = static_cast<int>(i) + 1, count = static_cast<int>(steps.size());
-    bool ended = true;
-    std::string not_written;
-    if (options.processes) {
-      ended = RunStep(step, programs[i], number, count, world_files, folder, options.no_pause, console, &run);
-      not_written = NotWritten(step, folder, run_start);
-    } else {
-      ended = RunStepHere(step, number, count, world_files, options.no_pause, console, &run, &not_written);
-    }
-    if (!not_written.empty())
-      console.Say("olchain: " + std::string(step.program) + " did not write " + not_written + "\n");
-    if (!run.counted)
-      console.Say("olchain: what " + std::string(step.program) + " printed could not be checked\n");
-    if (run.counts.write_failures > 0)
-      console.Say("olchain: " + std::string(step.program) + " could not create or write an output\n");
-    // Output that went to the console uncounted may have said anything.
-    run.finished = ended && run.counted && not_written.empty() && run.counts.write_failures == 0;
-    if (!run.finished) {
-      console.Say("olchain: the chain stops here; see the messages above\n");
-      stopped = true;
-      break;
-    }
-    if (i == 0) {
-      world_files = static_cast<int>(
-          olchain::WorldListNames(olchain::ReadWholeFile(folder / kWorldListPath)).size());
-      console.Say("olchain: the world list names " + olchain::Counted(world_files, "world file") +
-                  "\n");
-      if (world_files == 0) {
-        console.Say(NoWorldFiles(folder));
-        stopped = true;
-        break;
-      }
-    }
-  }
-
-  olchain::ReadSummary(folder, run_start, &summary);
-  console.SayPrinted(olchain::FormatSummary(summary));
-  WritePreview(folder, run_start, console);
-  console.Say(std::string("olchain: the whole console output is in ") + kLogPath + "\n");
-  if (!log.Close()) platform::PrintText(stderr, "olchain: can't write %s\n", log_path.u8string().c_str());
+  bool stopped = RunSteps(options, chain, &summary);
+  Finish(&chain, &summary);
   return stopped ? kStopped : kDone;
 }
