@@ -369,7 +369,8 @@ void WritePreview(const fs::path& folder, fs::file_time_type run_start, const Co
     return;
   }
   platform::ProcessLaunch launch;
-  launch.argv = {previewer, folder.u8string()};
+  // "--": a folder name that begins with "-" is not taken for an option.
+  launch.argv = {previewer, "--", folder.u8string()};
   int exit_code = platform::RunProcess(launch);
   if (exit_code == 0 && olchain::WrittenSince(folder / kPreviewPath, run_start))
     console.Say(std::string("olchain: the preview of the wires is in ") + kPreviewPath + "\n");
