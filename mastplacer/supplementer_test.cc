@@ -7,15 +7,15 @@
 #include <utility>
 #include <vector>
 
+#include "testsupport/tempfile.h"
+
 namespace {
 
 using namespace std::string_literals;
 using Pairs = std::vector<std::pair<std::string, std::string>>;
 
 Pairs Read(const std::string& bytes) {
-  FILE* in = tmpfile();
-  fwrite(bytes.data(), 1, bytes.size(), in);
-  rewind(in);
+  FILE* in = testsupport::FileHolding(bytes);
   std::vector<supplementer::SupplementPair> pairs;
   supplementer::ReadSupplementPairs(in, "Mast Placer", &pairs);
   fclose(in);

@@ -6,21 +6,12 @@
 #include <filesystem>
 #include <string>
 
+#include "tsection/line_table_for_tests.h"
+
 namespace tsection {
 namespace {
 
 using namespace std::string_literals;
-
-/// A LineTable read from `bytes`.
-LineTable Table(const std::string& bytes) {
-  FILE* file = tmpfile();
-  fwrite(bytes.data(), 1, bytes.size(), file);
-  rewind(file);
-  LineTable table;
-  table.Read(file);
-  fclose(file);
-  return table;
-}
 
 TEST(LineTable, HoldsTheFileWhole) {
   const std::string long_line(5000, 'c');

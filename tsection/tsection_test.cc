@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <string>
 
+#include "tsection/line_table_for_tests.h"
+
 namespace tsection {
 namespace {
 
@@ -19,17 +21,6 @@ std::vector<double> Scan(const std::string& text) {
   std::vector<double> numbers;
   ScanNumbers(text, &numbers);
   return numbers;
-}
-
-/// A LineTable read from `bytes`.
-LineTable Table(const std::string& bytes) {
-  FILE* file = tmpfile();
-  fwrite(bytes.data(), 1, bytes.size(), file);
-  rewind(file);
-  LineTable table;
-  table.Read(file);
-  fclose(file);
-  return table;
 }
 
 TEST(TrackSections, NumberScanning) {

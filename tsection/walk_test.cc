@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "testsupport/tempfile.h"
+
 namespace tsection {
 namespace {
 
@@ -282,10 +284,7 @@ TEST(Geometry, ForEachShapePathTakesThePathLinesAfterTheShapeLine) {
       "\tFileName ( b.s )\n"             // 5: another shape's line is passed over
       "\tSectionIdx ( 2 7 0 8 0 1 2 )\n"  // 6
       "\tSectionIdx ( 1 0 0 0 0 3 )\n";  // 7
-  FILE* file = tmpfile();
-  ASSERT_NE(nullptr, file);
-  fwrite(text.data(), 1, text.size(), file);
-  rewind(file);
+  FILE* file = testsupport::FileHolding(text);
   LineTable lines;
   ASSERT_TRUE(lines.Read(file));
   fclose(file);
