@@ -532,6 +532,32 @@ std::vector<Output> Outputs(const Route& route) {
   };
 }
 
+/// False after a message when a copy that init writes would be its own
+/// source: the route's world folder is world_original of `folder`, or one
+/// of its files is a file there under another name (a link).
+bool CopiesApartFromTheRoute(const Args& a, const Route& route) {
+  const fs::path world = fs::u8path(a.world), to = fs::u8path(a.folder) / kOriginalFolder;
+  const std::string shown = a.folder + "/" + kOriginalFolder;
+  std::vector<std::string> same;
+  if (platform::SameFile(world.u8string(), to.u8string())) {
+    platform::PrintText(stderr, "olchain init: the route's world folder %s is %s, where init writes its copies\n",
+                        a.world.c_str(), shown.c_str());
+  } else {
+    for (const std::string& name : route.world_files)
+      if (platform::SameFile((world / fs::u8path(name)).u8string(), (to / fs::u8path(name)).u8string()))
+        same.push_back(name);
+    if (same.empty()) return true;
+    platform::PrintText(stderr, "olchain init: these world files of %s are the files of %s that init writes:\n",
+                        a.world.c_str(), shown.c_str());
+    for (size_t i = 0; i < same.size() && i < kNamesListed; ++i) platform::PrintText(stderr, "  %s\n", same[i].c_str());
+    if (same.size() > kNamesListed)
+      platform::PrintText(stderr, "  and %d more\n", static_cast<int>(same.size() - kNamesListed));
+  }
+  platform::PrintText(stderr, "olchain init: nothing was changed; --world takes the route's own world folder, "
+                              "not world_original of the working folder\n");
+  return false;
+}
+
 /// False after naming the files in `folder` that init would write over.
 bool NothingInTheWay(const Args& a, const Route& route, const std::vector<Output>& outputs) {
   // Not even --force writes into what is no regular file.
@@ -544,7 +570,7 @@ bool NothingInTheWay(const Args& a, const Route& route, const std::vector<Output
     if (!refusal.empty()) platform::PrintText(stderr, "olchain init: %s\n", refusal.c_str());
     refused = refused || !refusal.empty();
   }
-  if (refused) return false;
+  if (refused || !CopiesApartFromTheRoute(a, route)) return false;
   if (a.force) return true;
   std::error_code ec;
   std::vector<std::string> existing;

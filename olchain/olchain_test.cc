@@ -825,6 +825,52 @@ TEST(OlchainInit, LeavesOutTheWireObjectsOfAnEarlierRun) {
   EXPECT_FALSE(dir.Exists("work/files/w_liste.txt"));
 }
 
+// Rerunning init on the copies of a working folder, as the builder may
+// after copying world_neu there, would write the only copy of the route's
+// files without its wire objects.
+TEST(OlchainInit, NeverWritesOverTheWorldFilesItCopies) {
+  RouteFolder dir;
+  ASSERT_EQ(0, e2e::Run(dir, "olchain", dir.InitArgs()).exit_code);
+  const std::string with_wires =
+      e2e::WorldFile(kWorldHead + TrackObject(1, "A1t10mStrt.s", 0) + StaticObject(2, "qx_ol07_A1t10mStrt.s"));
+  dir.Write("work/world_original/w-000001+000001.w", with_wires);
+  const std::string second = dir.Read("work/world_original/w-000001+000002.w");
+  const std::string refused =
+      "olchain init: nothing was changed; --world takes the route's own world folder, not world_original of the "
+      "working folder\n";
+  for (bool force : {true, false}) {
+    std::vector<std::string> args = {"init", "work", "--world", dir.Path("work/world_original"), "--tsection",
+                                     dir.Path("route/own/tsection.dat")};
+    if (force) args.push_back("--force");
+    e2e::RunResult r = e2e::Run(dir, "olchain", args);
+    EXPECT_EQ(1, r.exit_code) << force;
+    EXPECT_EQ("", r.out) << force;
+    EXPECT_EQ("olchain init: the route's world folder " + dir.Path("work/world_original") +
+                  " is work/world_original, where init writes its copies\n" + refused,
+              r.err)
+        << force;
+    EXPECT_EQ(with_wires, dir.Read("work/world_original/w-000001+000001.w")) << force;
+    EXPECT_EQ(second, dir.Read("work/world_original/w-000001+000002.w")) << force;
+  }
+  // A world file of the route that is a file of world_original under
+  // another name.
+  dir.Write("route/world/w-000001+000001.w", with_wires);
+  fs::remove(dir.Path("work/world_original/w-000001+000001.w"));
+  std::error_code ec;
+  fs::create_hard_link(dir.Path("route/world/w-000001+000001.w"), dir.Path("work/world_original/w-000001+000001.w"),
+                       ec);
+  if (ec) return;
+  std::vector<std::string> args = dir.InitArgs();
+  args.push_back("--force");
+  e2e::RunResult r = e2e::Run(dir, "olchain", args);
+  EXPECT_EQ(1, r.exit_code);
+  EXPECT_EQ("olchain init: these world files of " + dir.Path("route/world") +
+                " are the files of work/world_original that init writes:\n  w-000001+000001.w\n" + refused,
+            r.err);
+  EXPECT_EQ(with_wires, dir.Read("route/world/w-000001+000001.w"));
+  EXPECT_EQ(second, dir.Read("work/world_original/w-000001+000002.w"));
+}
+
 TEST(OlchainInit, EndsWithOneWhenThereIsNothingToWire) {
   RouteFolder dir;
   dir.Write("static/w-000001+000001.w", e2e::WorldFile(kWorldHead + StaticObject(1, "A1t10mStrt.s")));
