@@ -623,6 +623,32 @@ void WorldStore::NotConverted(int record, const char* path) {
   run_->Pause();
 }
 
+namespace {
+
+/// An output file open while the text for it is made, which may run out of
+/// memory: unless kept, it is closed and removed when it goes out of scope,
+/// so that neither an empty file nor an open file is left behind.
+struct OpenedOutput {
+  FILE* file = nullptr;
+  std::string path;
+  ~OpenedOutput() { Drop(); }
+  /// Closes and removes the file.
+  void Drop() {
+    if (!file) return;
+    fclose(file);
+    file = nullptr;
+    platform::RemoveFile(path.c_str());
+  }
+  /// Hands the open file over to the caller, who closes it.
+  FILE* Keep() {
+    FILE* kept = file;
+    file = nullptr;
+    return kept;
+  }
+};
+
+}  // namespace
+
 bool WorldStore::WriteWideAndHandOff(int record, const char* path) {
   // The file as the 8-bit text that the converter would read: every line
   // with CR LF, then the closing text.
@@ -634,24 +660,26 @@ bool WorldStore::WriteWideAndHandOff(int record, const char* path) {
     text += "\r\n";
   }
   text += closing_;
-  FILE* out = platform::OpenFile(path, "wb");
-  if (!out) {
+  // Opened first, as the converter's run creates the file before the
+  // hand-off: a file that can't be created is told before "widener.bat"
+  // is written.
+  OpenedOutput out;
+  out.file = platform::OpenFile(path, "wb");
+  if (!out.file) {
     ReportFileError(kCantCreate, path);
     return false;
   }
+  out.path = path;
   // The hand-off names the file as before; the file is never left 8-bit.
-  if (!WriteBatch(path)) {
-    fclose(out);
-    platform::RemoveFile(path);
-    return false;
-  }
+  if (!WriteBatch(path)) return false;
   if (!run_->widen(path, &text)) {
-    fclose(out);
+    out.Drop();
     NotConverted(record, path);
     return false;
   }
-  bool whole = fwrite(text.data(), 1, text.size(), out) == text.size();
-  if (fclose(out) != 0 || !whole) {
+  FILE* file = out.Keep();
+  bool whole = fwrite(text.data(), 1, text.size(), file) == text.size();
+  if (fclose(file) != 0 || !whole) {
     platform::RemoveFile(path);
     ReportFileError(kCantWrite, path);
     return false;

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -292,6 +293,57 @@ TEST(WorldStore, WritesTheFileConvertedAtOnceForARunThatWidens) {
       EXPECT_EQ("", printed);
     }
   }
+}
+
+#ifdef __linux__
+/// The files this process holds open.
+int OpenFileCount() {
+  int count = 0;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) (void)entry, ++count;
+  return count;
+}
+#endif
+
+TEST(WorldStore, RunningOutOfMemoryInTheConversionLeavesNoFileOpenOrBehind) {
+  e2e::WorkDir dir;
+  dir.Write("files/w_liste.txt", "Weltdateien\r\nw-000001+000001.w\r\n");
+  dir.Write("in/w-000001+000001.w", e2e::WorldFile(kBareWorldFile));
+  dir.MakeDir("out");
+  const std::filesystem::path back = std::filesystem::current_path();
+  std::filesystem::current_path(dir.root());
+  worldstore::Settings settings;
+  settings.tool_word = "Test";
+  settings.input_prefix = "in\\\\";
+  settings.output_prefix = "out\\\\";
+  settings.output_lines = 10;
+  mainflow::Run run;
+  run.widen = [](const char*, std::string*) -> bool { throw std::bad_alloc(); };
+  run.pause = [] {};
+  run.show = [](FILE*, const char*, size_t) {};
+#ifdef __linux__
+  const int fds_before = OpenFileCount();
+#endif
+  bool thrown = false;
+  {
+    worldstore::WorldStore store(settings, &run);
+    ASSERT_TRUE(store.ReadWorldList() && store.LoadWorldFile(0));
+    store.ScanUids();
+    store.CopyHead();
+    store.CopyTail();
+    try {
+      store.WriteAndHandOff(0);
+    } catch (const std::bad_alloc&) {
+      thrown = true;
+    }
+  }
+  std::filesystem::current_path(back);
+  EXPECT_TRUE(thrown);
+  // An empty file would be taken for a world file written; where open
+  // files can't be removed, an open one would stay.
+  EXPECT_FALSE(dir.Exists("out/w-000001+000001.w"));
+#ifdef __linux__
+  EXPECT_EQ(fds_before, OpenFileCount());
+#endif
 }
 
 }  // namespace
