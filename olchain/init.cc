@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
@@ -11,6 +10,7 @@
 #include "text/chars.h"
 #include "tsection/shapes.h"
 #include "workfolder/names.h"
+#include "worldstore/worldstore.h"
 
 namespace olchain {
 
@@ -320,14 +320,11 @@ WorldLines SplitWorldLines(const std::string& bytes, bool utf16) {
   return lines;
 }
 
-/// The level of a detail level line ("\tTr_Watermark ( n )"); -1 for any
-/// other line.
+/// The level of a detail level line ("\tTr_Watermark ( n )"), read as the
+/// chain's world store reads it; -1 for any other line.
 int LevelOf(const std::string& line) {
-  size_t at = line.find_first_not_of(" \t");
-  if (at == std::string::npos || Folded(line.substr(at, 12)) != "tr_watermark") return -1;
-  at = line.find_first_not_of(" \t(", at + 12);
-  if (at == std::string::npos || line[at] < '0' || line[at] > '9') return -1;
-  return std::atoi(line.c_str() + at);
+  int level = 0;
+  return worldstore::DetailLevel(line.c_str(), &level) ? level : -1;
 }
 
 /// The line after the closing line of the object that the chain added at
@@ -371,8 +368,15 @@ size_t DropRun(const std::vector<std::string>& texts, size_t i, int* level, std:
   *removed += objects;
   int last = level_lines.empty() ? *level : LevelOf(texts[level_lines.back()]);
   bool keep_last = last != *level && !(at < texts.size() && texts[at] == ")");
-  for (size_t k = 0; k < level_lines.size(); ++k)
-    if (!(keep_last && k + 1 == level_lines.size())) (*drop)[level_lines[k]] = true;
+  // The store writes a level line only where the level changes: one that
+  // repeats the level in effect is the route's own.
+  int in_effect = *level;
+  for (size_t k = 0; k < level_lines.size(); ++k) {
+    const int line_level = LevelOf(texts[level_lines[k]]);
+    const bool repeat = line_level == in_effect;
+    in_effect = line_level;
+    if (!repeat && !(keep_last && k + 1 == level_lines.size())) (*drop)[level_lines[k]] = true;
+  }
   *level = last;
   return at;
 }

@@ -178,4 +178,39 @@ TEST(DropChainObjects, TakesTheDetailLevelLinesThatOnlyTheChainNeeded) {
   }
 }
 
+TEST(DropChainObjects, KeepsTheRoutesOwnLevelLinesAsTheStoreReadsThem) {
+  const std::string head = "SIMISA@@@@@@@@@@JINX0w0t______\n\nTr_Worldfile (\n";
+  const std::string lamp = "\tStatic (\n\t\tUiD ( 5 )\n\t\tFileName ( lampe.s )\n\t)\n";
+  struct Case {
+    const char* what;
+    std::string route;  ///< the route's own file
+    std::string run;    ///< the same after a run of the chain
+  } cases[] = {
+      // Blocks of the level in effect get no level line: the next one,
+      // which sets that level again, is the route's.
+      {"a level line of the route that repeats the level",
+       head + "\tTr_Watermark ( 2 )\n" + lamp + "\tTr_Watermark ( 2 )\n" + lamp + ")",
+       head + "\tTr_Watermark ( 2 )\n" + lamp + Wire(6, "qx_ol07_a.s") + Wire(7, "qx_ol07_b.s") +
+           "\tTr_Watermark ( 2 )\n" + lamp + ")"},
+      // No level line for the store: the level stays 3, which the store
+      // restores after its block of level 0.
+      {"a line without the bracket",
+       head + "\tTr_Watermark ( 3 )\n" + lamp + "\tTr_Watermark 0\n" + lamp + lamp + ")",
+       head + "\tTr_Watermark ( 3 )\n" + lamp + "\tTr_Watermark 0\n" + lamp + "\tTr_Watermark ( 0 )\n" +
+           Wire(6, "qx_ol07_a.s") + "\tTr_Watermark ( 3 )\n" + lamp + ")"},
+      // The store takes a level of more than nine digits as 1000000000 and
+      // restores it so.
+      {"a level of eleven digits",
+       head + "\tTr_Watermark ( 99999999999 )\n" + lamp + lamp + ")",
+       head + "\tTr_Watermark ( 99999999999 )\n" + lamp + "\tTr_Watermark ( 0 )\n" + Wire(6, "qx_ol07_a.s") +
+           "\tTr_Watermark ( 1000000000 )\n" + lamp + ")"},
+  };
+  for (const Case& c : cases) {
+    std::string out;
+    int removed = -1;
+    olchain::DropChainObjects(e2e::Utf16(e2e::Crlf(c.run)), &out, &removed);
+    EXPECT_EQ(e2e::Utf16(e2e::Crlf(c.route)), out) << c.what;
+  }
+}
+
 }  // namespace

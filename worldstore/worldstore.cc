@@ -81,10 +81,16 @@ bool IsBlankLine(const char* slot) {
   return *slot == '\0';
 }
 
-// A detail level line: "Tr_Watermark" (in any case) after blanks or tabs,
-// then "(" and the level, a number; `level` gets it.
-bool DetailLevel(const char* slot, int* level) {
-  const char* p = slot;
+// Column `column` of `slot` holds `a` or `b`.
+bool Holds(const char* slot, int column, char a, char b) {
+  return slot[column] == a || slot[column] == b;
+}
+bool Holds(const char* slot, int column, char a) { return slot[column] == a; }
+
+}  // namespace
+
+bool DetailLevel(const char* line, int* level) {
+  const char* p = line;
   while (IsBlank(*p)) ++p;
   for (const char* t = kLevelToken; *t; ++t, ++p) {
     if (text::Fold(*p) != *t) return false;
@@ -99,14 +105,6 @@ bool DetailLevel(const char* slot, int* level) {
   if (level) *level = value;
   return true;
 }
-
-// Column `column` of `slot` holds `a` or `b`.
-bool Holds(const char* slot, int column, char a, char b) {
-  return slot[column] == a || slot[column] == b;
-}
-bool Holds(const char* slot, int column, char a) { return slot[column] == a; }
-
-}  // namespace
 
 int UidValue(const char* slot, UidRule rule) {
   const int kFirst = 8, kDigits = 6;

@@ -146,6 +146,12 @@ struct ListedName {
 /// WorldListReader.
 std::vector<ListedName> WorldListNames(const std::string& bytes);
 
+/// True when `line` is a detail level line: "Tr_Watermark" (in any case)
+/// after blanks or tabs, then "(" and the level, a number, which `level`
+/// gets (when not null); a level of more than nine digits is taken as
+/// 1,000,000,000.
+bool DetailLevel(const char* line, int* level);
+
 /// The value of the UiD line held in the line slot `slot`, by `rule`.
 int UidValue(const char* slot, UidRule rule);
 
