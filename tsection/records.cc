@@ -133,8 +133,11 @@ void FollowInclude(const std::string& include, const fs::path& file, std::vector
   std::error_code ec;
   bool loop = false;
   for (const fs::path& outer : *chain) loop = loop || (!found.empty() && fs::equivalent(outer, found, ec));
-  if (loop || chain->size() >= kMaxIncludeDepth) {
+  if (loop) {
     db->missing.push_back(include + " (named in " + file.u8string() + ": it includes itself)");
+  } else if (chain->size() >= kMaxIncludeDepth) {
+    db->missing.push_back(include + " (named in " + file.u8string() + ": includes nested more than " +
+                          std::to_string(kMaxIncludeDepth) + " deep are not followed)");
   } else if (found.empty()) {
     db->missing.push_back(include + " (named in " + file.u8string() + ")");
   } else {

@@ -84,6 +84,23 @@ TEST(ReadTrackFile, NamesIncludesItCantFind) {
   EXPECT_FALSE(tsection::ReadTrackFile(dir.Path("none.dat"), &db));
 }
 
+TEST(ReadTrackFile, FollowsIncludesSixteenFilesDeep) {
+  e2e::WorkDir dir;
+  // f1.dat includes f2.dat, and so on to f17.dat; no file includes itself.
+  for (int n = 1; n <= 17; ++n) {
+    dir.Write("f" + std::to_string(n) + ".dat",
+              "include ( f" + std::to_string(n + 1) + ".dat )\nTrackShape ( " + std::to_string(n) +
+                  "\n\tFileName ( s" + std::to_string(n) + ".s )\n)\n");
+  }
+  TrackDatabase db;
+  ASSERT_TRUE(tsection::ReadTrackFile(dir.Path("f1.dat"), &db));
+  EXPECT_EQ(16u, db.files.size());
+  EXPECT_EQ(16u, db.shapes.size());
+  EXPECT_EQ(std::vector<std::string>{"f17.dat (named in " + dir.Path("f16.dat") +
+                                     ": includes nested more than 16 deep are not followed)"},
+            db.missing);
+}
+
 TEST(ReadTrackFile, RefusesFilesTooLargeOrNotRegular) {
   e2e::WorkDir dir;
   dir.Write("big.dat", "");
