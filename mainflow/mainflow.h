@@ -34,6 +34,9 @@ struct Outcome {
   /// World files loaded, and the names of those whose conversion failed.
   int world_files_loaded = 0;
   std::vector<std::string> not_converted;
+  /// True when the flow could not use its input and ended before it read
+  /// or wrote anything.
+  bool refused = false;
 };
 
 /// "pause" through the command processor, which waits for a key.
@@ -105,6 +108,8 @@ struct Run {
   void Wrote(const char* path) { outcome.written.push_back(path); }
   /// Notes a world file loaded.
   void Loaded(const char* name);
+  /// Notes that the flow can't use its input and ends here.
+  void Refused() { outcome.refused = true; }
   /// Notes a world file whose conversion failed.
   void NotConverted(const char* name) { outcome.not_converted.push_back(name); }
 

@@ -1,6 +1,7 @@
 // Mastshift: Mastplacer with a name offset asked for at the start, from
 // which character of the shape file name on the shape to find is compared,
-// and with smaller stores, an LF fill of the line slots and its own UiD rule.
+// and with an earlier "output too big" warning, an LF fill of the line
+// slots and its own UiD rule.
 #include "mastshift/mastshift.h"
 
 #include <cstdio>
@@ -34,8 +35,8 @@ using text::IsDigit;
 
 /// Reads the answer, the first word of `in` (white space before it skipped),
 /// and takes it as the name offset when it is a whole number from 1 to
-/// kMaxNameOffset. Otherwise says why and returns false: the run then ends
-/// before it reads or writes anything.
+/// kMaxNameOffset. Otherwise says why, notes the run refused, and returns
+/// false: the run then ends before it reads or writes anything.
 bool ReadNameOffset(FILE* in, int* name_offset, mainflow::Run* run) {
   int c = getc(in);
   while (IsSpace(c)) c = getc(in);
@@ -46,6 +47,7 @@ bool ReadNameOffset(FILE* in, int* name_offset, mainflow::Run* run) {
   }
   if (length == 0) {
     run->Error("ERROR Mast Placer: no name offset given (the input ended): no world file written\n");
+    run->Refused();
     return false;
   }
   bool digits = length == word.size();
@@ -56,6 +58,7 @@ bool ReadNameOffset(FILE* in, int* name_offset, mainflow::Run* run) {
     run->Error("ERROR Mast Placer: name offset \"%s%s\" is not a whole number from 1 to %d: no world file "
            "written\n",
            word.c_str(), length > word.size() ? "..." : "", kMaxNameOffset);
+    run->Refused();
     return false;
   }
   *name_offset = static_cast<int>(value);

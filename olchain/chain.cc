@@ -190,6 +190,7 @@ void TakeOutcome(const Step& step, const mainflow::Outcome& outcome, StepRun* ru
   counts.world_files_loaded = outcome.world_files_loaded;
   counts.write_failures = outcome.write_failures;
   counts.not_converted = outcome.not_converted;
+  counts.refused = outcome.refused;
   run->counted = true;
   not_written->clear();
   for (const std::string& output : step.outputs) {
@@ -200,7 +201,7 @@ void TakeOutcome(const Step& step, const mainflow::Outcome& outcome, StepRun* ru
       break;
     }
   }
-  run->finished = not_written->empty() && counts.write_failures == 0;
+  run->finished = not_written->empty() && counts.write_failures == 0 && !counts.refused;
 }
 
 std::vector<std::string> CheckWorkingFolder(const fs::path& folder) {
@@ -252,6 +253,11 @@ std::string CountOutputLine(const std::string& whole_line, OutputCounts* counts)
     ++counts->error_lines;
     if (counts->first_errors.size() < kErrorLinesListed) counts->first_errors.push_back(line);
     if (Contains(line, kCantCreate) || Contains(line, kCantWrite)) ++counts->write_failures;
+    static const std::string kRefused = workfolder::kNoWorldFileWritten;
+    std::string end = line;
+    while (!end.empty() && end.back() == '\r') end.pop_back();
+    if (end.size() >= kRefused.size() && end.compare(end.size() - kRefused.size(), kRefused.size(), kRefused) == 0)
+      counts->refused = true;
   } else if (Contains(line, kWidenerFailed)) {
     ++counts->failure_lines;
     if (!counts->world_file.empty() && !Holds(counts->not_converted, counts->world_file))

@@ -68,6 +68,9 @@ struct OutputCounts {
   /// failed ("widener FAILED" after it was loaded).
   std::string world_file;
   std::vector<std::string> not_converted;
+  /// True after an ERROR line that ends in ": no world file written": the
+  /// program could not use its input and wrote nothing.
+  bool refused = false;
 };
 
 /// Counts one complete line of a program's output (its line end removed).
@@ -134,7 +137,8 @@ MainFlow MainFlowOf(const std::string& program);
 bool RunMainFlow(MainFlow flow, mainflow::Run* run);
 
 /// The step as its main flow told it: its counts and whether it finished
-/// (it wrote every output of `step` whole and no output failed).
+/// (it used its input, wrote every output of `step` whole and no output
+/// failed).
 /// `not_written` gets the first output that it did not write, or "".
 void TakeOutcome(const Step& step, const mainflow::Outcome& outcome, StepRun* run,
                  std::string* not_written);

@@ -484,8 +484,11 @@ bool RunChainStep(const Options& options, const Chain& chain, size_t i, int worl
     console.Say("olchain: what " + std::string(step.program) + " printed could not be checked\n");
   if (run->counts.write_failures > 0)
     console.Say("olchain: " + std::string(step.program) + " could not create or write an output\n");
+  if (run->counts.refused)
+    console.Say("olchain: " + std::string(step.program) + " could not use its input and wrote nothing\n");
   // Output that went to the console uncounted may have said anything.
-  run->finished = ended && run->counted && not_written.empty() && run->counts.write_failures == 0;
+  run->finished = ended && run->counted && not_written.empty() && run->counts.write_failures == 0 &&
+                  !run->counts.refused;
   return run->finished;
 }
 

@@ -468,6 +468,35 @@ TEST(Olchain, MastshiftTakesItsOffsetFromTheStandardInput) {
   ExpectWorldFiles(route);
 }
 
+TEST(Olchain, AnOffsetThatMastshiftRefusesStopsTheChain) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string input, message;
+  } cases[] = {
+      {{"--mastshift"}, "xabc\n",
+       "ERROR Mast Placer: name offset \"abc\" is not a whole number from 1 to 106: no world file written\n"},
+      {{"--mastshift", "--processes"}, "xabc\n",
+       "ERROR Mast Placer: name offset \"abc\" is not a whole number from 1 to 106: no world file written\n"},
+      {{"--mastshift"}, "x", "ERROR Mast Placer: no name offset given (the input ended): no world file written\n"},
+      {{"--mastshift", "--processes"}, "x",
+       "ERROR Mast Placer: no name offset given (the input ended): no world file written\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.back() + " " + c.input);
+    SampleRoute route;
+    e2e::RunResult r = e2e::Run(route, "olchain", c.args, c.input);
+    EXPECT_EQ(1, r.exit_code);
+    EXPECT_TRUE(HoldsInOrder(r.out, {"please enter the offset for the filenames to search:\n" + c.message,
+                                     "olchain: Mastshift could not use its input and wrote nothing\n"
+                                     "olchain: the chain stops here; see the messages above\n",
+                                     "  files/ol.txt:                      not written by this run\n"}))
+        << r.out;
+    EXPECT_EQ(std::string::npos, r.out.find("step 4 of 5"));
+    EXPECT_EQ(std::vector<std::string>{"readme.txt"}, route.List("world_norm_gle"));
+    EXPECT_FALSE(route.Exists("files/ol.txt"));
+  }
+}
+
 TEST(Olchain, NoPauseListsTheErrorLinesInTheSummary) {
   SampleRoute route;
   e2e::RunResult r = e2e::Run(route, "olchain", {"--no-pause", route.root()});

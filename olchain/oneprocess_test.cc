@@ -96,6 +96,8 @@ TEST(OneProcess, LeavesWhatTheProgramsRunOneByOneLeave) {
       {"sample, no pause", CopySample, {"--no-pause"}, "", 0},
       // A key for Trackprobe's pause, then the name offset.
       {"sample, Mastshift", CopySample, {"--mastshift"}, "x1\n", 0},
+      // An offset that Mastshift refuses stops the chain there.
+      {"sample, Mastshift refused", CopySample, {"--mastshift"}, "xabc\n", 1},
       // A world file that the converter refuses (a second byte order mark
       // stays in its text) and one with a line too long to hold.
       {"sample with faults",

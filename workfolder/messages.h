@@ -25,6 +25,10 @@ inline constexpr char kLoaded[] = "Worlddatei %s erfolgreich eingelesen, %d line
 inline constexpr char kHighestUid[] = "Die h\xF6" "chste UiD ist %d auf Zeile %d\n\n";
 /// `widener FAILED`: Widener did not convert its file.
 inline constexpr char kWidenerFailed[] = "widener FAILED\n";
+/// `ERROR ...: no world file written`, the end of the ERROR line of a
+/// world file tool that can't use its input (Mastshift's name offset) and
+/// ends before it reads or writes anything.
+inline constexpr char kNoWorldFileWritten[] = ": no world file written";
 
 /// What the command processor prints, and its stand-in on Linux: `pause`'s
 /// prompt (some processors print it as the second form), and a
