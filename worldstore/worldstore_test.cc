@@ -86,27 +86,42 @@ TEST(IsSafeWorldFileName, OnlyBareNamesWithoutCommandCharacters) {
   EXPECT_FALSE(worldstore::IsSafeWorldFileName("w\0x.w", 5));
 }
 
-TEST(WorldStore, SlotsHoldTheFillAfterTheLinesOfAnEarlierFile) {
-  // A file of long lines, then one of more and shorter lines: every slot
-  // of the second holds its text, NUL and then nothing but the fill.
-  for (char fill : {'\0', '\n'}) {
-    e2e::WorkDir dir;
-    dir.Write("files/w_liste.txt", "Weltdateien\r\nw-000001+000001.w\r\nw-000002+000002.w\r\n");
-    dir.Write("in/w-000001+000001.w", "\xFF\xFE" + std::string(100, 'L') + "\r\n" + std::string(60, 'M') + "\r\n");
-    dir.Write("in/w-000002+000002.w", "\xFF\xFE" "ab\r\n\r\n" + std::string(80, 'c') + "\r\nd\r\n)");
-    const std::filesystem::path back = std::filesystem::current_path();
+// A folder holding the world list and one world file for a store that
+// reads in/ and writes out/, entered while it stands (Leave() returns to
+// where the test was), with the store settings of these tests.
+struct StoreFolder {
+  explicit StoreFolder(const std::string& world_file,
+                       const std::string& list = "Weltdateien\r\nw-000001+000001.w\r\n") {
+    dir.Write("files/w_liste.txt", list);
+    dir.Write("in/w-000001+000001.w", world_file);
+    dir.MakeDir("out");
     std::filesystem::current_path(dir.root());
-    worldstore::Settings settings;
     settings.tool_word = "Test";
     settings.input_prefix = "in\\\\";
     settings.output_prefix = "out\\\\";
     settings.output_lines = 10;
-    settings.fill = fill;
-    worldstore::WorldStore store(settings);
+  }
+  ~StoreFolder() { Leave(); }
+  void Leave() const { std::filesystem::current_path(back); }
+
+  e2e::WorkDir dir;
+  const std::filesystem::path back = std::filesystem::current_path();
+  worldstore::Settings settings;
+};
+
+TEST(WorldStore, SlotsHoldTheFillAfterTheLinesOfAnEarlierFile) {
+  // A file of long lines, then one of more and shorter lines: every slot
+  // of the second holds its text, NUL and then nothing but the fill.
+  for (char fill : {'\0', '\n'}) {
+    StoreFolder folder("\xFF\xFE" + std::string(100, 'L') + "\r\n" + std::string(60, 'M') + "\r\n",
+                       "Weltdateien\r\nw-000001+000001.w\r\nw-000002+000002.w\r\n");
+    folder.dir.Write("in/w-000002+000002.w", "\xFF\xFE" "ab\r\n\r\n" + std::string(80, 'c') + "\r\nd\r\n)");
+    folder.settings.fill = fill;
+    worldstore::WorldStore store(folder.settings);
     ASSERT_TRUE(store.ReadWorldList());
     ASSERT_TRUE(store.LoadWorldFile(0));
     ASSERT_TRUE(store.LoadWorldFile(1));
-    std::filesystem::current_path(back);
+    folder.Leave();
     const char* texts[] = {"ab", "", "cccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccc", "d"};
     ASSERT_EQ(4, store.line_count());
     for (int i = 0; i < 4; ++i) {
@@ -139,19 +154,11 @@ TEST(WorldStore, HandsTheWrittenFileToItsConverter) {
        "ERROR Test: out\\\\w-000001+000001.w could not be converted to UTF-16LE: file not written\n"},
   };
   for (const Case& c : cases) {
-    e2e::WorkDir dir;
-    dir.Write("files/w_liste.txt", "Weltdateien\r\nw-000001+000001.w\r\n");
-    dir.Write("in/w-000001+000001.w", e2e::WorldFile(kBareWorldFile));
-    dir.MakeDir("out");
-    const std::filesystem::path back = std::filesystem::current_path();
-    std::filesystem::current_path(dir.root());
+    StoreFolder folder(e2e::WorldFile(kBareWorldFile));
+    const e2e::WorkDir& dir = folder.dir;
+    worldstore::Settings& settings = folder.settings;
     std::vector<std::string> handed;
     std::string batch_when_handed;
-    worldstore::Settings settings;
-    settings.tool_word = "Test";
-    settings.input_prefix = "in\\\\";
-    settings.output_prefix = "out\\\\";
-    settings.output_lines = 10;
     settings.convert = [&](const char* path) {
       handed.push_back(path);
       batch_when_handed = dir.Read("widener.bat");
@@ -170,7 +177,7 @@ TEST(WorldStore, HandsTheWrittenFileToItsConverter) {
     testing::internal::CaptureStdout();
     converted = store.WriteAndHandOff(0) && converted;
     std::string printed = testing::internal::GetCapturedStdout();
-    std::filesystem::current_path(back);
+    folder.Leave();
 
     EXPECT_EQ(c.converted, converted);
     EXPECT_EQ(std::vector<std::string>{"out\\\\w-000001+000001.w"}, handed);
@@ -191,17 +198,9 @@ TEST(WorldStore, HandsTheWrittenFileToItsConverter) {
 // Loads `bytes` as the one world file of a small store and gives its lines
 // and the text after its last LF (written back last) as one text.
 std::string LoadedText(const std::string& bytes) {
-  e2e::WorkDir dir;
-  dir.Write("files/w_liste.txt", "WorldDateien Liste\r\nw-000001+000001.w\r\n");
-  dir.Write("in/w-000001+000001.w", bytes);
-  dir.MakeDir("out");
-  const std::filesystem::path back = std::filesystem::current_path();
-  std::filesystem::current_path(dir.root());
-  worldstore::Settings settings;
-  settings.tool_word = "Test";
-  settings.input_prefix = "in\\\\";
-  settings.output_prefix = "out\\\\";
-  settings.output_lines = 10;
+  StoreFolder folder(bytes, "WorldDateien Liste\r\nw-000001+000001.w\r\n");
+  const e2e::WorkDir& dir = folder.dir;
+  worldstore::Settings& settings = folder.settings;
   settings.convert = [&](const char* path) {
     dir.Write("out/w-000001+000001.w", e2e::Utf16(dir.Read("out/w-000001+000001.w")));
     return path != nullptr;
@@ -215,7 +214,7 @@ std::string LoadedText(const std::string& bytes) {
     store.CopyTail();
     store.WriteAndHandOff(0);
   }
-  std::filesystem::current_path(back);
+  folder.Leave();
   return text + "#" + dir.Read("out/w-000001+000001.w");
 }
 
@@ -243,17 +242,9 @@ TEST(WorldStore, WritesTheFileConvertedAtOnceForARunThatWidens) {
   // The same hand-off, "widener.bat" and bytes as through the converter;
   // a text that the converter would refuse leaves no file.
   for (bool refused : {false, true}) {
-    e2e::WorkDir dir;
-    dir.Write("files/w_liste.txt", "Weltdateien\r\nw-000001+000001.w\r\n");
-    dir.Write("in/w-000001+000001.w", e2e::WorldFile(kBareWorldFile));
-    dir.MakeDir("out");
-    const std::filesystem::path back = std::filesystem::current_path();
-    std::filesystem::current_path(dir.root());
-    worldstore::Settings settings;
-    settings.tool_word = "Test";
-    settings.input_prefix = "in\\\\";
-    settings.output_prefix = "out\\\\";
-    settings.output_lines = 10;
+    StoreFolder folder(e2e::WorldFile(kBareWorldFile));
+    const e2e::WorkDir& dir = folder.dir;
+    worldstore::Settings& settings = folder.settings;
     bool converter_ran = false;
     settings.convert = [&](const char*) { return converter_ran = true; };
     mainflow::Run run;
@@ -276,7 +267,7 @@ TEST(WorldStore, WritesTheFileConvertedAtOnceForARunThatWidens) {
     store.CopyTail();
     printed.clear();
     bool converted = store.WriteAndHandOff(0);
-    std::filesystem::current_path(back);
+    folder.Leave();
 
     EXPECT_EQ(!refused, converted);
     EXPECT_FALSE(converter_ran);
@@ -305,17 +296,9 @@ int OpenFileCount() {
 #endif
 
 TEST(WorldStore, RunningOutOfMemoryInTheConversionLeavesNoFileOpenOrBehind) {
-  e2e::WorkDir dir;
-  dir.Write("files/w_liste.txt", "Weltdateien\r\nw-000001+000001.w\r\n");
-  dir.Write("in/w-000001+000001.w", e2e::WorldFile(kBareWorldFile));
-  dir.MakeDir("out");
-  const std::filesystem::path back = std::filesystem::current_path();
-  std::filesystem::current_path(dir.root());
-  worldstore::Settings settings;
-  settings.tool_word = "Test";
-  settings.input_prefix = "in\\\\";
-  settings.output_prefix = "out\\\\";
-  settings.output_lines = 10;
+  StoreFolder folder(e2e::WorldFile(kBareWorldFile));
+  const e2e::WorkDir& dir = folder.dir;
+  const worldstore::Settings& settings = folder.settings;
   mainflow::Run run;
   run.widen = [](const char*, std::string*) -> bool { throw std::bad_alloc(); };
   run.pause = [] {};
@@ -336,7 +319,7 @@ TEST(WorldStore, RunningOutOfMemoryInTheConversionLeavesNoFileOpenOrBehind) {
       thrown = true;
     }
   }
-  std::filesystem::current_path(back);
+  folder.Leave();
   EXPECT_TRUE(thrown);
   // An empty file would be taken for a world file written; where open
   // files can't be removed, an open one would stay.
