@@ -65,6 +65,16 @@ size_t Utf8Sequence(const unsigned char* at, size_t left, unsigned* code) {
 
 }  // namespace
 
+void AppendPageStart(std::string* out, const char* title, const char* style) {
+  *out += "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n<title>";
+  *out += title;
+  *out += "</title>\n<style>\n";
+  *out += style;
+  *out += "</style>\n</head>\n<body>\n<h1>";
+  *out += title;
+  *out += "</h1>\n";
+}
+
 void AppendPathText(std::string* out, const std::string& path) {
   const unsigned char* bytes = reinterpret_cast<const unsigned char*>(path.data());
   for (size_t i = 0; i < path.size();) {
@@ -530,11 +540,9 @@ std::string DescribeBadLine(const BadLine& bad) {
 
 std::string PreviewPage(const OverheadLineData& data, const PageSource& source, const TrueLines& true_lines,
                         const PreviewLimits& limits) {
-  std::string out =
-      "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
-      "<title>Overhead line preview</title>\n<style>\n";
-  out += kStyle;
-  out += "</style>\n</head>\n<body>\n<h1>Overhead line preview</h1>\n<p><code>";
+  std::string out;
+  AppendPageStart(&out, "Overhead line preview", kStyle);
+  out += "<p><code>";
   AppendText(&out, source.file);
   out += "</code> of the working folder <code>";
   AppendPathText(&out, source.folder);

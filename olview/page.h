@@ -73,6 +73,10 @@ void AppendText(std::string* out, const std::string& text);
 /// other bytes as Windows-1252.
 void AppendPathText(std::string* out, const std::string& path);
 
+/// Appends the opening of a page: its head with `title` and `style`, the
+/// start of its body and `title` as its heading.
+void AppendPageStart(std::string* out, const char* title, const char* style);
+
 /// Appends printf-formatted text.
 using text::Appendf;
 

@@ -733,11 +733,9 @@ std::string PlanPage(const Plan& plan, const PageSource& source, const PlanLimit
   std::vector<ShapeLines> shape_lines;
   for (const ShapeRow& row : plan.shapes) shape_lines.push_back(LinesOf(row.paths, frame.tolerance));
 
-  std::string out =
-      "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
-      "<title>Route plan</title>\n<style>\n";
-  out += kStyle;
-  out += "</style>\n</head>\n<body>\n<h1>Route plan</h1>\n<p>The working folder <code>";
+  std::string out;
+  AppendPageStart(&out, "Route plan", kStyle);
+  out += "<p>The working folder <code>";
   AppendPathText(&out, source.folder);
   Appendf(&out,
           "</code>: track of <code>world_original</code>, wire objects of <code>world_neu</code>, their records "

@@ -512,13 +512,10 @@ TEST(Trackprobe, SectionDataOfOtherCounts) {
   }
 }
 
-// A number run of 400 digits converts to infinity. Section data that holds
-// one, or a section whose pieces would reach beyond any number, is skipped
-// and the walk stays where it was; a path start that holds one is not
-// walked. No number that is not finite is ever written.
-TEST(Trackprobe, NumbersTooLargeToUse) {
-  const std::string huge(400, '9');
-  const std::string e308 = "1" + std::string(308, '0');  // 1e308, still finite
+// What Trackprobe prints and writes around a skipped section 3 of the
+// shape t.s of the tests below (a 25 m straight, section 3, the straight
+// again).
+struct SkippedSection {
   const std::string skipped = "ERROR Trackprobe: section 3 (line 3 of mytsection.dat) gives a number "
                               "too large to use: skipped\n" + Pause();
   const std::string onward = Straight("25.000000", "0.000000", "33.333333", "0.000000") +
@@ -526,6 +523,17 @@ TEST(Trackprobe, NumbersTooLargeToUse) {
                              Straight("41.666667", "0.000000", "50.000000", "0.000000");
   const std::string data = "Anzahl gefundener Daten fuer die section:  ";
   const std::string head = "t.s wurde auf Zeile 6 meiner tsection gefunden\nAnzahl Pfade: 1\n";
+};
+
+// A number run of 400 digits converts to infinity. Section data that holds
+// one, or a section whose pieces would reach beyond any number, is skipped
+// and the walk stays where it was; a path start that holds one is not
+// walked. No number that is not finite is ever written.
+TEST(Trackprobe, NumbersTooLargeToUse) {
+  const std::string huge(400, '9');
+  const std::string e308 = "1" + std::string(308, '0');  // 1e308, still finite
+  const SkippedSection expect;
+  const std::string &skipped = expect.skipped, &onward = expect.onward, &data = expect.data, &head = expect.head;
   struct Case {
     std::string what, section_data, path, base, out, segments;
   } cases[] = {
@@ -560,13 +568,8 @@ TEST(Trackprobe, NumbersTooLargeToUse) {
 // the section is skipped as for a number too large, and the walk goes on
 // from where it was.
 TEST(Trackprobe, InfAndNanInSectionDataAreTooLargeToUse) {
-  const std::string skipped = "ERROR Trackprobe: section 3 (line 3 of mytsection.dat) gives a number "
-                              "too large to use: skipped\n" + Pause();
-  const std::string onward = Straight("25.000000", "0.000000", "33.333333", "0.000000") +
-                             Straight("33.333333", "0.000000", "41.666667", "0.000000") +
-                             Straight("41.666667", "0.000000", "50.000000", "0.000000");
-  const std::string data = "Anzahl gefundener Daten fuer die section:  ";
-  const std::string head = "t.s wurde auf Zeile 6 meiner tsection gefunden\nAnzahl Pfade: 1\n";
+  const SkippedSection expect;
+  const std::string &skipped = expect.skipped, &onward = expect.onward, &data = expect.data, &head = expect.head;
   struct Case {
     std::string section_data;
     int count;
