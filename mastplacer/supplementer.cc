@@ -1,7 +1,10 @@
 #include "mastplacer/supplementer.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "platform/platform.h"
 #include "text/chars.h"
@@ -56,34 +59,41 @@ struct Field {
   }
 };
 
-// The pairs that can match a FileName line, by the character at its compare
-// column: a pair matches only where that character is its shape's first one
-// in either case. Each list keeps the pairs in their order; a pair with an
-// empty shape is in every list, as it matches everywhere.
-struct PairsByFirst {
-  std::vector<int> lists[256];
-  std::vector<int> outside;  ///< those that match where the column lies outside the slot
+// The pairs that can match a FileName line, by the text at its compare
+// column: a pair matches only where the slot holds its shape name there,
+// letter case aside, so only where it holds the first `key_length`
+// characters of it, `key_length` being the length of the shortest name.
+// Each list keeps the pairs in their order.
+struct PairsByStart {
+  size_t key_length = 0;
+  std::unordered_map<std::string, std::vector<int>> lists;
+  std::vector<int> none;
 
-  explicit PairsByFirst(const std::vector<SupplementPair>& pairs) {
-    for (int i = 0; i < static_cast<int>(pairs.size()); ++i) {
-      if (pairs[i].find[0] != '\0') {
-        lists[static_cast<unsigned char>(text::Fold(pairs[i].find[0]))].push_back(i);
-        continue;
-      }
-      outside.push_back(i);
-      for (std::vector<int>& list : lists) list.push_back(i);
-    }
+  explicit PairsByStart(const std::vector<SupplementPair>& pairs) {
+    if (pairs.empty()) return;
+    key_length = std::strlen(pairs[0].find);
+    for (const SupplementPair& pair : pairs) key_length = std::min(key_length, std::strlen(pair.find));
+    for (int i = 0; i < static_cast<int>(pairs.size()); ++i) lists[Key(pairs[i].find)].push_back(i);
+  }
+  std::string Key(const char* text) const {
+    std::string key(text, key_length);
+    for (char& c : key) c = text::Fold(c);
+    return key;
   }
   const std::vector<int>& At(const char* slot, long long column) const {
-    if (column < 0 || column >= worldstore::kLineSlot) return outside;
-    return lists[static_cast<unsigned char>(text::Fold(slot[column]))];
+    // A name that reaches beyond the slot matches nowhere; the empty name
+    // matches everywhere.
+    if (column < 0 || column + static_cast<long long>(key_length) > worldstore::kLineSlot)
+      return key_length == 0 ? lists.begin()->second : none;
+    auto found = lists.find(Key(slot + column));
+    return found == lists.end() ? none : found->second;
   }
 };
 
 // Supplement: compares every pair with every FileName line of the loaded
 // file and appends a block for each match.
 void Supplement(worldstore::WorldStore& store, const std::vector<SupplementPair>& pairs,
-                const PairsByFirst& candidates, int name_offset, mainflow::Run* run) {
+                const PairsByStart& candidates, int name_offset, mainflow::Run* run) {
   if (pairs.empty()) return;
   for (int line = 0; line < store.line_count(); ++line) {
     if (!store.IsLine(line, worldstore::LineKind::kFileName)) continue;
@@ -212,7 +222,7 @@ void RunShapeSupplementer(const worldstore::Settings& settings, int name_offset,
   ReadSupplementPairs(list, settings.tool_word, &pairs, run);
   fclose(list);
   for (const SupplementPair& pair : pairs) run->Print(kPairMessage, pair.find, pair.add);
-  const PairsByFirst candidates(pairs);
+  const PairsByStart candidates(pairs);
 
   for (int record = 0; record < store.record_count(); ++record) {
     if (!store.LoadWorldFile(record)) continue;

@@ -151,10 +151,20 @@ bool LocaleIsUtf8() {
   return utf8;
 }
 
+/// Whether `stream` is a terminal. Standard output and standard error stay
+/// what they were at the start, so each is asked once.
+bool IsTerminal(FILE* stream) {
+  static int known[3] = {-1, -1, -1};
+  const int fd = fileno(stream);
+  if (fd < 0 || fd > 2) return isatty(fd) != 0;
+  if (known[fd] < 0) known[fd] = isatty(fd) != 0;
+  return known[fd] != 0;
+}
+
 }  // namespace
 
 void WriteConsoleText(FILE* stream, const char* data, size_t size, bool from_programs) {
-  if (from_programs && isatty(fileno(stream)) && LocaleIsUtf8()) {
+  if (from_programs && IsTerminal(stream) && LocaleIsUtf8()) {
     std::string utf8 = text::Windows1252ToUtf8(data, size);
     fwrite(utf8.data(), 1, utf8.size(), stream);
   } else {

@@ -223,10 +223,27 @@ const char* ExecutableSuffix() { return ".exe"; }
 
 const char* NullDevice() { return "NUL"; }
 
+namespace {
+
+/// The console that `stream` (standard output or error) shows on, or
+/// INVALID_HANDLE_VALUE when it goes elsewhere. The standard handles stay
+/// what they were at the start, so each is asked once.
+HANDLE ConsoleOf(FILE* stream) {
+  static HANDLE known[2] = {nullptr, nullptr};
+  HANDLE& console = known[stream == stderr ? 1 : 0];
+  if (!console) {
+    console = GetStdHandle(stream == stderr ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE);
+    DWORD mode = 0;
+    if (console == nullptr || !GetConsoleMode(console, &mode)) console = INVALID_HANDLE_VALUE;
+  }
+  return console;
+}
+
+}  // namespace
+
 void WriteConsoleText(FILE* stream, const char* data, size_t size, bool from_programs) {
-  HANDLE console = GetStdHandle(stream == stderr ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE);
-  DWORD mode = 0;
-  if (size == 0 || console == INVALID_HANDLE_VALUE || !GetConsoleMode(console, &mode)) {
+  HANDLE console = ConsoleOf(stream);
+  if (size == 0 || console == INVALID_HANDLE_VALUE) {
     fwrite(data, 1, size, stream);
     return;
   }

@@ -4,6 +4,8 @@
 // leaves a damaged file behind.
 #include "widener/widener.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -79,11 +81,26 @@ bool Widen(const char* path, std::string* text, mainflow::Run* run) {
     run->Print("%s is already a Unicode text file!", path);
     return Fail(run);
   }
-  std::string wide(2 + 2 * text->size(), '\0');
-  wide[0] = '\xFF';
-  wide[1] = '\xFE';
-  for (size_t i = 0; i < text->size(); ++i) wide[2 + 2 * i] = (*text)[i];
-  text->swap(wide);
+  // Widened in place from the end on, 16 bytes at a time: the code units
+  // of a run lie past the run itself and past every run before it, so each
+  // run is read before anything is written over it.
+  const size_t length = text->size();
+  text->resize(2 + 2 * length);
+  char* const bytes = &(*text)[0];
+  size_t end = length;
+  for (; end % 16 != 0; --end) {
+    bytes[2 * end] = bytes[end - 1];
+    bytes[2 * end + 1] = '\0';
+  }
+  const __m128i zero = _mm_setzero_si128();
+  for (; end > 0; end -= 16) {
+    const __m128i run = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + end - 16));
+    char* units = bytes + 2 + 2 * (end - 16);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(units), _mm_unpacklo_epi8(run, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(units + 16), _mm_unpackhi_epi8(run, zero));
+  }
+  bytes[0] = '\xFF';
+  bytes[1] = '\xFE';
   return true;
 }
 

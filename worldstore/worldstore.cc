@@ -650,7 +650,8 @@ struct OpenedOutput {
 bool WorldStore::WriteWideAndHandOff(int record, const char* path) {
   // The file as the 8-bit text that the converter would read: every line
   // with CR LF, then the closing text.
-  std::string text;
+  std::string& text = text_;
+  text.clear();
   for (OutputLine line : output_) {
     size_t length = 0;
     const char* line_text = OutputText(line, &length);

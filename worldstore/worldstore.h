@@ -319,6 +319,9 @@ class WorldStore {
   /// LF.
   std::string file_;
   text::LineEnds line_ends_;
+  /// The text of the world file being written; kept from file to file, so
+  /// that its memory is used again.
+  std::string text_;
   char closing_[kLineSlot] = {};
   /// The identities of the protected folder and of its files, once looked
   /// up.
