@@ -94,10 +94,10 @@ bool Widen(const char* path, std::string* text, mainflow::Run* run) {
   }
   const __m128i zero = _mm_setzero_si128();
   for (; end > 0; end -= 16) {
-    const __m128i run = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + end - 16));
+    const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + end - 16));
     char* units = bytes + 2 + 2 * (end - 16);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(units), _mm_unpacklo_epi8(run, zero));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(units + 16), _mm_unpackhi_epi8(run, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(units), _mm_unpacklo_epi8(chars, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(units + 16), _mm_unpackhi_epi8(chars, zero));
   }
   bytes[0] = '\xFF';
   bytes[1] = '\xFE';

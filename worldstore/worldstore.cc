@@ -87,6 +87,24 @@ bool Holds(const char* slot, int column, char a, char b) {
 }
 bool Holds(const char* slot, int column, char a) { return slot[column] == a; }
 
+/// Copies the `n` bytes of a line (less than a slot) in moves of a fixed
+/// size, the last one overlapping the one before: lines are short, and a
+/// copy of a size known only at run time costs more than the line.
+void CopyLine(char* to, const char* from, size_t n) {
+  if (n >= 16) {
+    for (size_t k = 0; k + 16 < n; k += 16) std::memcpy(to + k, from + k, 16);
+    std::memcpy(to + n - 16, from + n - 16, 16);
+  } else if (n >= 8) {
+    std::memcpy(to, from, 8);
+    std::memcpy(to + n - 8, from + n - 8, 8);
+  } else if (n >= 4) {
+    std::memcpy(to, from, 4);
+    std::memcpy(to + n - 4, from + n - 4, 4);
+  } else {
+    for (size_t k = 0; k < n; ++k) to[k] = from[k];
+  }
+}
+
 }  // namespace
 
 bool DetailLevel(const char* line, int* level) {
@@ -345,7 +363,7 @@ bool WorldStore::FillSlots(const char* text, size_t kept) {
     // a longer line of an earlier file stood is the fill put back.
     const int line = line_count_++;
     char* slot = WorldSlot(line);
-    std::memcpy(slot, text + start, length);
+    CopyLine(slot, text + start, length);
     slot[length] = '\0';
     unsigned char& extent = world_extent_[static_cast<size_t>(line)];
     if (extent > length + 1) std::memset(slot + length + 1, settings_.fill, extent - (length + 1));
