@@ -212,6 +212,23 @@ TEST(Widener, FailedWriteKeepsTheOriginal) {
 }
 #endif
 
+TEST(Widen, WidensTextsOfEveryLengthAroundItsRunsOfSixteen) {
+  // Every length from none to past four runs, every byte value among them.
+  for (size_t length = 0; length <= 70; ++length) {
+    std::string text, expected = "\xFF\xFE";
+    for (size_t i = 0; i < length; ++i) {
+      // The first byte is the length, so no text begins with the mark.
+      const char c = static_cast<char>((i * 37 + length) % 256);
+      text += c;
+      expected += c;
+      expected += '\0';
+    }
+    mainflow::Run run;
+    ASSERT_TRUE(widener::Widen("w.w", &text, &run)) << length;
+    EXPECT_EQ(expected, text) << length;
+  }
+}
+
 TEST(Widen, GivesWhatTheConversionOfAFileLeaves) {
   struct Case {
     std::string text;

@@ -669,14 +669,24 @@ bool WorldStore::WriteWideAndHandOff(int record, const char* path) {
   // The file as the 8-bit text that the converter would read: every line
   // with CR LF, then the closing text.
   std::string& text = text_;
-  text.clear();
+  const size_t closing = std::strlen(closing_);
+  size_t size = closing;
+  for (OutputLine line : output_) {
+    size_t length = 0;
+    OutputText(line, &length);
+    size += length + 2;
+  }
+  text.resize(size);
+  char* at = &text[0];
   for (OutputLine line : output_) {
     size_t length = 0;
     const char* line_text = OutputText(line, &length);
-    text.append(line_text, length);
-    text += "\r\n";
+    CopyLine(at, line_text, length);
+    at += length;
+    *at++ = '\r';
+    *at++ = '\n';
   }
-  text += closing_;
+  std::memcpy(at, closing_, closing);
   // Opened first, as the converter's run creates the file before the
   // hand-off: a file that can't be created is told before "widener.bat"
   // is written.
