@@ -388,8 +388,12 @@ void WorldStore::ScanUids() {
   const UidRule rule = settings_.uid_rule;
   int highest = 0;
   insertion_line_ = 0;
+  // The first pass notes the UiD lines, which the second one goes through.
+  uid_lines_.clear();
   for (int i = 0; i < line_count_; ++i) {
-    if (!IsLine(i, LineKind::kUid) || !IsLine(i - 1, LineKind::kStaticHeader)) continue;
+    if (!IsLine(i, LineKind::kUid)) continue;
+    uid_lines_.push_back(i);
+    if (!IsLine(i - 1, LineKind::kStaticHeader)) continue;
     int value = UidValue(Slot(i), rule);
     if (value <= highest) continue;
     highest = value;
@@ -401,8 +405,7 @@ void WorldStore::ScanUids() {
     }
   }
   const bool none_found = insertion_line_ == 0;
-  for (int i = 0; i < line_count_; ++i) {
-    if (!IsLine(i, LineKind::kUid)) continue;
+  for (int i : uid_lines_) {
     int value = UidValue(Slot(i), rule);
     if (value <= highest) continue;
     highest = value;

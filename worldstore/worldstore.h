@@ -335,6 +335,8 @@ class WorldStore {
   int insertion_line_ = 0;
   int next_uid_ = 1;
   std::vector<LevelLine> levels_;
+  /// The UiD lines of the loaded file, in order.
+  std::vector<int> uid_lines_;
   /// The detail level in effect at the insertion line, and at the end of
   /// the output so far.
   int insertion_level_ = 0;
