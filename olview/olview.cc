@@ -91,7 +91,8 @@ std::vector<std::string> WorldFileNames(const std::string& folder) {
 }
 
 /// Reads one world file for the plan into `bytes`, which is kept from one
-/// file to the next; a file too large is told.
+/// file to the next and holds the text the file's objects point into; a
+/// file too large is told.
 olview::FileState ReadWorldFile(const std::string& path, std::string* bytes, olview::WorldFile* file) {
   unsigned long long size = 0;
   olview::ReadResult read = olview::ReadInput(path, olview::kMaxInputBytes, bytes, &size);
@@ -109,12 +110,14 @@ olview::FileState ReadWorldFile(const std::string& path, std::string* bytes, olv
 olview::Plan ReadPlan(const std::string& folder, const olview::OverheadLineData& data,
                       const olview::TrackShapes& shapes, olview::TrackShapeFiles files) {
   olview::PlanBuilder builder(data, shapes, files);
-  std::string bytes;
+  // The texts of both files of a world file stay while it is added.
+  std::string original_bytes, neu_bytes;
   for (const std::string& name : WorldFileNames(folder)) {
     olview::WorldInput world;
     world.name = name;
-    world.original_state = ReadWorldFile(InFolder(folder, kOriginalFolder) + "//" + name, &bytes, &world.original);
-    world.neu_state = ReadWorldFile(InFolder(folder, kNeuFolder) + "//" + name, &bytes, &world.neu);
+    world.original_state =
+        ReadWorldFile(InFolder(folder, kOriginalFolder) + "//" + name, &original_bytes, &world.original);
+    world.neu_state = ReadWorldFile(InFolder(folder, kNeuFolder) + "//" + name, &neu_bytes, &world.neu);
     builder.Add(world);
   }
   return builder.Finish();

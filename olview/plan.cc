@@ -12,7 +12,8 @@ namespace {
 
 using text::StartsWith;
 
-std::string Folded(std::string text) {
+std::string Folded(std::string_view from) {
+  std::string text(from);
   for (char& c : text) c = text::Fold(c);
   return text;
 }
@@ -31,21 +32,29 @@ const char* const kCauseTexts[kNoWireCauseCount] = {
     "a shape without wire geometry", "world file not written to world_neu"};
 
 /// The record name of a wire shape: up to its first ".".
-std::string RecordNameOf(const std::string& shape) { return shape.substr(0, shape.find('.')); }
+std::string RecordNameOf(std::string_view shape) { return std::string(shape.substr(0, shape.find('.'))); }
 
 /// The number of a dynamic track's wire shape "qx_w_XXXXXX_ZZZZZZ_NNN.s":
 /// every digit between the last "_" and the ".", three up to 999 and as
 /// many as it takes beyond; -1 when the name has another form.
-int DynNumberOf(const std::string& shape) {
+int DynNumberOf(std::string_view shape) {
   size_t dot = shape.find('.');
   size_t bar = shape.rfind('_', dot);
-  if (dot == std::string::npos || bar == std::string::npos || dot - bar < 4 || dot - bar > 10) return -1;
+  if (dot == std::string_view::npos || bar == std::string_view::npos || dot - bar < 4 || dot - bar > 10) return -1;
   int number = 0;
   for (size_t i = bar + 1; i < dot; ++i) {
     if (!text::IsDigit(shape[i])) return -1;
     number = number * 10 + (shape[i] - '0');
   }
   return number;
+}
+
+/// The position and direction lines of an object, as one key.
+std::string LinesKey(const WorldObject& object) {
+  std::string key;
+  key.reserve(object.position_line.size() + 1 + object.direction_line.size());
+  key.append(object.position_line).append(1, '\n').append(object.direction_line);
+  return key;
 }
 
 /// Places an object of a world file, or says why it can't be. A position
@@ -306,12 +315,12 @@ void PlanBuilder::AddTrackItems(const WorldInput& world, int file, int tile_x, i
     track.file = file;
     track.uid = object.uid;
     track.track_obj = track_obj;
-    track.shape = ShapeOf(object.shape, track_obj ? object.section_idx : -1);
+    track.shape = ShapeOf(std::string(object.shape), track_obj ? object.section_idx : -1);
     track.place = PlaceOf(object, tile_x, tile_z, &track.placement, &track.origin, &far_away_);
     ShapeRow& row = plan_.shapes[track.shape];
     ++row.objects;
     if (track.place == PlaceState::kMarker) ++row.markers;
-    at_lines_.emplace(object.position_line + "\n" + object.direction_line, static_cast<int>(plan_.tracks.size()));
+    at_lines_.emplace(LinesKey(object), static_cast<int>(plan_.tracks.size()));
     plan_.tracks.push_back(track);
   }
 }
@@ -375,7 +384,7 @@ void PlanBuilder::MatchTrack(const WorldObject& object, WireItem* wire, bool* sa
   }
   // The first track object at the same lines, of the shape the wire name
   // gives if there is one.
-  auto range = at_lines_.equal_range(object.position_line + "\n" + object.direction_line);
+  auto range = at_lines_.equal_range(LinesKey(object));
   const std::string named =
       Folded(object.shape.size() > kWirePrefixLength ? object.shape.substr(kWirePrefixLength) : "");
   for (auto it = range.first; it != range.second; ++it) {

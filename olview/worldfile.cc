@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cstdlib>
+#include <memory>
 #include <string_view>
 #include <utility>
 
@@ -26,12 +27,12 @@ using text::StartsWith;
 using text::IsLetter;
 
 /// "\tKIND (": an object's first line; KIND is set.
-bool IsObjectStart(std::string_view line, std::string* kind) {
+bool IsObjectStart(std::string_view line, std::string_view* kind) {
   line = TrimRight(line);
   if (line.size() < 4 || line[0] != '\t' || !IsLetter(line[1]) || line.substr(line.size() - 2) != " (") return false;
   std::string_view word = line.substr(1, line.size() - 3);
   if (word.find_first_of(" \t()") != std::string_view::npos) return false;
-  *kind = std::string(word);
+  *kind = word;
   return true;
 }
 
@@ -52,32 +53,38 @@ int ReadNumbers(std::string_view text, double* numbers, int most) {
 }
 
 /// The text between "FileName (" and the last ")", blanks and quotes removed.
-std::string ShapeOf(std::string_view text) {
+std::string_view ShapeOf(std::string_view text) {
   size_t open = text.find('(');
   size_t close = text.rfind(')');
   if (open == std::string_view::npos || close == std::string_view::npos || close <= open) return "";
   std::string_view name = TrimRight(TrimLeft(text.substr(open + 1, close - open - 1)));
   if (name.size() >= 2 && name.front() == '"' && name.back() == '"') name = name.substr(1, name.size() - 2);
-  return std::string(name);
+  return name;
 }
 
 void ReadObjectLine(std::string_view line, WorldObject* object) {
-  std::string_view text = TrimRight(TrimLeft(line));
+  std::string_view text = TrimLeft(line);
+  // Every line read begins with one of these letters: the others are
+  // passed over at once.
+  if (text.empty()) return;
+  const char first = text.front();
+  if (first != 'U' && first != 'F' && first != 'P' && first != 'Q' && first != 'M' && first != 'S') return;
+  text = TrimRight(text);
   if (StartsWith(text, "UiD (")) {
     double uid = 0;
     if (ReadNumbers(text, &uid, 1) == 1 && uid >= 0 && uid < 1e15) object->uid = static_cast<long long>(uid);
   } else if (StartsWith(text, "FileName (")) {
     object->shape = ShapeOf(text);
   } else if (StartsWith(text, "Position (")) {
-    object->position_line = std::string(text);
+    object->position_line = text;
     object->has_position = ReadNumbers(text, object->position, 3) == 3;
   } else if (StartsWith(text, "QDirection (")) {
-    object->direction_line = std::string(text);
+    object->direction_line = text;
     double q[4];
     object->has_quaternion = ReadNumbers(text, q, 4) == 4;
     if (object->has_quaternion) object->direction = {q[0], q[1], q[2], q[3]};
   } else if (StartsWith(text, "Matrix3x3 (")) {
-    object->direction_line = std::string(text);
+    object->direction_line = text;
     object->has_matrix = true;
   } else if (StartsWith(text, "SectionIdx (") && object->section_idx < 0) {
     double idx = -1;
@@ -90,7 +97,12 @@ void ReadObjectLine(std::string_view line, WorldObject* object) {
 
 }  // namespace
 
-WorldFile ParseWorldFile(std::string bytes) { return ParseWorldText(&bytes); }
+WorldFile ParseWorldFile(std::string bytes) {
+  auto text = std::make_shared<std::string>(std::move(bytes));
+  WorldFile file = ParseWorldText(text.get());
+  file.text = std::move(text);
+  return file;
+}
 
 WorldFile ParseWorldText(std::string* text) {
   std::string& bytes = *text;
@@ -111,9 +123,9 @@ WorldFile ParseWorldText(std::string* text) {
     std::string_view line(kept + start, ends[index] - start);
     start = ends[index] + 1;
     const int at = static_cast<int>(index);
-    std::string kind;
+    std::string_view kind;
     if (in_object) {
-      if (TrimRight(line) == "\t)") in_object = false;
+      if (line.size() >= 2 && line[0] == '\t' && line[1] == ')' && TrimRight(line) == "\t)") in_object = false;
       else ReadObjectLine(line, &file.objects.back());
     } else if (IsObjectStart(line, &kind)) {
       WorldObject object;

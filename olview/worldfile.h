@@ -4,22 +4,25 @@
 #ifndef OLCHAIN_OLVIEW_WORLDFILE_H_
 #define OLCHAIN_OLVIEW_WORLDFILE_H_
 
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "olview/plangeom.h"
 
 namespace olview {
 
-/// One object of a world file: the lines from "\tKIND (" to "\t)".
+/// One object of a world file: the lines from "\tKIND (" to "\t)". Its
+/// texts are views into the text of the WorldFile that holds it.
 struct WorldObject {
-  std::string kind;       ///< KIND: "Static", "TrackObj", "Dyntrack", ...
+  std::string_view kind;  ///< KIND: "Static", "TrackObj", "Dyntrack", ...
   int line = 0;           ///< its first line, counted from 0
   long long uid = -1;     ///< -1 without a UiD line
-  std::string shape;      ///< the FileName, without quotes; empty without one
+  std::string_view shape; ///< the FileName, without quotes; empty without one
   int section_idx = -1;   ///< the first number of its SectionIdx line; -1 without
-  std::string position_line;   ///< the Position line without its indent and trailing blanks
-  std::string direction_line;  ///< the QDirection or Matrix3x3 line, likewise
+  std::string_view position_line;   ///< the Position line without its indent and trailing blanks
+  std::string_view direction_line;  ///< the QDirection or Matrix3x3 line, likewise
   bool has_position = false;   ///< a Position line of three numbers
   bool has_quaternion = false; ///< a QDirection line of four numbers
   bool has_matrix = false;     ///< a Matrix3x3 line: a direction given another way
@@ -31,6 +34,9 @@ struct WorldObject {
 /// A world file as read for the plan.
 struct WorldFile {
   std::vector<WorldObject> objects;
+  /// The text the objects' views point into, when the file holds it
+  /// itself (ParseWorldFile); copies share it.
+  std::shared_ptr<const std::string> text;
   /// The world block's opening line (the first line that begins with a
   /// letter in column 0 and ends with "("), -1 when there is none.
   int block_open = -1;
@@ -42,7 +48,9 @@ struct WorldFile {
 /// characters below U+0100 read as 8-bit text) or 8-bit text; NUL and CR
 /// bytes dropped, LF ends a line, the text after the last LF is a line.
 WorldFile ParseWorldFile(std::string bytes);
-/// The same, reading the text in place: `bytes` is left with its lines.
+/// The same, reading the text in place: `bytes` is left with its lines,
+/// and the objects' views point into it, so it must outlive the file and
+/// stay as it is while the file is used.
 WorldFile ParseWorldText(std::string* bytes);
 
 /// True when the object lies outside the file's world block.
