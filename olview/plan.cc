@@ -94,6 +94,7 @@ double LargestOf(const WireRecord& record, const std::vector<TrueTrack>& track, 
   bool any_piece = false;
   for (const TrueTrack& t : track) any_piece = any_piece || !t.empty();
   if (!any_piece) return HUGE_VAL;
+  BoxedTrack boxed(track);
   double largest = 0;
   for (const Segment& s : record.segments) {
     PlanPoint a = LocalOf(s.start, record.kind), b = LocalOf(s.end, record.kind);
@@ -101,7 +102,7 @@ double LargestOf(const WireRecord& record, const std::vector<TrueTrack>& track, 
       a = at->FromOther(*wire, a);
       b = at->FromOther(*wire, b);
     }
-    largest = std::max(largest, LargestDistance(a, b, track));
+    largest = std::max(largest, LargestDistance(a, b, &boxed));
   }
   return largest;
 }

@@ -292,6 +292,82 @@ double DistanceToTrack(const PlanPoint& p, const std::vector<TrueTrack>& lines) 
   return nearest;
 }
 
+BoxedTrack::BoxedTrack(const std::vector<TrueTrack>& lines) {
+  for (const TrueTrack& line : lines)
+    for (const TrackPiece& piece : line) pieces_.push_back(BoxOf(piece));
+}
+
+BoxedTrack::Boxed BoxedTrack::BoxOf(const TrackPiece& piece) {
+  Boxed box;
+  box.piece = &piece;
+  PlanPoint corners[6] = {piece.start, piece.end};
+  int count = 2;
+  if (piece.arc) {
+    // The points of its circle farthest along each axis, those the arc
+    // passes (all four when its end is not where its sweep leads); a
+    // point near the arc's ends counts as passed.
+    const double r = piece.radius, sweep = std::fabs(piece.sweep);
+    const double start = atan2(piece.start.z - piece.centre.z, piece.start.x - piece.centre.x);
+    const double end = start - piece.sweep;
+    const PlanPoint led = {piece.centre.x + r * cos(end), piece.centre.z + r * sin(end)};
+    const bool whole = sweep >= kTwoPi - 1e-9 || Length(led.x - piece.end.x, led.z - piece.end.z) > 1e-6 * (1 + r);
+    for (int k = 0; k < 4; ++k) {
+      const double angle = k * kTwoPi / 4;
+      double travel = std::fmod(piece.sweep > 0 ? start - angle : angle - start, kTwoPi);
+      if (travel < 0) travel += kTwoPi;
+      if (whole || travel <= sweep + 1e-9 || travel >= kTwoPi - 1e-9)
+        corners[count++] = {piece.centre.x + r * cos(angle), piece.centre.z + r * sin(angle)};
+    }
+    box.always = !(r > 0) || !Finite(r) || !Finite(piece.sweep);
+  }
+  box.min_x = box.max_x = corners[0].x;
+  box.min_z = box.max_z = corners[0].z;
+  double most = 1 + (piece.arc ? std::fabs(piece.radius) : 0);
+  for (int i = 0; i < count; ++i) {
+    const PlanPoint& c = corners[i];
+    box.min_x = std::min(box.min_x, c.x);
+    box.max_x = std::max(box.max_x, c.x);
+    box.min_z = std::min(box.min_z, c.z);
+    box.max_z = std::max(box.max_z, c.z);
+    most += std::fabs(c.x) + std::fabs(c.z);
+    box.always = box.always || !Finite(c.x) || !Finite(c.z);
+  }
+  box.slack = 1e-9 * most;
+  box.always = box.always || !Finite(box.slack);
+  return box;
+}
+
+bool BoxedTrack::Beyond(const Boxed& box, const PlanPoint& p, double nearest) {
+  if (box.always) return false;
+  const double dx = std::max({box.min_x - p.x, p.x - box.max_x, 0.0});
+  const double dz = std::max({box.min_z - p.z, p.z - box.max_z, 0.0});
+  // The rounding of the piece's own distance grows with the point's
+  // coordinates too.
+  const double bound = nearest + box.slack + 1e-9 * (std::fabs(p.x) + std::fabs(p.z));
+  return dx > bound || dz > bound || dx * dx + dz * dz > bound * bound;
+}
+
+double BoxedTrack::Distance(const PlanPoint& p) {
+  if (pieces_.empty()) return HUGE_VAL;
+  if (!Finite(p.x) || !Finite(p.z)) {
+    double nearest = HUGE_VAL;
+    for (const Boxed& box : pieces_) nearest = std::min(nearest, DistanceToPiece(p, *box.piece));
+    return nearest;
+  }
+  // The smallest distance does not hang on the order the pieces are
+  // measured in; the one nearest to the last point is likely nearest again.
+  double nearest = std::min(HUGE_VAL, DistanceToPiece(p, *pieces_[last_].piece));
+  for (size_t i = 0; i < pieces_.size(); ++i) {
+    if (i == last_ || Beyond(pieces_[i], p, nearest)) continue;
+    double d = DistanceToPiece(p, *pieces_[i].piece);
+    if (d < nearest) {
+      nearest = d;
+      last_ = i;
+    }
+  }
+  return nearest;
+}
+
 double DistanceToPolyline(const PlanPoint& p, const std::vector<PlanPoint>& line) {
   if (line.empty()) return HUGE_VAL;
   double nearest = Distance(p, line.front());
@@ -304,10 +380,15 @@ double DistanceToChord(const PlanPoint& p, const PlanPoint& a, const PlanPoint& 
 }
 
 double LargestDistance(const PlanPoint& a, const PlanPoint& b, const std::vector<TrueTrack>& lines) {
+  BoxedTrack track(lines);
+  return LargestDistance(a, b, &track);
+}
+
+double LargestDistance(const PlanPoint& a, const PlanPoint& b, BoxedTrack* track) {
   const double length = Distance(a, b);
   const double steps = Finite(length) ? std::ceil(length / kMeasureSpacing) : 2;
   const int n = static_cast<int>(std::clamp(steps, 2.0, 1e5));
-  auto at = [&](double t) { return DistanceToTrack(Along(a, b, t), lines); };
+  auto at = [&](double t) { return track->Distance(Along(a, b, t)); };
   int best = 0;
   double largest = -1;
   for (int i = 0; i <= n; ++i) {

@@ -142,6 +142,33 @@ double DistanceToPiece(const PlanPoint& p, const TrackPiece& piece);
 /// a huge value when there are none.
 double DistanceToTrack(const PlanPoint& p, const std::vector<TrueTrack>& lines);
 
+/// The pieces of some lines, each in a box that holds it, so that the
+/// distance of a point from the lines can pass over the pieces whose box
+/// lies farther than the nearest piece found: the same number as
+/// DistanceToTrack, found faster where the lines have many pieces.
+class BoxedTrack {
+ public:
+  /// `lines` must stay while the BoxedTrack is used.
+  explicit BoxedTrack(const std::vector<TrueTrack>& lines);
+  /// DistanceToTrack(p, lines), to the bit.
+  double Distance(const PlanPoint& p);
+
+ private:
+  struct Boxed {
+    const TrackPiece* piece = nullptr;
+    double min_x = 0, min_z = 0, max_x = 0, max_z = 0;
+    /// More than any rounding of the piece's distance.
+    double slack = 0;
+    bool always = false;  ///< not finite: never passed over
+  };
+  static Boxed BoxOf(const TrackPiece& piece);
+  /// True when the box lies so far from `p` that the piece can't be
+  /// nearer than `nearest`.
+  static bool Beyond(const Boxed& box, const PlanPoint& p, double nearest);
+  std::vector<Boxed> pieces_;
+  size_t last_ = 0;  ///< the nearest piece of the last point, tried first
+};
+
 /// The distance from `p` to the nearest point of the polyline (a single
 /// point when it holds one); a huge value when it is empty.
 double DistanceToPolyline(const PlanPoint& p, const std::vector<PlanPoint>& line);
@@ -158,6 +185,8 @@ const double kMeasureSpacing = 1;
 /// lines: measured at both ends and at points at most kMeasureSpacing
 /// apart, then refined around the largest of them.
 double LargestDistance(const PlanPoint& a, const PlanPoint& b, const std::vector<TrueTrack>& lines);
+/// The same, of the lines that `track` boxes.
+double LargestDistance(const PlanPoint& a, const PlanPoint& b, BoxedTrack* track);
 
 }  // namespace olview
 

@@ -294,6 +294,46 @@ TEST(PlanGeom, LargestDistanceOfASegment) {
   }
 }
 
+// The boxes only pass over pieces that can't be nearest: every point
+// gets the very number DistanceToTrack gives, on track of arcs of every
+// sweep (a long one, a full turn and more, both ways, a large radius),
+// straights, and pieces of no length or radius.
+TEST(PlanGeom, BoxedTrackGivesTheSameDistances) {
+  std::vector<TrueTrack> lines;
+  for (double sweep : {0.3, -0.3, 2.5, -4.0, 6.283185307179586, 7.0}) {
+    DynSection curve, straight;
+    curve.curve = true;
+    curve.a = sweep;
+    curve.b = 1200;
+    straight.a = 30;
+    lines.push_back(WalkDynTrack({straight, curve, straight}));
+  }
+  TrueTrack mixed;
+  TrackPiece straight;
+  straight.start = {-40, 3};
+  straight.end = {25, -17};
+  TrackPiece point;
+  point.start = point.end = {5, 5};
+  TrackPiece flat = QuarterArc();
+  flat.radius = 0;
+  mixed = {straight, point, flat, QuarterArc()};
+  lines.push_back(mixed);
+  BoxedTrack boxed(lines);
+  unsigned seed = 7;
+  auto next = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return static_cast<double>(seed >> 8) / (1u << 24);
+  };
+  for (int i = 0; i < 20000; ++i) {
+    // Near the pieces, and now and then far off.
+    const double reach = i % 10 == 0 ? 5000 : 60;
+    PlanPoint p = {(next() - 0.5) * reach, (next() - 0.5) * reach};
+    if (i % 3 == 0) p = {1200 * std::cos(next() * 7) + next(), 1200 * std::sin(next() * 7) - next()};
+    ASSERT_EQ(DistanceToTrack(p, lines), boxed.Distance(p)) << p.x << " " << p.z;
+  }
+  EXPECT_EQ(HUGE_VAL, BoxedTrack({}).Distance({1, 2}));
+}
+
 TEST(PlanGeom, ArcPointsStayWithinTheirSagitta) {
   const TrackPiece arc = QuarterArc();
   std::vector<PlanPoint> points;
