@@ -18,6 +18,14 @@ namespace mainflow {
 /// The first ERROR lines that an outcome keeps.
 const size_t kErrorsKept = 20;
 
+/// A world file that a flow wrote whole and had converted.
+struct WorldFileWritten {
+  /// Its name, without its folder, as the world list gives it.
+  std::string name;
+  /// The objects the flow added to it.
+  int objects_added = 0;
+};
+
 /// What one run of a main flow did, as its caller needs to know it.
 struct Outcome {
   /// ERROR messages printed, and the first kErrorsKept of them (without
@@ -34,6 +42,8 @@ struct Outcome {
   /// World files loaded, and the names of those whose conversion failed.
   int world_files_loaded = 0;
   std::vector<std::string> not_converted;
+  /// The world files written whole and converted, in the order written.
+  std::vector<WorldFileWritten> world_files_written;
   /// True when the flow could not use its input and ended before it read
   /// or wrote anything.
   bool refused = false;
@@ -112,6 +122,10 @@ struct Run {
   void Refused() { outcome.refused = true; }
   /// Notes a world file whose conversion failed.
   void NotConverted(const char* name) { outcome.not_converted.push_back(name); }
+  /// Notes a world file written whole and converted, with the objects added.
+  void WroteWorldFile(const char* name, int objects_added) {
+    outcome.world_files_written.push_back({name, objects_added});
+  }
 
  private:
   /// Formats a message, shows it on `stream` and returns it.

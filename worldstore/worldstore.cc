@@ -299,6 +299,7 @@ bool WorldStore::LoadWorldFile(int record) {
   levels_.clear();
   insertion_line_ = 0;
   next_uid_ = 1;
+  blocks_ = 0;
   fits_ = true;
   closing_[0] = '\0';
   const char* tool = settings_.tool_word;
@@ -509,6 +510,7 @@ void WorldStore::AppendObjectBlock(const char* shape, int source_line) {
   PutLine(kDetailLevel);
   PutLine(kClosing);
   ++next_uid_;
+  ++blocks_;
 }
 
 void WorldStore::CopyTail() {
@@ -586,7 +588,11 @@ bool WorldStore::WriteAndHandOff(int record) {
       return false;
     }
   }
-  if (run_->widen) return WriteWideAndHandOff(record, path);
+  if (run_->widen) {
+    if (!WriteWideAndHandOff(record, path)) return false;
+    run_->WroteWorldFile(world_file_name(record), blocks_);
+    return true;
+  }
   text::TextWriter out;
   if (!out.Open(path)) {
     ReportFileError(kCantCreate, path);
@@ -618,6 +624,7 @@ bool WorldStore::WriteAndHandOff(int record) {
     NotConverted(record, path);
     return false;
   }
+  run_->WroteWorldFile(world_file_name(record), blocks_);
   return true;
 }
 

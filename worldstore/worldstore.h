@@ -226,7 +226,8 @@ class WorldStore {
   /// not be written whole, would be written over its input file, onto a
   /// file of the protected folder or onto something that is not a regular
   /// file, or was not converted leaves nothing in the output folder. True
-  /// when the world file was written and converted.
+  /// when the world file was written and converted; `run` is then told so,
+  /// with the object blocks appended.
   bool WriteAndHandOff(int record);
 
   int record_count() const { return static_cast<int>(name_starts_.size()); }
@@ -334,6 +335,8 @@ class WorldStore {
   int line_count_ = 0;
   int insertion_line_ = 0;
   int next_uid_ = 1;
+  /// Object blocks appended to the output.
+  int blocks_ = 0;
   std::vector<LevelLine> levels_;
   /// The UiD lines of the loaded file, in order.
   std::vector<int> uid_lines_;

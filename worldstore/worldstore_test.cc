@@ -4,8 +4,10 @@
 
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "testsupport/e2e.h"
@@ -283,6 +285,83 @@ TEST(WorldStore, WritesTheFileConvertedAtOnceForARunThatWidens) {
       EXPECT_EQ(e2e::Utf16(kBareWorldFileWritten), dir.Read("out/w-000001+000001.w"));
       EXPECT_EQ("", printed);
     }
+  }
+}
+
+// A world file of one track object, whose position and direction lines an
+// object block copies.
+const char kTrackWorldFile[] =
+    "SIMISA@@@@@@@@@@JINX0w0t______\n\nTr_Worldfile (\n\tTrackObj (\n\t\tUiD ( 7 )\n"
+    "\t\tPosition ( 1 0 1 )\n\t\tQDirection ( 0 0 0 1 )\n\t)\n";
+
+TEST(WorldStore, TellsItsRunEveryWorldFileWrittenWithTheObjectsAdded) {
+  const std::string a = "w-000001+000001.w", b = "w-000002+000002.w";
+  using Told = std::vector<std::pair<std::string, int>>;
+  struct Case {
+    const char* what;
+    /// Changes the folder (of the two world files a and b) or the run.
+    std::function<void(StoreFolder*, mainflow::Run*)> make;
+    /// Object blocks for each record, and the shape they place.
+    std::vector<int> blocks;
+    std::string shape;
+    Told told;
+  } cases[] = {
+      {"each file with its own blocks", nullptr, {2, 0}, "qx_a.s", {{a, 2}, {b, 0}}},
+      {"a file listed twice, each time",
+       [&](StoreFolder* f, mainflow::Run*) { f->dir.Write("files/w_liste.txt", "L\r\n" + a + "\r\n" + a + "\r\n"); },
+       {1, 3}, "qx_a.s", {{a, 1}, {a, 3}}},
+      {"a file that its converter refuses",
+       [](StoreFolder*, mainflow::Run* run) { run->widen = [](const char*, std::string*) { return false; }; },
+       {1, 1}, "qx_a.s", {}},
+      {"a file that can't be created", [&](StoreFolder* f, mainflow::Run*) { f->dir.MakeDir("out/" + a); },
+       {1, 1}, "qx_a.s", {{b, 1}}},
+      {"a file too long to load",
+       [&](StoreFolder* f, mainflow::Run*) { f->dir.Write("in/" + a, e2e::WorldFile(std::string(130, 'x') + "\n")); },
+       {1, 1}, "qx_a.s", {{b, 1}}},
+      {"a block too long to write", nullptr, {1, 1}, std::string(120, 's'), {}},
+      {"converted by the converter, not at once",
+       [&](StoreFolder* f, mainflow::Run* run) {
+         run->widen = nullptr;
+         f->settings.convert = [f](const char* path) {
+           const std::string name = std::string(path).substr(5);
+           f->dir.Write("out/" + name, e2e::Utf16(f->dir.Read("out/" + name)));
+           return true;
+         };
+       },
+       {1, 2}, "qx_a.s", {{a, 1}, {b, 2}}},
+      {"not converted by the converter",
+       [](StoreFolder* f, mainflow::Run* run) {
+         run->widen = nullptr;
+         f->settings.convert = [](const char*) { return false; };
+       },
+       {1, 2}, "qx_a.s", {}},
+  };
+  for (const Case& c : cases) {
+    StoreFolder folder(e2e::WorldFile(kTrackWorldFile), "L\r\n" + a + "\r\n" + b + "\r\n");
+    folder.dir.Write("in/" + b, e2e::WorldFile(kTrackWorldFile));
+    mainflow::Run run;
+    run.widen = [](const char*, std::string* text) {
+      *text = e2e::Utf16(*text);
+      return true;
+    };
+    run.pause = [] {};
+    run.show = [](FILE*, const char*, size_t) {};
+    if (c.make) c.make(&folder, &run);
+    worldstore::WorldStore store(folder.settings, &run);
+    ASSERT_TRUE(store.ReadWorldList()) << c.what;
+    for (int record = 0; record < store.record_count(); ++record) {
+      if (!store.LoadWorldFile(record)) continue;
+      store.ScanUids();
+      store.CopyHead();
+      for (int i = 0; i < c.blocks[static_cast<size_t>(record)]; ++i) store.AppendObjectBlock(c.shape.c_str(), 3);
+      store.CopyTail();
+      store.WriteAndHandOff(record);
+    }
+    folder.Leave();
+    Told told;
+    for (const mainflow::WorldFileWritten& file : run.outcome.world_files_written)
+      told.emplace_back(file.name, file.objects_added);
+    EXPECT_EQ(c.told, told) << c.what;
   }
 }
 
