@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <string_view>
 #include <system_error>
+#include <unordered_map>
 #include <utility>
 
 #include "curvewire/curvewire.h"
@@ -59,27 +61,6 @@ bool Holds(const std::vector<std::string>& names, const std::string& name) {
   return false;
 }
 
-/// Adds the world file `out` to `tally` if it was written in this run;
-/// `in` is the same world file as the step read it, `not_converted` the
-/// files whose conversion failed in the step. False when it was not
-/// written. `in_uids` is the UiD line count of `in` when known (else -1);
-/// `out_uids`, when given, gets that of `out` when it was counted.
-bool CountWorldFile(const fs::path& out, const fs::path& in, fs::file_time_type run_start,
-                    const std::vector<std::string>& not_converted, WorldFilesWritten* tally, int in_uids,
-                    int* out_uids) {
-  if (!WrittenSince(out, run_start)) return false;
-  ++tally->written;
-  std::string bytes = ReadWholeFile(out);
-  // A file that its converter did not turn into UTF-16LE may be cut short
-  // or still hold a mark of its own: it is not finished and not counted.
-  if (!StartsWith(bytes, "\xFF\xFE") || Holds(not_converted, out.filename().string())) return true;
-  ++tally->converted;
-  const int uids = CountUidLines(bytes);
-  if (out_uids) *out_uids = uids;
-  tally->objects_added += uids - (in_uids >= 0 ? in_uids : CountUidLines(ReadWholeFile(in)));
-  return true;
-}
-
 /// Whether step `index` finished; a step that is not in `printed` counts
 /// by its files alone.
 bool Finished(const Summary& summary, size_t index) {
@@ -93,6 +74,111 @@ const std::vector<std::string>& NotConverted(const Summary& summary, size_t inde
 
 /// The steps, by their index in the chain, whose outputs the summary reads.
 const size_t kListStep = 0, kPlacerStep = 2, kCurvewireStep = 3, kMergeStep = 4;
+
+/// The world files that a step told it wrote: the objects added to each,
+/// by name.
+struct ToldFiles {
+  bool told = false;
+  std::unordered_map<std::string, int> added;
+};
+
+ToldFiles TakeTold(const Summary& summary, size_t index) {
+  ToldFiles files;
+  if (index >= summary.printed.size() || !summary.printed[index].world_files_told) return files;
+  files.told = true;
+  for (const mainflow::WorldFileWritten& file : summary.printed[index].world_files)
+    files.added[file.name] = file.objects_added;
+  return files;
+}
+
+/// Adds the world file `name` to `tally` as its step told it; false when
+/// the step did not write it.
+bool CountTold(const ToldFiles& files, const std::string& name, WorldFilesWritten* tally) {
+  auto found = files.added.find(name);
+  if (found == files.added.end()) return false;
+  ++tally->written;
+  ++tally->converted;
+  tally->objects_added += found->second;
+  return true;
+}
+
+/// Adds a world file read from the disk, written in this run, to `tally`.
+/// Only a finished one counts its objects: a file that its converter did
+/// not turn into UTF-16LE may be cut short or still hold a mark of its own.
+void CountRead(bool finished, int objects_added, WorldFilesWritten* tally) {
+  ++tally->written;
+  if (!finished) return;
+  ++tally->converted;
+  tally->objects_added += objects_added;
+}
+
+/// The world files of the world list as the summary counts them, one name
+/// after another: those of a step that told them as it told them, the
+/// others read from the disk; the coverage from world_original and
+/// world_neu. Each file is read once at most, into one text kept for the
+/// next.
+class WorldFileCount {
+ public:
+  WorldFileCount(const fs::path& folder, fs::file_time_type run_start, const Summary& summary,
+                 CoverageCount* coverage)
+      : folder_(folder),
+        run_start_(run_start),
+        placer_(TakeTold(summary, kPlacerStep)),
+        curvewire_(TakeTold(summary, kCurvewireStep)),
+        placer_not_converted_(NotConverted(summary, kPlacerStep)),
+        curvewire_not_converted_(NotConverted(summary, kCurvewireStep)),
+        coverage_(coverage) {}
+
+  /// Counts the world file `name`, a bare file name, into `summary`; false
+  /// when it was not written to world_neu in this run.
+  bool Count(const std::string& name, Summary* summary);
+
+ private:
+  /// True when the text just read begins with the mark and its step did
+  /// not fail to convert it.
+  bool Converted(const std::string& name, const std::vector<std::string>& not_converted) const {
+    return text_.marked() && !Holds(not_converted, name);
+  }
+
+  const fs::path& folder_;
+  const fs::file_time_type run_start_;
+  const ToldFiles placer_, curvewire_;
+  const std::vector<std::string>& placer_not_converted_;
+  const std::vector<std::string>& curvewire_not_converted_;
+  CoverageCount* const coverage_;
+  ToolText text_;
+};
+
+bool WorldFileCount::Count(const std::string& name, Summary* summary) {
+  const fs::path neu = folder_ / workfolder::kNeuFolder / name;
+  const fs::path norm_gle = folder_ / workfolder::kNormGleFolder / name;
+  // world_neu first: the track objects of world_original are checked
+  // against its wire objects.
+  const bool neu_written = WrittenSince(neu, run_start_);
+  int neu_uids = -1;  // of a finished world_neu file counted from the disk
+  if (neu_written) {
+    text_.ReadWorldFile(neu);
+    coverage_->TakeWireObjects(text_);
+    if (!curvewire_.told && Converted(name, curvewire_not_converted_)) neu_uids = text_.UidLines();
+  }
+  // Curvewire's input, whenever its objects are counted from the disk.
+  const bool norm_gle_written = !placer_.told && WrittenSince(norm_gle, run_start_);
+  bool norm_gle_finished = false;
+  int norm_gle_uids = 0;
+  if (norm_gle_written || neu_uids >= 0) {
+    text_.ReadWorldFile(norm_gle);
+    norm_gle_finished = norm_gle_written && Converted(name, placer_not_converted_);
+    norm_gle_uids = text_.UidLines();
+  }
+  text_.ReadWorldFile(folder_ / workfolder::kOriginalFolder / name);
+  coverage_->TakeTrackObjects(text_, neu_written);
+  if (placer_.told) CountTold(placer_, name, &summary->norm_gle);
+  else if (norm_gle_written)
+    CountRead(norm_gle_finished, norm_gle_finished ? norm_gle_uids - text_.UidLines() : 0, &summary->norm_gle);
+  if (curvewire_.told) return CountTold(curvewire_, name, &summary->neu);
+  if (neu_written) CountRead(neu_uids >= 0, neu_uids - norm_gle_uids, &summary->neu);
+  return neu_written;
+}
 
 void Row(const std::string& label, const std::string& value, std::string* out) {
   std::string padded = label;
@@ -191,6 +277,8 @@ void TakeOutcome(const Step& step, const mainflow::Outcome& outcome, StepRun* ru
   counts.write_failures = outcome.write_failures;
   counts.not_converted = outcome.not_converted;
   counts.refused = outcome.refused;
+  run->world_files_told = true;
+  run->world_files = outcome.world_files_written;
   run->counted = true;
   not_written->clear();
   for (const std::string& output : step.outputs) {
@@ -302,10 +390,15 @@ int CountUidLines(const std::string& bytes) {
 }
 
 WireCounts CountWireLines(const std::string& bytes, size_t head_lines) {
+  ToolText text;
+  text.Take(bytes, 0);
+  return CountWireLines(text, head_lines);
+}
+
+WireCounts CountWireLines(const ToolText& text, size_t head_lines) {
   WireCounts counts;
-  std::vector<std::string> lines = TextLines(bytes, 0);
-  for (size_t i = head_lines; i < lines.size(); ++i) {
-    const std::string& line = lines[i];
+  for (size_t i = head_lines; i < text.line_count(); ++i) {
+    const std::string_view line = text.line(i);
     if (StartsWith(line, "Filename")) ++counts.records;
     else if (StartsWith(line, "draht") || StartsWith(line, "Draht")) ++counts.segment_lines;
   }
@@ -317,32 +410,25 @@ void ReadSummary(const fs::path& folder, fs::file_time_type run_start, Summary* 
   summary->world_list_written = WrittenSince(list, run_start);
   summary->world_list_unfinished = summary->world_list_written && !Finished(*summary, kListStep);
   if (summary->world_list_unfinished) summary->world_list_written = false;
-  std::vector<std::string> names;
-  if (summary->world_list_written) names = WorldListNames(ReadWholeFile(list));
-  summary->world_files_listed = static_cast<int>(names.size());
-  for (const std::string& name : names) {
-    fs::path neu = folder / workfolder::kNeuFolder / name;
-    if (!IsBareFileName(name)) {
-      summary->not_written.push_back(name);
-      continue;
-    }
-    fs::path original = folder / workfolder::kOriginalFolder / name;
-    fs::path norm_gle = folder / workfolder::kNormGleFolder / name;
-    int norm_gle_uids = -1;
-    CountWorldFile(norm_gle, original, run_start, NotConverted(*summary, kPlacerStep), &summary->norm_gle, -1,
-                   &norm_gle_uids);
-    if (!CountWorldFile(neu, norm_gle, run_start, NotConverted(*summary, kCurvewireStep), &summary->neu,
-                        norm_gle_uids, nullptr))
-      summary->not_written.push_back(name);
-  }
-  fs::path ol = folder / Shown(workfolder::kOverheadLineData);
-  summary->ol_written = WrittenSince(ol, run_start);
+  fs::path ol_path = folder / Shown(workfolder::kOverheadLineData);
+  summary->ol_written = WrittenSince(ol_path, run_start);
   summary->ol_unfinished = summary->ol_written && !Finished(*summary, kMergeStep);
   if (summary->ol_unfinished) summary->ol_written = false;
-  if (summary->ol_written) summary->ol = CountWireLines(ReadWholeFile(ol), kOverheadLineHeadLines);
+  ToolText ol;
+  if (summary->ol_written) {
+    ol.Read(ol_path, 0);
+    summary->ol = CountWireLines(ol, kOverheadLineHeadLines);
+  }
   summary->coverage_read = summary->world_list_written;
-  if (summary->coverage_read)
-    summary->coverage = ReadCoverage(folder, names, run_start, summary->ol_written ? ReadWholeFile(ol) : "");
+  if (!summary->world_list_written) return;
+  const std::vector<std::string> names = WorldListNames(ReadWholeFile(list));
+  summary->world_files_listed = static_cast<int>(names.size());
+  CoverageCount coverage(folder, ol);
+  WorldFileCount files(folder, run_start, *summary, &coverage);
+  for (const std::string& name : names) {
+    if (!IsBareFileName(name) || !files.Count(name, summary)) summary->not_written.push_back(name);
+  }
+  summary->coverage = coverage.Result();
 }
 
 std::string FormatSummary(const Summary& summary) {

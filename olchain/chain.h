@@ -10,6 +10,7 @@
 
 #include "mainflow/mainflow.h"
 #include "olchain/coverage.h"
+#include "olchain/tooltext.h"
 
 namespace olchain {
 
@@ -99,6 +100,8 @@ struct WireCounts {
   int segment_lines = 0;
 };
 WireCounts CountWireLines(const std::string& bytes, size_t head_lines);
+/// The same of a text taken whole.
+WireCounts CountWireLines(const ToolText& text, size_t head_lines);
 
 /// "1 world file", "2 world files".
 std::string Counted(int n, const std::string& thing);
@@ -125,6 +128,11 @@ struct StepRun {
   /// False when its output could not be captured and went to the console
   /// directly, uncounted.
   bool counted = true;
+  /// True when its main flow told the world files it wrote whole and
+  /// converted (`world_files`); a step run as a program of its own tells
+  /// nothing, and the summary reads them from the disk.
+  bool world_files_told = false;
+  std::vector<mainflow::WorldFileWritten> world_files = {};
 };
 
 /// The main flow of the program `program` of a step, run in this process;
@@ -136,9 +144,9 @@ MainFlow MainFlowOf(const std::string& program);
 /// back, its files are closed, and it did not finish.
 bool RunMainFlow(MainFlow flow, mainflow::Run* run);
 
-/// The step as its main flow told it: its counts and whether it finished
-/// (it used its input, wrote every output of `step` whole and no output
-/// failed).
+/// The step as its main flow told it: its counts, the world files it wrote
+/// and whether it finished (it used its input, wrote every output of
+/// `step` whole and no output failed).
 /// `not_written` gets the first output that it did not write, or "".
 void TakeOutcome(const Step& step, const mainflow::Outcome& outcome, StepRun* run,
                  std::string* not_written);
@@ -176,7 +184,9 @@ struct Summary {
 /// written at or after `run_start` (files from an earlier run don't count)
 /// by steps that finished them: the outputs of a step in
 /// `summary->printed` that did not finish are not counted, nor a world
-/// file whose conversion failed.
+/// file whose conversion failed. The world files of a step that told them
+/// are counted as it told them; those of the other steps are read. Each
+/// world file is read once at most.
 void ReadSummary(const std::filesystem::path& folder,
                  std::filesystem::file_time_type run_start, Summary* summary);
 

@@ -365,6 +365,82 @@ TEST(ReadSummary, CountsNoFileThatItsStepDidNotFinish) {
       << text;
 }
 
+TEST(ReadSummary, CountsTheWorldFilesAsTheirStepsToldThemAsFromTheDisk) {
+  using Told = std::vector<mainflow::WorldFileWritten>;
+  const std::string one = e2e::Utf16("W (\r\n\t\tUiD ( 1 )\r\n)");
+  const std::string three = e2e::Utf16("W (\r\n\t\tUiD ( 1 )\r\n\t\tUiD ( 2 )\r\n\t\tUiD ( 3 )\r\n)");
+  const std::string four = e2e::Utf16("W (\r\n\t\tUiD ( 1 )\r\n\t\tUiD ( 2 )\r\n\t\tUiD ( 3 )\r\n\t\tUiD ( 4 )\r\n)");
+  // Per world file, its files in world_original, world_norm_gle and
+  // world_neu ("" for none).
+  struct Files {
+    std::string name, original, norm_gle, neu;
+  };
+  struct Case {
+    const char* what;
+    std::vector<std::string> listed;
+    std::vector<Files> files;
+    Told placer, curvewire;
+    /// written, converted and objects added in world_norm_gle and
+    /// world_neu, and the names not written to world_neu.
+    std::vector<int> norm_gle, neu;
+    std::vector<std::string> not_written;
+  } cases[] = {
+      {"every file written",
+       {"w-a.w", "w-b.w"},
+       {{"w-a.w", one, three, four}, {"w-b.w", one, one, three}},
+       {{"w-a.w", 2}, {"w-b.w", 0}},
+       {{"w-a.w", 1}, {"w-b.w", 2}},
+       {2, 2, 2},
+       {2, 2, 3},
+       {}},
+      {"a name listed twice, one absent, one with a folder",
+       {"w-a.w", "w-z.w", "w-a.w", "sub/w-a.w"},
+       {{"w-a.w", one, three, four}},
+       {{"w-a.w", 2}, {"w-a.w", 2}},
+       {{"w-a.w", 1}, {"w-a.w", 1}},
+       {2, 2, 4},
+       {2, 2, 2},
+       {"w-z.w", "sub/w-a.w"}},
+      {"Curvewire stopped after the first",
+       {"w-a.w", "w-b.w"},
+       {{"w-a.w", one, three, four}, {"w-b.w", one, one, ""}},
+       {{"w-a.w", 2}, {"w-b.w", 0}},
+       {{"w-a.w", 1}},
+       {2, 2, 2},
+       {1, 1, 1},
+       {"w-b.w"}},
+      {"nothing written", {"w-a.w"}, {{"w-a.w", one, "", ""}}, {}, {}, {0, 0, 0}, {0, 0, 0}, {"w-a.w"}},
+  };
+  for (const Case& c : cases) {
+    Route route;
+    std::string list = "WorldDateien Liste\r\n";
+    for (const std::string& name : c.listed) list += name + "\r\n";
+    route.Write("files/w_liste.txt", list);
+    for (const Files& f : c.files) {
+      route.Write("world_original/" + f.name, f.original);
+      if (!f.norm_gle.empty()) route.Write("world_norm_gle/" + f.name, f.norm_gle);
+      if (!f.neu.empty()) route.Write("world_neu/" + f.name, f.neu);
+    }
+    const fs::file_time_type run_start = fs::last_write_time(route.Path("files/w_liste.txt")) - std::chrono::minutes(1);
+    // The same run as its steps told it, and read from the disk as when
+    // each ran as a program of its own.
+    olchain::Summary told, read;
+    for (olchain::Summary* summary : {&told, &read}) {
+      for (const char* program : {"Tilescan", "Trackprobe", "Mastplacer", "Curvewire", "Wiremerge"})
+        summary->printed.push_back({program, {}});
+      summary->printed[2].world_files = c.placer;
+      summary->printed[3].world_files = c.curvewire;
+      summary->printed[2].world_files_told = summary->printed[3].world_files_told = summary == &told;
+      olchain::ReadSummary(route.root(), run_start, summary);
+    }
+    EXPECT_EQ(c.norm_gle, (std::vector<int>{told.norm_gle.written, told.norm_gle.converted, told.norm_gle.objects_added}))
+        << c.what;
+    EXPECT_EQ(c.neu, (std::vector<int>{told.neu.written, told.neu.converted, told.neu.objects_added})) << c.what;
+    EXPECT_EQ(c.not_written, told.not_written) << c.what;
+    EXPECT_EQ(olchain::FormatSummary(read), olchain::FormatSummary(told)) << c.what;
+  }
+}
+
 }  // namespace
 
 namespace {

@@ -1,7 +1,6 @@
 #include "olchain/coverage.h"
 
-#include <map>
-#include <set>
+#include <algorithm>
 
 #include "olchain/chain.h"
 #include "text/chars.h"
@@ -16,147 +15,187 @@ namespace {
 using text::Fold;
 using text::StartsWith;
 
-const std::string kCountsPath = workfolder::Shown(workfolder::kShapeCounts);
 /// The base data lines that head the overhead line data file.
 const size_t kHeadLines = 9;
+/// The causes in the order the summary shows them, and their indexes.
 const char* const kTrackCauses[] = {"not in gleisliste.txt", "a road", "not in the track-section files",
                                     "named with a folder", "a shape without wire geometry",
                                     "world file not written to world_neu"};
-const char kNoGeometry[] = "a shape without wire geometry";
-const char kNotWritten[] = "world file not written to world_neu";
+const int kCauseCount = sizeof kTrackCauses / sizeof kTrackCauses[0];
+const int kNotListed = 0, kNamedWithFolder = 3, kNoGeometry = 4, kNotWritten = 5;
 
-std::string Folded(std::string text) {
-  for (char& c : text) c = Fold(c);
-  return text;
+/// `text` in lower case into `out`.
+void FoldInto(std::string_view text, std::string* out) {
+  out->assign(text.data(), text.size());
+  for (char& c : *out) c = Fold(c);
 }
 
-/// One object of a world file as the summary needs it.
+/// True when `text` in lower case is `lower`.
+bool FoldedIs(std::string_view text, std::string_view lower) {
+  if (text.size() != lower.size()) return false;
+  for (size_t i = 0; i < text.size(); ++i)
+    if (Fold(text[i]) != lower[i]) return false;
+  return true;
+}
+
+/// The index of the cause `text`; -1 for a cause the summary does not show.
+int CauseIndex(std::string_view text) {
+  for (int i = 0; i < kCauseCount; ++i)
+    if (text == kTrackCauses[i]) return i;
+  return -1;
+}
+
+enum class Kind { kOther, kStatic, kTrackObj, kDynTrack };
+
+/// One object of a world file as the coverage needs it, in the text that
+/// holds it.
 struct Object {
-  std::string kind;      ///< in lower case
-  std::string name;      ///< its FileName, without quotes
-  std::string position;  ///< its position line, without indentation
+  Kind kind = Kind::kOther;
+  std::string_view name;      ///< its FileName, without quotes
+  std::string_view position;  ///< its position line, without indentation
 };
 
-std::vector<Object> Objects(const std::string& bytes) {
-  std::vector<Object> objects;
-  for (const std::string& line : TextLines(bytes, StartsWith(bytes, "\xFF\xFE") ? 2 : 0)) {
+/// The kind of the object that the header line `line` begins: its first
+/// word, up to a blank, tab or "(".
+Kind KindOf(std::string_view line) {
+  const size_t end = line.find_first_of(" \t(", 1);
+  const std::string_view word = line.substr(1, end == std::string_view::npos ? end : end - 1);
+  if (FoldedIs(word, "static")) return Kind::kStatic;
+  if (FoldedIs(word, "trackobj")) return Kind::kTrackObj;
+  if (FoldedIs(word, "dyntrack")) return Kind::kDynTrack;
+  return Kind::kOther;
+}
+
+/// The name of a FileName field ("FileName ( "name" )"), without quotes;
+/// empty when it holds none.
+std::string_view FileNameOf(std::string_view field) {
+  size_t start = field.find('(');
+  if (start != std::string_view::npos) start = field.find_first_not_of(" \t\"", start + 1);
+  if (start == std::string_view::npos) return {};
+  return field.substr(start, field.find_first_of(" \t\")", start) - start);
+}
+
+/// Calls `take` with each object of `text` in turn: an object begins at a
+/// line of one tab and a word, and its fields are the lines of two tabs
+/// that follow.
+template <typename Take>
+void ForEachObject(const ToolText& text, Take take) {
+  Object object;
+  bool begun = false;
+  for (size_t i = 0; i < text.line_count(); ++i) {
+    const std::string_view line = text.line(i);
     if (line.size() > 1 && line[0] == '\t' && line[1] != '\t' && line[1] != ' ' && line[1] != ')') {
-      size_t end = line.find_first_of(" \t(", 1);
-      objects.push_back({Folded(line.substr(1, end == std::string::npos ? std::string::npos : end - 1)), "", ""});
-    } else if (!objects.empty() && StartsWith(line, "\t\t") && !StartsWith(line, "\t\t\t")) {
-      std::string field = line.substr(2);
-      if (objects.back().name.empty() && Folded(field.substr(0, 8)) == "filename") {
-        size_t start = field.find('(');
-        if (start == std::string::npos) continue;
-        start = field.find_first_not_of(" \t\"", start + 1);
-        size_t end = start == std::string::npos ? start : field.find_first_of(" \t\")", start);
-        if (start != std::string::npos) objects.back().name = field.substr(start, end - start);
-      } else if (objects.back().position.empty() && StartsWith(field, "Position")) {
-        objects.back().position = field;
-      }
+      if (begun) take(object);
+      object = {KindOf(line), {}, {}};
+      begun = true;
+    } else if (begun && StartsWith(line, "\t\t") && !StartsWith(line, "\t\t\t")) {
+      const std::string_view field = line.substr(2);
+      if (object.name.empty() && FoldedIs(field.substr(0, 8), "filename")) object.name = FileNameOf(field);
+      else if (object.position.empty() && StartsWith(field, "Position")) object.position = field;
     }
   }
-  return objects;
+  if (begun) take(object);
 }
 
-/// The records of an overhead line data file that hold a segment line.
-std::set<std::string> RecordsWithWire(const std::string& bytes) {
-  std::set<std::string> records;
-  std::vector<std::string> lines = TextLines(bytes, 0);
-  std::string record;
-  for (size_t i = kHeadLines; i < lines.size(); ++i) {
-    const std::string& line = lines[i];
-    if (StartsWith(line, "Filename")) {
-      size_t start = line.find_first_not_of(" \t", 8);
-      record = start == std::string::npos ? "" : line.substr(start, line.find_first_of(" \t", start) - start);
-    } else if ((StartsWith(line, "draht") || StartsWith(line, "Draht")) && !record.empty()) {
-      records.insert(Folded(record));
-    }
-  }
-  return records;
-}
-
-/// What the summary knows of the names of gleisliste.txt and of those that
-/// olchain init left out.
-struct ShapeCauses {
-  std::set<std::string> listed;
-  std::map<std::string, std::string> left_out;
-  std::string Of(const std::string& name) const {
-    std::string key = Folded(name);
-    if (name.find_first_of("/\\") != std::string::npos) return "named with a folder";
-    if (listed.count(key)) return kNoGeometry;
-    auto found = left_out.find(key);
-    return found == left_out.end() ? "not in gleisliste.txt" : found->second;
-  }
-};
-
-ShapeCauses ReadShapeCauses(const fs::path& folder) {
-  ShapeCauses causes;
-  for (const std::string& line : TextLines(ReadWholeFile(folder / workfolder::kShapeList) + "\n", 0))
-    if (!line.empty()) causes.listed.insert(Folded(line));
-  static const char kLeftOut[] = "\tleft out: ";
-  for (const std::string& line : TextLines(ReadWholeFile(folder / kCountsPath), 0)) {
-    size_t name = line.find('\t'), cause = line.find(kLeftOut);
-    if (name == std::string::npos || cause == std::string::npos || cause <= name) continue;
-    std::string text = line.substr(cause + sizeof kLeftOut - 1);
-    causes.left_out[Folded(line.substr(name + 1, cause - name - 1))] = text.substr(0, text.find(','));
-  }
-  return causes;
-}
-
-void Count(const std::string& cause, std::map<std::string, int>* causes) { ++(*causes)[cause]; }
-
-/// A listed shape's object in a world file that was not written lacks its
-/// wire for that; the other causes hold whatever the run did.
-std::string TrackCause(const std::string& shape_cause, bool written) {
-  return !written && shape_cause == kNoGeometry ? kNotWritten : shape_cause;
-}
-
-CauseCounts InOrder(const std::map<std::string, int>& causes) {
+CauseCounts InOrder(const std::vector<int>& counts) {
   CauseCounts ordered;
-  for (const char* cause : kTrackCauses) {
-    auto found = causes.find(cause);
-    if (found != causes.end()) ordered.push_back(*found);
-  }
+  for (int i = 0; i < kCauseCount; ++i)
+    if (counts[i] > 0) ordered.emplace_back(kTrackCauses[i], counts[i]);
   return ordered;
 }
 
 }  // namespace
 
-Coverage ReadCoverage(const fs::path& folder, const std::vector<std::string>& names, fs::file_time_type run_start,
-                      const std::string& overhead_line_data) {
-  Coverage coverage;
-  std::set<std::string> records = RecordsWithWire(overhead_line_data);
-  ShapeCauses shape_causes = ReadShapeCauses(folder);
-  std::map<std::string, int> track_causes, dynamic_causes;
-  for (const std::string& name : names) {
-    if (!IsBareFileName(name)) continue;
-    fs::path neu = folder / workfolder::kNeuFolder / name;
-    bool written = WrittenSince(neu, run_start);
-    // Positions of the wire objects whose records hold wire.
-    std::set<std::string> wired;
-    if (written) {
-      for (const Object& object : Objects(ReadWholeFile(neu))) {
-        if (object.kind == "static" && StartsWith(Folded(object.name), "qx_") &&
-            records.count(Folded(object.name.substr(0, object.name.find('.')))))
-          wired.insert(object.position);
-      }
-    }
-    for (const Object& object : Objects(ReadWholeFile(folder / workfolder::kOriginalFolder / name))) {
-      bool has_wire = !object.position.empty() && wired.count(object.position) > 0;
-      if (object.kind == "trackobj") {
-        ++coverage.track_objects;
-        if (has_wire) ++coverage.track_wired;
-        else Count(TrackCause(shape_causes.Of(object.name), written), &track_causes);
-      } else if (object.kind == "dyntrack") {
-        ++coverage.dynamic_tracks;
-        if (has_wire) ++coverage.dynamic_wired;
-        else Count(written ? kNoGeometry : kNotWritten, &dynamic_causes);
-      }
+CoverageCount::CoverageCount(const fs::path& folder, const ToolText& overhead_line_data)
+    : track_causes_(kCauseCount), dynamic_causes_(kCauseCount) {
+  std::string_view record;
+  for (size_t i = kHeadLines; i < overhead_line_data.line_count(); ++i) {
+    const std::string_view line = overhead_line_data.line(i);
+    if (StartsWith(line, "Filename")) {
+      const size_t start = line.find_first_not_of(" \t", 8);
+      record = start == std::string_view::npos ? std::string_view()
+                                                 : line.substr(start, line.find_first_of(" \t", start) - start);
+    } else if ((StartsWith(line, "draht") || StartsWith(line, "Draht")) && !record.empty()) {
+      FoldInto(record, &key_);
+      records_.insert(key_);
     }
   }
-  coverage.track_causes = InOrder(track_causes);
-  coverage.dynamic_causes = InOrder(dynamic_causes);
+  // A name that olchain init left out, by the cause it gave; a name of
+  // gleisliste.txt has no wire geometry whatever was left out.
+  ToolText lines;
+  static const char kLeftOut[] = "\tleft out: ";
+  lines.Read(folder / workfolder::Shown(workfolder::kShapeCounts), 0);
+  for (size_t i = 0; i < lines.line_count(); ++i) {
+    const std::string_view line = lines.line(i);
+    const size_t name = line.find('\t'), cause = line.find(kLeftOut);
+    if (name == std::string_view::npos || cause == std::string_view::npos || cause <= name) continue;
+    const std::string_view text = line.substr(cause + sizeof kLeftOut - 1);
+    FoldInto(line.substr(name + 1, cause - name - 1), &key_);
+    shape_causes_[key_] = CauseIndex(text.substr(0, text.find(',')));
+  }
+  // The last line counts without its line end.
+  lines.Take(ReadWholeFile(folder / workfolder::kShapeList) + "\n", 0);
+  for (size_t i = 0; i < lines.line_count(); ++i) {
+    if (lines.line(i).empty()) continue;
+    FoldInto(lines.line(i), &key_);
+    shape_causes_[key_] = kNoGeometry;
+  }
+}
+
+void CoverageCount::TakeWireObjects(const ToolText& neu) {
+  ForEachObject(neu, [this](const Object& object) {
+    const std::string_view name = object.name;
+    if (object.kind != Kind::kStatic || name.size() < 3 || Fold(name[0]) != 'q' || Fold(name[1]) != 'x' ||
+        name[2] != '_')
+      return;
+    FoldInto(name.substr(0, name.find('.')), &key_);
+    if (!records_.count(key_)) return;
+    wired_spans_.emplace_back(wired_text_.size(), object.position.size());
+    wired_text_.append(object.position.data(), object.position.size());
+  });
+  wired_.clear();
+  for (const auto& [start, size] : wired_spans_) wired_.emplace_back(wired_text_.data() + start, size);
+  std::sort(wired_.begin(), wired_.end());
+}
+
+void CoverageCount::TakeTrackObjects(const ToolText& original, bool written) {
+  ForEachObject(original, [&](const Object& object) {
+    if (object.kind != Kind::kTrackObj && object.kind != Kind::kDynTrack) return;
+    const bool wired =
+        !object.position.empty() && std::binary_search(wired_.begin(), wired_.end(), object.position);
+    if (object.kind == Kind::kDynTrack) {
+      ++coverage_.dynamic_tracks;
+      if (wired) ++coverage_.dynamic_wired;
+      else ++dynamic_causes_[written ? kNoGeometry : kNotWritten];
+      return;
+    }
+    ++coverage_.track_objects;
+    if (wired) {
+      ++coverage_.track_wired;
+      return;
+    }
+    int cause = kNotListed;
+    if (object.name.find_first_of("/\\") != std::string_view::npos) {
+      cause = kNamedWithFolder;
+    } else {
+      FoldInto(object.name, &key_);
+      auto found = shape_causes_.find(key_);
+      if (found != shape_causes_.end()) cause = found->second;
+    }
+    // A listed shape's object in a world file that was not written lacks
+    // its wire for that; the other causes hold whatever the run did.
+    if (!written && cause == kNoGeometry) cause = kNotWritten;
+    if (cause >= 0) ++track_causes_[cause];
+  });
+  wired_text_.clear();
+  wired_spans_.clear();
+  wired_.clear();
+}
+
+Coverage CoverageCount::Result() const {
+  Coverage coverage = coverage_;
+  coverage.track_causes = InOrder(track_causes_);
+  coverage.dynamic_causes = InOrder(dynamic_causes_);
   return coverage;
 }
 

@@ -6,8 +6,13 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
+
+#include "olchain/tooltext.h"
 
 namespace olchain {
 
@@ -24,15 +29,50 @@ struct Coverage {
   CauseCounts dynamic_causes;
 };
 
-/// The coverage of the world files `names` (of the world list): a track
-/// object ("\tTrackObj (") or dynamic track object of world_original has
-/// wire when the same file in world_neu, written at or after `run_start`,
-/// holds a wire object (FileName "qx_...") at its position line whose
-/// record in `overhead_line_data` (files/ol.txt, "" when not written)
-/// holds a segment line. The causes come from gleisliste.txt and
-/// files/gleisliste-counts.txt of `folder`.
-Coverage ReadCoverage(const std::filesystem::path& folder, const std::vector<std::string>& names,
-                      std::filesystem::file_time_type run_start, const std::string& overhead_line_data);
+/// The coverage of the world files of the world list, taken one world file
+/// after another: a track object ("\tTrackObj (") or dynamic track object
+/// of world_original has wire when the same file in world_neu, written in
+/// this run, holds a wire object (FileName "qx_...") at its position line
+/// whose record in the overhead line data (files/ol.txt) holds a segment
+/// line.
+class CoverageCount {
+ public:
+  /// The causes come from gleisliste.txt and files/gleisliste-counts.txt of
+  /// `folder`; `overhead_line_data` holds files/ol.txt from its first byte
+  /// (no lines when it was not written in this run).
+  CoverageCount(const std::filesystem::path& folder, const ToolText& overhead_line_data);
+
+  /// Takes the wire objects of the world_neu file of the next world file,
+  /// which this run wrote.
+  void TakeWireObjects(const ToolText& neu);
+  /// Takes the objects of the world_original file of that world file and
+  /// ends it; `written` tells whether this run wrote its world_neu file
+  /// (and TakeWireObjects() took it).
+  void TakeTrackObjects(const ToolText& original, bool written);
+
+  /// The coverage of the world files taken.
+  Coverage Result() const;
+
+ private:
+  /// The records of the overhead line data that hold a segment line, in
+  /// lower case.
+  std::unordered_set<std::string> records_;
+  /// The cause, by its index in the fixed order (-1: one the summary does
+  /// not show), of an object's shape name in lower case: the names of
+  /// gleisliste.txt and those that olchain init left out.
+  std::unordered_map<std::string, int> shape_causes_;
+  /// The position lines of the wire objects of the world_neu file taken,
+  /// whose records hold wire: their text one after another, then sorted
+  /// views into it.
+  std::string wired_text_;
+  std::vector<std::pair<size_t, size_t>> wired_spans_;
+  std::vector<std::string_view> wired_;
+  /// A shape or record name in lower case, made again for each lookup.
+  std::string key_;
+  /// Objects without wire, by cause index.
+  std::vector<int> track_causes_, dynamic_causes_;
+  Coverage coverage_;
+};
 
 /// The summary's rows: "track objects with wire: N of M", the same of
 /// dynamic tracks, each with its causes under it when N < M; `row` adds a

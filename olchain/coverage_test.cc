@@ -16,7 +16,7 @@ std::string Dynamic(const std::string& position) {
          "\t\t\t)\n\t\t)\n\t\tPosition ( " + position + " )\n\t)\n";
 }
 
-TEST(ReadCoverage, TellsWhichTrackGotWireAndWhyTheRestDidNot) {
+TEST(CoverageCount, TellsWhichTrackGotWireAndWhyTheRestDidNot) {
   e2e::WorkDir dir;
   const std::string head = "SIMISA@@@@@@@@@@JINX0w0t______\n\nTr_Worldfile (\n";
   const std::string original = head + Track("TrackObj", "a.s", "1 0 1") + Track("TrackObj", "Road.s", "2 0 2") +
@@ -41,9 +41,17 @@ TEST(ReadCoverage, TellsWhichTrackGotWireAndWhyTheRestDidNot) {
       "\r\n?\r\n\r\nFilename     qx_ol07_a\r\n\r\ndraht   0.000000  0.000000   10.000000   0.000000\r\n\r\n"
       "\r\n?\r\n\r\nFilename     qx_ol07_b\r\n\r\n"
       "?\r\n\r\nFilename        qx_w_000001_000001_000\r\n\r\nDraht    0.0   0.0    5.0     0.0\r\n\r\n");
-  olchain::Coverage coverage =
-      olchain::ReadCoverage(dir.root(), {"w-000001+000001.w", "w-000001+000002.w", "../outside.w"},
-                            std::filesystem::file_time_type::min(), ol);
+  // The world files one after another, as the summary takes them.
+  olchain::ToolText ol_text, text;
+  ol_text.Take(ol, 0);
+  olchain::CoverageCount count(dir.root(), ol_text);
+  text.ReadWorldFile(dir.Path("world_neu/w-000001+000001.w"));
+  count.TakeWireObjects(text);
+  text.ReadWorldFile(dir.Path("world_original/w-000001+000001.w"));
+  count.TakeTrackObjects(text, true);
+  text.ReadWorldFile(dir.Path("world_original/w-000001+000002.w"));
+  count.TakeTrackObjects(text, false);
+  olchain::Coverage coverage = count.Result();
   EXPECT_EQ(6, coverage.track_objects);
   EXPECT_EQ(1, coverage.track_wired);
   EXPECT_EQ((olchain::CauseCounts{{"not in gleisliste.txt", 1},
@@ -56,7 +64,13 @@ TEST(ReadCoverage, TellsWhichTrackGotWireAndWhyTheRestDidNot) {
   EXPECT_EQ((olchain::CauseCounts{{"a shape without wire geometry", 1}}), coverage.dynamic_causes);
 
   // Without the overhead line data no wire object carries wire.
-  coverage = olchain::ReadCoverage(dir.root(), {"w-000001+000001.w"}, std::filesystem::file_time_type::min(), "");
+  olchain::CoverageCount without(dir.root(), olchain::ToolText());
+  text.ReadWorldFile(dir.Path("world_neu/w-000001+000001.w"));
+  without.TakeWireObjects(text);
+  text.ReadWorldFile(dir.Path("world_original/w-000001+000001.w"));
+  without.TakeTrackObjects(text, true);
+  coverage = without.Result();
+  EXPECT_EQ(4, coverage.track_objects);
   EXPECT_EQ(0, coverage.track_wired);
   EXPECT_EQ(0, coverage.dynamic_wired);
 }

@@ -120,6 +120,18 @@ TEST(OneProcess, LeavesWhatTheProgramsRunOneByOneLeave) {
        {"--no-pause"},
        "",
        1},
+      // The listing names a world file twice and one that is not there.
+      {"sample, listed twice and absent",
+       [](e2e::WorkDir* dir) {
+         CopySample(dir);
+         dir->Write("dateiliste.bat", "@echo off\r\n");
+         dir->Write("world_original/dateiliste.txt",
+                    "w-000099+000200.w\r\nw-000100+000200.w\r\nw-000100+000200.w\r\nw-000199+000299.w\r\n"
+                    "w-000100+000201.w\r\nw-000101+000200.w\r\nw-000101+000201.w\r\n");
+       },
+       {"--no-pause"},
+       "",
+       0},
       {"generated",
        [](e2e::WorkDir* dir) {
          synthroute::RouteSize size;
