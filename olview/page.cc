@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <system_error>
 
 #include "text/cp1252.h"
@@ -16,10 +18,48 @@ void AppendWhole(std::string* out, long long value) {
   out->append(digits, result.ptr);
 }
 
+namespace {
+
+/// Writes `value` with two decimals at `at` as printf("%.2f") does when
+/// its magnitude is below 1e12, and returns the end; null otherwise. The
+/// value is m 2^e exactly, so its hundredths are rounded in whole numbers:
+/// to the nearest, a tie to the even one.
+char* WriteTwoDecimals(char* at, double value) {
+  if (!(std::fabs(value) < 1e12)) return nullptr;
+  std::uint64_t bits = 0;
+  std::memcpy(&bits, &value, sizeof bits);
+  const int biased = static_cast<int>(bits >> 52 & 0x7FF);
+  const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
+  const std::uint64_t m = biased == 0 ? fraction : fraction | std::uint64_t{1} << 52;
+  const int e = (biased == 0 ? 1 : biased) - 1075;
+  // Below 1e12 (under 2^40), e is negative and m 100 < 2^60.
+  std::uint64_t hundredths = 0;
+  if (e > -64) {
+    const int shift = -e;
+    const std::uint64_t scaled = m * 100;
+    hundredths = scaled >> shift;
+    const std::uint64_t rest = scaled & ((std::uint64_t{1} << shift) - 1);
+    const std::uint64_t half = std::uint64_t{1} << (shift - 1);
+    if (rest > half || (rest == half && (hundredths & 1))) ++hundredths;
+  }  // else below 2^-11: no hundredth.
+  if (bits >> 63) *at++ = '-';
+  at = std::to_chars(at, at + 24, hundredths / 100).ptr;
+  *at++ = '.';
+  *at++ = static_cast<char>('0' + hundredths / 10 % 10);
+  *at++ = static_cast<char>('0' + hundredths % 10);
+  return at;
+}
+
+}  // namespace
+
 void AppendTwoDecimals(std::string* out, double value) {
+  char digits[64];
+  if (const char* end = WriteTwoDecimals(digits, value)) {
+    out->append(digits, static_cast<size_t>(end - digits));
+    return;
+  }
   // to_chars rounds exactly as printf does; a value it can't write in the
   // room (far beyond any panel) is left to printf.
-  char digits[64];
   auto result = std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, 2);
   if (result.ec == std::errc()) out->append(digits, result.ptr);
   else Appendf(out, "%.2f", value);

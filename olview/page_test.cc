@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
 #include <set>
 #include <string>
 #include <vector>
@@ -367,6 +369,35 @@ TEST(PreviewPage, DrawsTheFirstRecordsOfAHugeFile) {
     EXPECT_EQ(c.panels, Panels(page).size());
     if (c.says) EXPECT_NE(std::string::npos, page.find(c.says));
     else EXPECT_EQ(std::string::npos, page.find("id=\"left-out\""));
+  }
+}
+
+// Two decimals as printf writes them: ties of the exact binary value go
+// to the even hundredth, the sign of a negative zero stays, and values
+// from 1e12 on are written as before.
+TEST(AppendTwoDecimals, WritesWhatPrintfWrites) {
+  std::vector<double> values = {0.0, -0.0, 0.125, 0.375, -0.625, 2.675, 0.005, 0.015, 1.005, -0.001,
+                                0.0049999999999999, 999999999999.995, 1e12, -1e12, 1e15, 5e-324,
+                                0.00048828125};
+  unsigned seed = 11;
+  auto next = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return seed >> 8;
+  };
+  for (int i = 0; i < 100000; ++i) {
+    // Hundredths and halves of them, and one step off either way.
+    double v = (static_cast<double>(next()) - 8e6) / 200;
+    values.push_back(v);
+    values.push_back(std::nextafter(v, 1e9));
+    values.push_back(std::nextafter(v, -1e9));
+    values.push_back(std::ldexp(static_cast<double>(next()), -static_cast<int>(next() % 40)));
+  }
+  for (double v : values) {
+    char expected[512];
+    snprintf(expected, sizeof expected, "%.2f", v);
+    std::string out = "x";
+    AppendTwoDecimals(&out, v);
+    ASSERT_EQ(std::string("x") + expected, out) << v;
   }
 }
 
