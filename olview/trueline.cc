@@ -111,14 +111,26 @@ TrueLine WalkTrueLine(const TrackShapes& shapes, const WireRecord& record) {
   return line;
 }
 
-double DistanceToSegment(const Point& p, const Segment& segment) {
+namespace {
+
+/// The difference from the nearest point of the segment to `p`.
+void Offset(const Point& p, const Segment& segment, double* d1, double* d2) {
   const Point& a = segment.start;
   const Point& b = segment.end;
-  double d1 = b.first - a.first, d2 = b.second - a.second;
-  double length2 = d1 * d1 + d2 * d2;
+  double e1 = b.first - a.first, e2 = b.second - a.second;
+  double length2 = e1 * e1 + e2 * e2;
   double t = 0;
-  if (length2 > 0) t = std::clamp(((p.first - a.first) * d1 + (p.second - a.second) * d2) / length2, 0.0, 1.0);
-  return std::hypot(p.first - (a.first + t * d1), p.second - (a.second + t * d2));
+  if (length2 > 0) t = std::clamp(((p.first - a.first) * e1 + (p.second - a.second) * e2) / length2, 0.0, 1.0);
+  *d1 = p.first - (a.first + t * e1);
+  *d2 = p.second - (a.second + t * e2);
+}
+
+}  // namespace
+
+double DistanceToSegment(const Point& p, const Segment& segment) {
+  double d1 = 0, d2 = 0;
+  Offset(p, segment, &d1, &d2);
+  return std::hypot(d1, d2);
 }
 
 double LargestDeviation(const std::vector<std::vector<Point>>& paths,
@@ -127,8 +139,17 @@ double LargestDeviation(const std::vector<std::vector<Point>>& paths,
   double largest = -1;
   for (const std::vector<Point>& path : paths) {
     for (const Point& p : path) {
+      // hypot() is taken only where the square of the same difference
+      // may give a distance below the nearest so far (the squares of
+      // distances above 1e-100 are rounded far finer than the margin).
       double nearest = HUGE_VAL;
-      for (const Segment& s : wire) nearest = std::min(nearest, DistanceToSegment(p, s));
+      for (const Segment& s : wire) {
+        double d1 = 0, d2 = 0;
+        Offset(p, s, &d1, &d2);
+        const double square = d1 * d1 + d2 * d2;
+        if (nearest > 1e-100 && square > nearest * nearest * (1 + 1e-9)) continue;
+        nearest = std::min(nearest, std::hypot(d1, d2));
+      }
       largest = std::max(largest, nearest);
     }
   }

@@ -84,6 +84,43 @@ TEST(Deviation, DistanceToTheNearestPointOfASegment) {
   EXPECT_EQ(-1, LargestDeviation({}, wire));
 }
 
+// The deviation passes over segments by their squared distance: it is
+// still the very number that the nearest segment by DistanceToSegment
+// gives, for chords of an arc seen from points near them, and for
+// distances so small that their squares lose digits, and for segments
+// each a little nearer than the one before.
+TEST(LargestDeviation, IsTheNearestSegmentsDistanceToTheBit) {
+  std::vector<Segment> ring;
+  for (int j = 0; j < 50; ++j) {
+    double r = 10 - j * 1e-5, a = j * 0.4;
+    ring.push_back(Chord(r * std::cos(a) - std::sin(a), r * std::sin(a) + std::cos(a), r * std::cos(a) + std::sin(a),
+                         r * std::sin(a) - std::cos(a)));
+  }
+  double inside = HUGE_VAL;
+  for (const Segment& s : ring) inside = std::min(inside, DistanceToSegment({0, 0}, s));
+  EXPECT_EQ(inside, LargestDeviation({{{0, 0}}}, ring));
+  for (double size : {1.0, 1e-170}) {
+    std::vector<Segment> wire;
+    std::vector<std::vector<Point>> paths(1);
+    for (int i = 0; i < 40; ++i) {
+      double a = i * 0.05, b = (i + 1) * 0.05;
+      wire.push_back(Chord(size * 300 * std::cos(a), size * 300 * std::sin(a), size * 300 * std::cos(b),
+                           size * 300 * std::sin(b)));
+      for (int k = 0; k < 7; ++k) {
+        double c = a + k * 0.05 / 7;
+        paths[0].push_back({size * (300 + k * 0.01) * std::cos(c), size * (300 - k * 0.003) * std::sin(c)});
+      }
+    }
+    double expected = -1;
+    for (const Point& p : paths[0]) {
+      double nearest = HUGE_VAL;
+      for (const Segment& s : wire) nearest = std::min(nearest, DistanceToSegment(p, s));
+      expected = std::max(expected, nearest);
+    }
+    EXPECT_EQ(expected, LargestDeviation(paths, wire)) << size;
+  }
+}
+
 TEST(WalkTrueLine, WalksTheRecordsShapeDensely) {
   e2e::WorkDir dir;
   dir.Write("s.dat", kSections);
