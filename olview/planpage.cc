@@ -2,6 +2,7 @@
 // whole-number ticks of a fixed length so that the page stays small, and
 // the tables around it.
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <unordered_set>
@@ -178,6 +179,21 @@ std::vector<PlanPoint> Simplified(const std::vector<PlanPoint>& line, double tol
   return out;
 }
 
+/// Room for a whole number as WriteWhole writes it.
+const int kWholeRoom = 24;
+
+/// Writes `value` at `at` as printf("%lld") does; returns the end.
+char* WriteWhole(char* at, long long value) { return std::to_chars(at, at + kWholeRoom, value).ptr; }
+
+/// std::llround: the nearest whole number, a half away from zero. Below
+/// 2^52 the part after the point is taken exactly, without a call.
+long long Nearest(double value) {
+  if (!(std::fabs(value) < 4503599627370496.0)) return std::llround(value);
+  const long long whole = static_cast<long long>(value);
+  const double rest = value - static_cast<double>(whole);
+  return whole + (rest >= 0.5) - (rest <= -0.5);
+}
+
 /// One group of paths drawn alike: subpaths in relative form, split into
 /// path elements of about kPathChunk characters.
 class PathGroup {
@@ -191,20 +207,23 @@ class PathGroup {
     for (const PlanPoint& p : points) {
       if (!Drawable(p)) continue;
       long long x = ticks_.X(p.x), y = ticks_.Y(p.z);
+      if (started && x == px && y == py) continue;
+      // Each point's text is put together first and added at once.
+      char text[2 * kWholeRoom + 2];
+      char* at = text;
       if (!started) {
-        d_ += 'M';
-        AppendWhole(&d_, x);
-        d_ += ' ';
-        AppendWhole(&d_, y);
+        *at++ = 'M';
+        at = WriteWhole(at, x);
+        *at++ = ' ';
+        at = WriteWhole(at, y);
         started = true;
-      } else if (x != px || y != py) {
-        d_ += written == 1 ? 'l' : ' ';
-        AppendWhole(&d_, x - px);
-        d_ += ' ';
-        AppendWhole(&d_, y - py);
       } else {
-        continue;
+        *at++ = written == 1 ? 'l' : ' ';
+        at = WriteWhole(at, x - px);
+        *at++ = ' ';
+        at = WriteWhole(at, y - py);
       }
+      d_.append(text, static_cast<size_t>(at - text));
       px = x;
       py = y;
       ++written;
@@ -348,8 +367,8 @@ long long RunPoints(const WireRecord& record) {
 
 }  // namespace
 
-long long PlanFrame::X(double x) const { return std::llround((x - min_x) / tick); }
-long long PlanFrame::Y(double z) const { return std::llround((max_z - z) / tick); }
+long long PlanFrame::X(double x) const { return Nearest((x - min_x) / tick); }
+long long PlanFrame::Y(double z) const { return Nearest((max_z - z) / tick); }
 
 ShapeLines LinesOf(const std::vector<TrueTrack>& paths, double sagitta) {
   ShapeLines lines;

@@ -103,6 +103,26 @@ TEST(PlanFrame, HoldsEveryPlacedObjectWithAMargin) {
 
 // An object so far out that its ticks would overflow is not placed, and
 // told; the page then holds only finite numbers within the frame.
+// Ticks are rounded as llround() rounds: a half away from zero, on
+// either side of the frame's edge, and far out where a double holds no
+// fraction.
+TEST(PlanFrame, RoundsToTicksAsLlround) {
+  PlanFrame frame;
+  frame.min_x = 0.25;
+  frame.max_z = -0.75;
+  frame.tick = 0.5;
+  std::vector<double> values = {0, 0.25, 0.5, 0.75, -0.5, -0.75, 1e15, -1e15, 3e18, -3e18};
+  for (int i = -400; i <= 400; ++i) {
+    values.push_back(i * 0.125);
+    values.push_back(std::nextafter(i * 0.125, 1e9));
+    values.push_back(std::nextafter(i * 0.125, -1e9));
+  }
+  for (double v : values) {
+    EXPECT_EQ(std::llround((v - frame.min_x) / frame.tick), frame.X(v)) << v;
+    EXPECT_EQ(std::llround((frame.max_z - v) / frame.tick), frame.Y(v)) << v;
+  }
+}
+
 TEST(PlanFrame, AnObjectFarOutIsLeftOutAndTold) {
   const std::string original =
       "SIMISA@@@@@@@@@@JINX0w0t______\r\n\r\nTr_Worldfile (\r\n"
