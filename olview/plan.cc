@@ -61,17 +61,18 @@ std::string LinesKey(const WorldObject& object) {
 /// that is not finite or lies beyond kMostCoordinate counts in `far_away`.
 PlaceState PlaceOf(const WorldObject& object, int tile_x, int tile_z, Placement* placement, PlanPoint* origin,
                    int* far_away) {
-  if (!object.has_position) return PlaceState::kNoPosition;
+  double position[3];
+  if (!object.ReadPosition(position)) return PlaceState::kNoPosition;
   Placement at;
   Quaternion none;
-  if (!at.Set(tile_x, tile_z, object.position[0], object.position[1], object.position[2], none) ||
-      !Drawable(at.Origin())) {
+  if (!at.Set(tile_x, tile_z, position[0], position[1], position[2], none) || !Drawable(at.Origin())) {
     ++*far_away;
     return PlaceState::kNoPosition;
   }
   *origin = at.Origin();
-  if (object.has_quaternion &&
-      placement->Set(tile_x, tile_z, object.position[0], object.position[1], object.position[2], object.direction))
+  Quaternion direction;
+  if (object.ReadQuaternion(&direction) &&
+      placement->Set(tile_x, tile_z, position[0], position[1], position[2], direction))
     return PlaceState::kPlaced;
   *placement = at;
   return PlaceState::kMarker;

@@ -107,11 +107,14 @@ TEST(WorldFile, ReadsObjectsAndTheWorldBlock) {
   EXPECT_EQ(2, curve.uid);
   EXPECT_EQ("BOGEN.S", curve.shape);
   EXPECT_EQ("Position ( 100 0 20 )", curve.position_line);
-  EXPECT_TRUE(curve.has_quaternion);
-  EXPECT_EQ(100, curve.position[0]);
+  Quaternion direction;
+  EXPECT_TRUE(curve.ReadQuaternion(&direction));
+  double position[3] = {0, 0, 0};
+  EXPECT_TRUE(curve.ReadPosition(position));
+  EXPECT_EQ(100, position[0]);
   EXPECT_FALSE(OutsideWorldBlock(file, curve));
   EXPECT_TRUE(file.objects[3].has_matrix);
-  EXPECT_FALSE(file.objects[3].has_quaternion);
+  EXPECT_FALSE(file.objects[3].ReadQuaternion(&direction));
   const WorldObject& dyn = file.objects[5];
   EXPECT_EQ("Dyntrack", dyn.kind);
   ASSERT_EQ(2u, dyn.sections.size());
@@ -119,6 +122,29 @@ TEST(WorldFile, ReadsObjectsAndTheWorldBlock) {
   EXPECT_EQ(kUnusedSectionId, dyn.sections[1].id);
   // The closing ")" is the last line, without a line end.
   EXPECT_EQ(6 + 3 + 4 * 6 + 13 + 2 * 6, file.block_close);
+}
+
+// An object's place is read from its last Position and QDirection
+// lines, when asked for: a line of too few numbers gives none, a
+// Matrix3x3 line after a QDirection leaves the quaternion readable.
+TEST(WorldFile, ReadsThePlaceFromTheLastLines) {
+  WorldFile file = ParseWorldFile(
+      "SIMISA@@@@@@@@@@JINX0w0t______\r\n\r\nTr_Worldfile (\r\n"
+      "\tStatic (\r\n\t\tPosition ( 1 2 3 )\r\n\t\tPosition ( 4 5 6 )  \r\n"
+      "\t\tQDirection ( 0 1 0 0 )\r\n\t\tMatrix3x3 ( 1 0 0 0 1 0 0 0 1 )\r\n\t)\r\n"
+      "\tStatic (\r\n\t\tPosition ( 1 2 3 )\r\n\t\tPosition ( 7 8 )\r\n"
+      "\t\tQDirection ( 0 1 0 0 )\r\n\t\tQDirection ( 0 1 0 )\r\n\t)\r\n)");
+  ASSERT_EQ(2u, file.objects.size());
+  double position[3] = {0, 0, 0};
+  Quaternion direction;
+  EXPECT_TRUE(file.objects[0].ReadPosition(position));
+  EXPECT_EQ(4, position[0]);
+  EXPECT_EQ(6, position[2]);
+  EXPECT_TRUE(file.objects[0].ReadQuaternion(&direction));
+  EXPECT_EQ(1, direction.y);
+  EXPECT_EQ("Matrix3x3 ( 1 0 0 0 1 0 0 0 1 )", file.objects[0].direction_line);
+  EXPECT_FALSE(file.objects[1].ReadPosition(position));
+  EXPECT_FALSE(file.objects[1].ReadQuaternion(&direction));
 }
 
 struct Fixture {

@@ -1,6 +1,8 @@
 #include "olview/worldfile.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <cstdlib>
 #include <memory>
 #include <string_view>
@@ -37,10 +39,22 @@ bool IsObjectStart(std::string_view line, std::string_view* kind) {
 }
 
 /// The numbers after "WORD (", at most `most`; how many were read. The
-/// line `text` is part of ends in a NUL, which ends the numbers too.
+/// numbers end with the line.
 int ReadNumbers(std::string_view text, double* numbers, int most) {
   size_t open = text.find('(');
-  const char* p = text.data() + (open == std::string_view::npos ? 0 : open + 1);
+  if (open != std::string_view::npos) text.remove_prefix(open + 1);
+  // A copy that ends in a NUL, as ReadDecimal reads; a line of a world
+  // file's place is far shorter than the room on the stack.
+  char room[256];
+  std::string longer;
+  const char* p = room;
+  if (text.size() < sizeof room) {
+    if (!text.empty()) std::memcpy(room, text.data(), text.size());
+    room[text.size()] = '\0';
+  } else {
+    longer.assign(text);
+    p = longer.c_str();
+  }
   int count = 0;
   while (count < most) {
     char* end = nullptr;
@@ -77,12 +91,9 @@ void ReadObjectLine(std::string_view line, WorldObject* object) {
     object->shape = ShapeOf(text);
   } else if (StartsWith(text, "Position (")) {
     object->position_line = text;
-    object->has_position = ReadNumbers(text, object->position, 3) == 3;
   } else if (StartsWith(text, "QDirection (")) {
     object->direction_line = text;
-    double q[4];
-    object->has_quaternion = ReadNumbers(text, q, 4) == 4;
-    if (object->has_quaternion) object->direction = {q[0], q[1], q[2], q[3]};
+    object->quaternion_line = text;
   } else if (StartsWith(text, "Matrix3x3 (")) {
     object->direction_line = text;
     object->has_matrix = true;
@@ -96,6 +107,20 @@ void ReadObjectLine(std::string_view line, WorldObject* object) {
 }
 
 }  // namespace
+
+bool WorldObject::ReadPosition(double position[3]) const {
+  double numbers[3];
+  if (ReadNumbers(position_line, numbers, 3) != 3) return false;
+  std::copy(numbers, numbers + 3, position);
+  return true;
+}
+
+bool WorldObject::ReadQuaternion(Quaternion* direction) const {
+  double q[4];
+  if (ReadNumbers(quaternion_line, q, 4) != 4) return false;
+  *direction = {q[0], q[1], q[2], q[3]};
+  return true;
+}
 
 WorldFile ParseWorldFile(std::string bytes) {
   auto text = std::make_shared<std::string>(std::move(bytes));

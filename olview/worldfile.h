@@ -23,12 +23,17 @@ struct WorldObject {
   int section_idx = -1;   ///< the first number of its SectionIdx line; -1 without
   std::string_view position_line;   ///< the Position line without its indent and trailing blanks
   std::string_view direction_line;  ///< the QDirection or Matrix3x3 line, likewise
-  bool has_position = false;   ///< a Position line of three numbers
-  bool has_quaternion = false; ///< a QDirection line of four numbers
+  std::string_view quaternion_line; ///< the QDirection line, likewise; empty without
   bool has_matrix = false;     ///< a Matrix3x3 line: a direction given another way
-  double position[3] = {0, 0, 0};
-  Quaternion direction;
   std::vector<DynSection> sections;  ///< its SectionCurve lines, in order
+
+  // The numbers of an object's place are read when they are asked for:
+  // most objects of a world file are not drawn.
+
+  /// The three numbers of its Position line; false unless it holds them.
+  bool ReadPosition(double position[3]) const;
+  /// The four numbers of its QDirection line; false unless it holds them.
+  bool ReadQuaternion(Quaternion* direction) const;
 };
 
 /// A world file as read for the plan.
