@@ -554,15 +554,21 @@ bool WorldStore::OntoProtected(const char* path, const char* input) {
     }
     std::sort(protected_ids_.begin(), protected_ids_.end());
   }
-  // The file itself when it is there, and the folder it would go to.
-  platform::FileId id;
+  // The file itself when it is there, and the folder it would go to: the
+  // same folder for file after file, so it is looked up once.
+  auto is_protected = [this](const std::string& at) {
+    platform::FileId id;
+    return platform::IdentifyFile(at.c_str(), &id) &&
+           std::binary_search(protected_ids_.begin(), protected_ids_.end(), id);
+  };
   std::string folder = fs::path(platform::NativePath(path)).parent_path().string();
-  bool onto = false;
-  for (const std::string& at : {std::string(path), folder.empty() ? std::string(".") : folder}) {
-    if (platform::IdentifyFile(at.c_str(), &id) &&
-        std::binary_search(protected_ids_.begin(), protected_ids_.end(), id))
-      onto = true;
+  if (folder.empty()) folder = ".";
+  if (!folder_known_ || folder != output_folder_) {
+    output_folder_ = folder;
+    output_folder_protected_ = is_protected(folder);
+    folder_known_ = true;
   }
+  const bool onto = output_folder_protected_ || is_protected(path);
   if (onto) {
     run_->Error(kOntoProtected, settings_.tool_word, path, settings_.protected_folder, input);
     run_->Pause();

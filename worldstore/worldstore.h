@@ -328,6 +328,11 @@ class WorldStore {
   /// up.
   bool protected_known_ = false;
   std::vector<platform::FileId> protected_ids_;
+  /// The folder of the last output checked, and whether it leads into the
+  /// protected folder.
+  bool folder_known_ = false;
+  std::string output_folder_;
+  bool output_folder_protected_ = false;
 
   // Per world file.
   int record_ = 0;
