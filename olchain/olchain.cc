@@ -1,7 +1,8 @@
 // olchain: runs the whole chain in a route's working folder: Tilescan,
 // Trackprobe, Mastplacer (or Mastshift), Curvewire and Wiremerge, their main
 // flows one after another in this process (or, with --processes, each as
-// the program it is), then prints a summary of what they did.
+// the program it is), then prints a summary of what they did and has
+// olview draw its pages.
 // "olchain init" makes a working folder from a route.
 // Exit status: 0 when the chain ran to its end, 1 when it could not start
 // or stopped, 2 for a usage error.
@@ -9,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+
 #include <string>
 #include <system_error>
 #include <vector>
@@ -16,6 +18,7 @@
 #include "olchain/chain.h"
 #include "olchain/echo.h"
 #include "olchain/init.h"
+#include "olview/olview.h"
 #include "platform/platform.h"
 #include "text/writer.h"
 #include "widener/widener.h"
@@ -359,19 +362,25 @@ std::string NotWritten(const olchain::Step& step, const fs::path& folder,
   return "";
 }
 
-/// Has olview draw the overhead line data that this run wrote, and says
-/// where the page is. Its own messages go to the console as they come.
-void WritePreview(const fs::path& folder, fs::file_time_type run_start, const Console& console) {
+/// Has olview draw the overhead line data that this run wrote, in this
+/// process or, with `processes`, as a program of its own, and says where
+/// the page is. Its own messages go to the console as they come.
+void WritePreview(const fs::path& folder, fs::file_time_type run_start, bool processes, const Console& console) {
   if (!olchain::WrittenSince(folder / kOverheadLineDataPath, run_start)) return;
-  std::string previewer = LocateProgram(kPreviewer);
-  if (previewer.empty()) {
-    console.Say(std::string("olchain: no preview: can't find the program ") + kPreviewer + "\n");
-    return;
+  int exit_code = 0;
+  if (processes) {
+    std::string previewer = LocateProgram(kPreviewer);
+    if (previewer.empty()) {
+      console.Say(std::string("olchain: no preview: can't find the program ") + kPreviewer + "\n");
+      return;
+    }
+    platform::ProcessLaunch launch;
+    // "--": a folder name that begins with "-" is not taken for an option.
+    launch.argv = {previewer, "--", folder.u8string()};
+    exit_code = platform::RunProcess(launch);
+  } else {
+    exit_code = olview::DrawPages(folder.u8string());
   }
-  platform::ProcessLaunch launch;
-  // "--": a folder name that begins with "-" is not taken for an option.
-  launch.argv = {previewer, "--", folder.u8string()};
-  int exit_code = platform::RunProcess(launch);
   if (exit_code == 0 && olchain::WrittenSince(folder / kPreviewPath, run_start))
     console.Say(std::string("olchain: the preview of the wires is in ") + kPreviewPath + "\n");
   else
@@ -421,6 +430,8 @@ struct Chain {
   Console console;
   /// The time stamp of the log, made at the start of the run.
   fs::file_time_type run_start;
+  /// True when each step and olview run as programs of their own.
+  bool processes = false;
 };
 
 /// Checks the working folder, finds the programs the run needs and goes
@@ -432,6 +443,7 @@ bool SetUpFolder(const Options& options, Chain* chain) {
     chain->folder = chain->folder.parent_path();
   if (!CheckFolder(options.folder, chain->folder)) return false;
   chain->steps = olchain::ChainSteps(options.mastshift);
+  chain->processes = options.processes;
   if (options.processes && !LocatePrograms(chain->steps, &chain->programs)) return false;
   // The batch lines "Widener.exe ..." find the converter beside olchain.
   platform::PrependSearchPath(platform::ProgramDir());
@@ -529,7 +541,7 @@ bool RunSteps(const Options& options, const Chain& chain, olchain::Summary* summ
 void Finish(Chain* chain, olchain::Summary* summary) {
   olchain::ReadSummary(chain->folder, chain->run_start, summary);
   chain->console.SayPrinted(olchain::FormatSummary(*summary));
-  WritePreview(chain->folder, chain->run_start, chain->console);
+  WritePreview(chain->folder, chain->run_start, chain->processes, chain->console);
   chain->console.Say(std::string("olchain: the whole console output is in ") + kLogPath + "\n");
   if (!chain->log.Close())
     platform::PrintText(stderr, "olchain: can't write %s\n", chain->log_path.u8string().c_str());

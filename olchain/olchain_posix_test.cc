@@ -182,7 +182,9 @@ TEST(OlchainPosix, InOneProcessItNeedsNoOtherProgram) {
   EXPECT_EQ(0, code);
   std::string shown = route.Read("alone/out");
   EXPECT_NE(std::string::npos, shown.find("  written to world_neu:              5 (all converted to UTF-16LE)\n")) << shown;
-  EXPECT_NE(std::string::npos, shown.find("olchain: no preview: can't find the program olview\n"));
+  // olview draws its pages in the same process.
+  EXPECT_NE(std::string::npos, shown.find("olchain: the preview of the wires is in files/ol_preview.html\n"));
+  EXPECT_NE(std::string::npos, shown.find("olchain: the route plan is in files/ol_plan.html; placement check: "));
   EXPECT_EQ(0u, route.Read("world_neu/w-000101+000201.w").rfind("\xFF\xFE", 0));
 }
 

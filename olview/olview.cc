@@ -1,13 +1,11 @@
-// olview: draws the overhead line data file "files//ol.txt" of a working
-// folder (the current one, or the one its argument names) as one
-// self-contained HTML page, "files//ol_preview.html", with one panel per
-// wire record. Bad lines are listed on the page and on standard error.
-// When the folder holds the track-section file and the track shape list,
-// the true line of each record from track shapes is drawn under its wire.
-// It also draws the route plan, "files//ol_plan.html": the track of
-// world_original and the wire objects of world_neu in world coordinates.
-// Exit status 0 when both pages were written, 1 when not, 2 for a usage
-// error.
+// olview's flow: draws the overhead line data file "files//ol.txt" of a
+// working folder as "files//ol_preview.html", one panel per wire record,
+// and the route plan "files//ol_plan.html". Bad lines are listed on the
+// page and on standard error. When the folder holds the track-section file
+// and the track shape list, the true line of each record from track shapes
+// is drawn under its wire.
+#include "olview/olview.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -28,22 +26,12 @@
 #include "workfolder/messages.h"
 #include "workfolder/names.h"
 
+namespace olview {
+
 namespace {
 
-const char kUsage[] = "Usage: olview [folder]\n";
 const char kTool[] = "olview";
-/// What --help adds to the usage line.
-const char kHelp[] =
-    "Draws files/ol.txt of the working folder (the current one, or folder) as\n"
-    "files/ol_preview.html, one panel per wire record, and the route plan,\n"
-    "files/ol_plan.html: the track of world_original and the wire objects of\n"
-    "world_neu, with their gaps and faults.\n"
-    "  --help     this text\n"
-    "  --version  the version of olview\n"
-    "  --         ends the options: a folder whose name begins with - follows\n"
-    "Exit status: 0 both pages written, 1 not every page written, 2 usage error.\n";
-/// Exit status: the pages were written, they were not, the arguments are wrong.
-const int kWritten = 0, kNotWritten = 1, kUsageError = 2;
+const int kWritten = 0, kNotWritten = 1;
 const char* const kDataPath = workfolder::kOverheadLineData;
 const char* const kDataName = workfolder::FileName(workfolder::kOverheadLineData);
 const char* const kPagePath = workfolder::kPreviewPage;
@@ -134,7 +122,7 @@ void TellBadLines(const olview::OverheadLineData& data) {
   }
 }
 
-int Run(const std::string& folder) {
+int Draw(const std::string& folder) {
   std::string bytes;
   unsigned long long size = 0;
   const std::string data_path = InFolder(folder, kDataPath);
@@ -187,34 +175,15 @@ int Run(const std::string& folder) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  // A file size limit then makes a write fail, which is told, rather than
-  // ending olview with a page cut short.
-  platform::IgnoreFileSizeSignal();
-  const std::vector<std::string> args = platform::Arguments(argc, argv);
-  // "--" ends the options: the name of a folder that begins with "-" may
-  // follow it.
-  const bool after_dashes = args.size() == 3 && args[1] == "--";
-  const std::string arg = args.size() == 2 ? args[1] : after_dashes ? args[2] : "";
-  if (!after_dashes && (arg == "--help" || arg == "-h")) {
-    printf("%s%s", kUsage, kHelp);
-    return kWritten;
-  }
-  if (!after_dashes && arg == "--version") {
-    printf("olview %s\n", OLCHAIN_VERSION);
-    return kWritten;
-  }
-  // Any other word that begins with "-" is an option olview does not know.
-  if (!after_dashes && (args.size() > 2 || (arg.size() > 1 && arg[0] == '-'))) {
-    fprintf(stderr, "%s", kUsage);
-    return kUsageError;
-  }
+int DrawPages(const std::string& folder) {
   // The inputs are capped so that this does not happen; should the memory
   // still run out, the run ends with a message rather than an abort.
   try {
-    return Run(arg);
+    return Draw(folder);
   } catch (const std::bad_alloc&) {
     fprintf(stderr, "ERROR olview: out of memory; no page or not every page is written\n");
     return kNotWritten;
   }
 }
+
+}  // namespace olview
