@@ -45,6 +45,18 @@ int CauseIndex(std::string_view text) {
   return -1;
 }
 
+/// The index of the first character of `text` from `from` on for which
+/// `is` holds; npos when none. Plain loops over a few characters: the
+/// library's searches for any of a set look up every character in the set.
+template <typename Is>
+size_t FindIf(std::string_view text, size_t from, Is is) {
+  for (size_t i = from; i < text.size(); ++i)
+    if (is(text[i])) return i;
+  return std::string_view::npos;
+}
+
+bool IsBlankOrTab(char c) { return c == ' ' || c == '\t'; }
+
 enum class Kind { kOther, kStatic, kTrackObj, kDynTrack };
 
 /// One object of a world file as the coverage needs it, in the text that
@@ -58,7 +70,7 @@ struct Object {
 /// The kind of the object that the header line `line` begins: its first
 /// word, up to a blank, tab or "(".
 Kind KindOf(std::string_view line) {
-  const size_t end = line.find_first_of(" \t(", 1);
+  const size_t end = FindIf(line, 1, [](char c) { return IsBlankOrTab(c) || c == '('; });
   const std::string_view word = line.substr(1, end == std::string_view::npos ? end : end - 1);
   if (FoldedIs(word, "static")) return Kind::kStatic;
   if (FoldedIs(word, "trackobj")) return Kind::kTrackObj;
@@ -70,9 +82,10 @@ Kind KindOf(std::string_view line) {
 /// empty when it holds none.
 std::string_view FileNameOf(std::string_view field) {
   size_t start = field.find('(');
-  if (start != std::string_view::npos) start = field.find_first_not_of(" \t\"", start + 1);
+  auto ends_name = [](char c) { return IsBlankOrTab(c) || c == '"'; };
+  if (start != std::string_view::npos) start = FindIf(field, start + 1, [&](char c) { return !ends_name(c); });
   if (start == std::string_view::npos) return {};
-  return field.substr(start, field.find_first_of(" \t\")", start) - start);
+  return field.substr(start, FindIf(field, start, [&](char c) { return ends_name(c) || c == ')'; }) - start);
 }
 
 /// Calls `take` with each object of `text` in turn: an object begins at a
@@ -90,8 +103,12 @@ void ForEachObject(const ToolText& text, Take take) {
       begun = true;
     } else if (begun && StartsWith(line, "\t\t") && !StartsWith(line, "\t\t\t")) {
       const std::string_view field = line.substr(2);
-      if (object.name.empty() && FoldedIs(field.substr(0, 8), "filename")) object.name = FileNameOf(field);
-      else if (object.position.empty() && StartsWith(field, "Position")) object.position = field;
+      // Most fields are neither: their first character tells.
+      const char first = field.empty() ? '\0' : field[0];
+      if ((first == 'F' || first == 'f') && object.name.empty() && FoldedIs(field.substr(0, 8), "filename"))
+        object.name = FileNameOf(field);
+      else if (first == 'P' && object.position.empty() && StartsWith(field, "Position"))
+        object.position = field;
     }
   }
   if (begun) take(object);
@@ -175,7 +192,7 @@ void CoverageCount::TakeTrackObjects(const ToolText& original, bool written) {
       return;
     }
     int cause = kNotListed;
-    if (object.name.find_first_of("/\\") != std::string_view::npos) {
+    if (FindIf(object.name, 0, [](char c) { return c == '/' || c == '\\'; }) != std::string_view::npos) {
       cause = kNamedWithFolder;
     } else {
       FoldInto(object.name, &key_);

@@ -75,6 +75,59 @@ TEST(CoverageCount, TellsWhichTrackGotWireAndWhyTheRestDidNot) {
   EXPECT_EQ(0, coverage.dynamic_wired);
 }
 
+TEST(CoverageCount, ReadsTheNameAndPositionOfEachObjectAsTheToolsWriteThem) {
+  e2e::WorkDir dir;
+  dir.Write("gleisliste.txt", "a.s\r\n");
+  olchain::ToolText ol, text;
+  ol.Take(e2e::Crlf("1\n2\n3\n4\n5\n6\n7\n8\n9\nFilename  qx_ol07_a\ndraht 0 0 1 0\n"), 0);
+  const std::string head = "SIMISA@@@@@@@@@@JINX0w0t______\n\nTr_Worldfile (\n";
+  // One wire object, at 1 0 1.
+  const std::string wire = "\tStatic (\n\t\tFileName ( qx_ol07_a.s )\n\t\tPosition ( 1 0 1 )\n\t)\n";
+  struct Case {
+    const char* what;
+    std::string object;
+    int track_objects;
+    olchain::CauseCounts causes;  // of the object when it has no wire
+  } cases[] = {
+      {"at the wire's position", "\tTrackObj (\n\t\tFileName ( a.s )\n\t\tPosition ( 1 0 1 )\n\t)\n", 1, {}},
+      {"elsewhere", "\tTrackObj (\n\t\tFileName ( a.s )\n\t\tPosition ( 1 0 2 )\n\t)\n", 1,
+       {{"a shape without wire geometry", 1}}},
+      {"the kind and the name in any case, the name in quotes",
+       "\tTRACKOBJ(\n\t\tfilename ( \"A.S\" )\n\t\tPosition ( 1 0 2 )\n\t)\n", 1,
+       {{"a shape without wire geometry", 1}}},
+      {"another kind", "\tTrackObjX (\n\t\tFileName ( a.s )\n\t\tPosition ( 1 0 2 )\n\t)\n", 0, {}},
+      {"an empty name, then the name",
+       "\tTrackObj (\n\t\tFileName ( )\n\t\tFileName ( a.s )\n\t\tPosition ( 1 0 2 )\n\t)\n", 1,
+       {{"a shape without wire geometry", 1}}},
+      {"no parenthesis", "\tTrackObj (\n\t\tFileName a.s\n\t\tPosition ( 1 0 2 )\n\t)\n", 1,
+       {{"not in gleisliste.txt", 1}}},
+      {"the first position counts",
+       "\tTrackObj (\n\t\tPosition ( 1 0 2 )\n\t\tFileName ( a.s )\n\t\tPosition ( 1 0 1 )\n\t)\n", 1,
+       {{"a shape without wire geometry", 1}}},
+      {"a position deeper inside is none",
+       "\tTrackObj (\n\t\tFileName ( a.s )\n\t\t\tPosition ( 1 0 1 )\n\t)\n", 1,
+       {{"a shape without wire geometry", 1}}},
+      {"a line of one tab begins the next object",
+       "\tTrackObj (\n\tTr_Watermark ( 1 )\n\t\tFileName ( a.s )\n\t\tPosition ( 1 0 1 )\n\t)\n", 1,
+       {{"not in gleisliste.txt", 1}}},
+      {"named with a folder", "\tTrackObj (\n\t\tFileName ( sub\\a.s )\n\t\tPosition ( 1 0 2 )\n\t)\n", 1,
+       {{"named with a folder", 1}}},
+  };
+  for (const Case& c : cases) {
+    dir.Write("world_original/w.w", e2e::WorldFile(head + c.object));
+    dir.Write("world_neu/w.w", e2e::WorldFile(head + c.object + wire));
+    olchain::CoverageCount count(dir.root(), ol);
+    text.ReadWorldFile(dir.Path("world_neu/w.w"));
+    count.TakeWireObjects(text);
+    text.ReadWorldFile(dir.Path("world_original/w.w"));
+    count.TakeTrackObjects(text, true);
+    const olchain::Coverage coverage = count.Result();
+    EXPECT_EQ(c.track_objects, coverage.track_objects) << c.what;
+    EXPECT_EQ(c.causes.empty() ? c.track_objects : 0, coverage.track_wired) << c.what;
+    EXPECT_EQ(c.causes, coverage.track_causes) << c.what;
+  }
+}
+
 void PaddedRow(const std::string& label, const std::string& value, std::string* out) {
   *out += "[" + label + "]" + value + "\n";
 }
