@@ -32,7 +32,7 @@ const char* const kCauseTexts[kNoWireCauseCount] = {
     "a shape without wire geometry", "world file not written to world_neu"};
 
 /// The record name of a wire shape: up to its first ".".
-std::string RecordNameOf(std::string_view shape) { return std::string(shape.substr(0, shape.find('.'))); }
+std::string_view RecordNameOf(std::string_view shape) { return shape.substr(0, shape.find('.')); }
 
 /// The number of a dynamic track's wire shape "qx_w_XXXXXX_ZZZZZZ_NNN.s":
 /// every digit between the last "_" and the ".", three up to 999 and as
@@ -207,6 +207,16 @@ int PlanBuilder::ShapeOf(const std::string& name, int section_idx) {
   return index;
 }
 
+PlanBuilder::Spelling& PlanBuilder::SpellingOf(std::string_view name) {
+  auto found = spellings_.find(name);
+  if (found != spellings_.end()) return found->second;
+  spelt_.emplace_back(name);
+  Spelling spelling;
+  spelling.track_shape =
+      listed_.count(Folded(name)) > 0 || (plan_.sections_known && shapes_.lookups.FindShape(name) >= 0);
+  return spellings_.emplace(spelt_.back(), spelling).first->second;
+}
+
 void PlanBuilder::WalkShape(int shape_line, ShapeRow* row) {
   if (shape_line < 0) return;
   const tsection::LineTable& lines = shapes_.sections;
@@ -310,14 +320,18 @@ void PlanBuilder::AddTrackItems(const WorldInput& world, int file, int tile_x, i
     }
     if (object.shape.empty() || StartsWith(object.shape, kWirePrefix)) continue;
     const bool track_obj = object.kind == "TrackObj";
-    if (!track_obj && !listed_.count(Folded(object.shape)) &&
-        !(plan_.sections_known && shapes_.lookups.FindShape(object.shape) >= 0))
-      continue;
+    // Each spelling of a name is looked up once.
+    Spelling& spelling = SpellingOf(object.shape);
+    if (!track_obj && !spelling.track_shape) continue;
     TrackItem track;
     track.file = file;
     track.uid = object.uid;
     track.track_obj = track_obj;
-    track.shape = ShapeOf(std::string(object.shape), track_obj ? object.section_idx : -1);
+    const int section_idx = track_obj ? object.section_idx : -1;
+    // A row that knows its shape takes nothing from a SectionIdx.
+    if (spelling.row < 0 || (section_idx >= 0 && !plan_.shapes[spelling.row].known))
+      spelling.row = ShapeOf(std::string(object.shape), section_idx);
+    track.shape = spelling.row;
     track.place = PlaceOf(object, tile_x, tile_z, &track.placement, &track.origin, &far_away_);
     ShapeRow& row = plan_.shapes[track.shape];
     ++row.objects;
@@ -342,7 +356,8 @@ void PlanBuilder::AddWireItems(const WorldInput& world, int file, int tile_x, in
     }
     auto record = record_index_.find(RecordNameOf(object.shape));
     if (record == record_index_.end()) {
-      AddFault(FaultKind::kNoRecord, world.name, wire, "no record " + RecordNameOf(object.shape) + " in ol.txt");
+      AddFault(FaultKind::kNoRecord, world.name, wire,
+               "no record " + std::string(RecordNameOf(object.shape)) + " in ol.txt");
     } else {
       wire.record = record->second;
       record_used_[record->second] = true;

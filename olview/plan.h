@@ -5,8 +5,10 @@
 #ifndef OLCHAIN_OLVIEW_PLAN_H_
 #define OLCHAIN_OLVIEW_PLAN_H_
 
+#include <deque>
 #include <map>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -212,6 +214,12 @@ class PlanBuilder {
   /// The row of the shape `name` (SectionIdx `section_idx`, -1 without),
   /// made on first sight.
   int ShapeOf(const std::string& name, int section_idx);
+  /// What a shape name of a world file, spelt as it is, stands for.
+  struct Spelling {
+    bool track_shape = false;  ///< listed, or in the track-section files
+    int row = -1;              ///< its row, once it has one
+  };
+  Spelling& SpellingOf(std::string_view name);
   /// The row knows the shape of the shape line `shape_line` (none when -1):
   /// whether it is a road, and its paths.
   void WalkShape(int shape_line, ShapeRow* row);
@@ -230,9 +238,13 @@ class PlanBuilder {
   Plan plan_;
   int max_kept_;
   std::unordered_map<std::string, int> shape_index_;  ///< folded name to row
+  /// Every shape name met in the world files, as spelt: its views point
+  /// into `spelt_`, whose strings stay where they are.
+  std::unordered_map<std::string_view, Spelling> spellings_;
+  std::deque<std::string> spelt_;
   std::unordered_set<std::string> listed_;            ///< folded names of the list
   std::unordered_map<int, int> shape_by_number_;      ///< TrackShape number to its shape line
-  std::unordered_map<std::string, int> record_index_;
+  std::unordered_map<std::string_view, int> record_index_;  ///< views of the data's record names
   std::vector<bool> record_used_;
   /// Distances of a record from its shape's own true line, for wire objects
   /// standing exactly where their track object stands.
