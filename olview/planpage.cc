@@ -149,35 +149,46 @@ double Reach(const std::vector<std::vector<PlanPoint>>& lines) {
   return reach;
 }
 
-/// Douglas-Peucker: the points of `line` that keep it within `tolerance`.
-std::vector<PlanPoint> Simplified(const std::vector<PlanPoint>& line, double tolerance) {
-  if (line.size() <= 2) return line;
-  std::vector<bool> keep(line.size(), false);
-  keep.front() = keep.back() = true;
-  std::vector<std::pair<size_t, size_t>> stack = {{0, line.size() - 1}};
-  while (!stack.empty()) {
-    auto [first, last] = stack.back();
-    stack.pop_back();
-    double farthest = -1;
-    size_t at = first;
-    for (size_t i = first + 1; i < last; ++i) {
-      double d = DistanceToChord(line[i], line[first], line[last]);
-      if (d > farthest) {
-        farthest = d;
-        at = i;
+/// Douglas-Peucker: the points of a line that keep it within a
+/// tolerance; its buffers are kept from one line to the next.
+class Simplifier {
+ public:
+  /// The points of `line` that keep it within `tolerance`, valid until
+  /// the next call.
+  const std::vector<PlanPoint>& Simplified(const std::vector<PlanPoint>& line, double tolerance) {
+    if (line.size() <= 2) return line;
+    keep_.assign(line.size(), 0);
+    keep_.front() = keep_.back() = 1;
+    stack_.assign(1, {0, line.size() - 1});
+    while (!stack_.empty()) {
+      auto [first, last] = stack_.back();
+      stack_.pop_back();
+      double farthest = -1;
+      size_t at = first;
+      for (size_t i = first + 1; i < last; ++i) {
+        double d = DistanceToChord(line[i], line[first], line[last]);
+        if (d > farthest) {
+          farthest = d;
+          at = i;
+        }
+      }
+      if (farthest > tolerance) {
+        keep_[at] = 1;
+        stack_.push_back({first, at});
+        stack_.push_back({at, last});
       }
     }
-    if (farthest > tolerance) {
-      keep[at] = true;
-      stack.push_back({first, at});
-      stack.push_back({at, last});
-    }
+    out_.clear();
+    for (size_t i = 0; i < line.size(); ++i)
+      if (keep_[i]) out_.push_back(line[i]);
+    return out_;
   }
-  std::vector<PlanPoint> out;
-  for (size_t i = 0; i < line.size(); ++i)
-    if (keep[i]) out.push_back(line[i]);
-  return out;
-}
+
+ private:
+  std::vector<char> keep_;
+  std::vector<std::pair<size_t, size_t>> stack_;
+  std::vector<PlanPoint> out_;
+};
 
 /// Room for a whole number as WriteWhole writes it.
 const int kWholeRoom = 24;
@@ -590,6 +601,7 @@ void AppendWireLayer(std::string* out, const Plan& plan, const PlanFrame& frame,
   Appendf(out, "<g class=\"wire-straight\" stroke=\"%s\" stroke-width=\"1.5\">\n", kStraightColour);
   Appendf(&chord_out, "<g class=\"wire-chord\" stroke=\"%s\" stroke-width=\"1.5\">\n", kChordColour);
   std::vector<PlanPoint> run;
+  Simplifier simplifier;
   for (size_t i = 0; i < plan.wires.size(); ++i) {
     const WireItem& w = plan.wires[i];
     if (w.record < 0 || w.place != PlaceState::kPlaced || !budget->wire[i]) continue;
@@ -601,13 +613,13 @@ void AppendWireLayer(std::string* out, const Plan& plan, const PlanFrame& frame,
         PlanPoint a = w.placement.ToWorld(WireLocal(s.start, record.kind));
         PlanPoint b = w.placement.ToWorld(WireLocal(s.end, record.kind));
         if (!run.empty() && (run.back().x != a.x || run.back().z != a.z)) {
-          budget->points += groups[chords].Line(Simplified(run, frame.tolerance));
+          budget->points += groups[chords].Line(simplifier.Simplified(run, frame.tolerance));
           run.clear();
         }
         if (run.empty()) run.push_back(a);
         run.push_back(b);
       }
-      if (!run.empty()) budget->points += groups[chords].Line(Simplified(run, frame.tolerance));
+      if (!run.empty()) budget->points += groups[chords].Line(simplifier.Simplified(run, frame.tolerance));
     }
   }
   for (PathGroup& group : groups) group.Flush();
