@@ -261,7 +261,11 @@ double ScaleBarLength(double scale) {
 
 void AppendLines(std::string* out, const WireRecord& record, SegmentForm form, const char* name,
                  const char* colour, const PanelScale& s) {
-  Appendf(out, "<g class=\"%s\" stroke=\"%s\" stroke-width=\"2\" stroke-linecap=\"round\">\n", name, colour);
+  *out += "<g class=\"";
+  *out += name;
+  *out += "\" stroke=\"";
+  *out += colour;
+  *out += "\" stroke-width=\"2\" stroke-linecap=\"round\">\n";
   for (const Segment& seg : record.segments) {
     if (seg.form != form) continue;
     *out += "<line x1=\"";
@@ -318,7 +322,7 @@ void AppendPoints(std::string* out, const WireRecord& record, const PanelScale& 
 }
 
 /// The arrows that name the axes, in the lower right corner.
-void AppendAxes(std::string* out, const Frame& frame) {
+void FormatAxes(std::string* out, const Frame& frame) {
   const int x = kPanelWidth - 60, y = kPanelHeight - 14;
   const char* horizontal = frame.first_is_horizontal ? frame.first : frame.second;
   const char* vertical = frame.first_is_horizontal ? frame.second : frame.first;
@@ -336,6 +340,21 @@ void AppendAxes(std::string* out, const Frame& frame) {
           x, y, x, y - 36,                      // vertical shaft
           x, y - 40, x - 4, y - 32, x + 4, y - 32,  // its head
           x + 44, y + 4, horizontal, x + 6, y - 32, vertical);
+}
+
+/// The same for every panel of a frame: formatted once.
+void AppendAxes(std::string* out, const Frame& frame) {
+  static const std::string kTrackShapeAxes = [] {
+    std::string text;
+    FormatAxes(&text, kTrackShapeFrame);
+    return text;
+  }();
+  static const std::string kDynamicTrackAxes = [] {
+    std::string text;
+    FormatAxes(&text, kDynamicTrackFrame);
+    return text;
+  }();
+  *out += &frame == &kTrackShapeFrame ? kTrackShapeAxes : kDynamicTrackAxes;
 }
 
 void AppendScaleBar(std::string* out, double scale) {
