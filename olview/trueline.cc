@@ -137,18 +137,26 @@ double LargestDeviation(const std::vector<std::vector<Point>>& paths,
                         const std::vector<Segment>& wire) {
   if (wire.empty()) return -1;
   double largest = -1;
+  // The segment nearest to a point is likely nearest to the next one too:
+  // it is measured first, whatever the order the smallest is the same.
+  size_t last = 0;
   for (const std::vector<Point>& path : paths) {
     for (const Point& p : path) {
       // hypot() is taken only where the square of the same difference
       // may give a distance below the nearest so far (the squares of
       // distances above 1e-100 are rounded far finer than the margin).
-      double nearest = HUGE_VAL;
-      for (const Segment& s : wire) {
+      double nearest = std::min(HUGE_VAL, DistanceToSegment(p, wire[last]));
+      for (size_t i = 0; i < wire.size(); ++i) {
+        if (i == last) continue;
         double d1 = 0, d2 = 0;
-        Offset(p, s, &d1, &d2);
+        Offset(p, wire[i], &d1, &d2);
         const double square = d1 * d1 + d2 * d2;
         if (nearest > 1e-100 && square > nearest * nearest * (1 + 1e-9)) continue;
-        nearest = std::min(nearest, std::hypot(d1, d2));
+        const double d = std::hypot(d1, d2);
+        if (d < nearest) {
+          nearest = d;
+          last = i;
+        }
       }
       largest = std::max(largest, nearest);
     }
