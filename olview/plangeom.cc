@@ -140,7 +140,6 @@ double ReadDecimal(const char* text, char** end) {
   return negative ? -value : value;
 }
 
-bool Drawable(const PlanPoint& p) { return std::fabs(p.x) <= kMostCoordinate && std::fabs(p.z) <= kMostCoordinate; }
 
 bool TileOfWorldFile(std::string_view name, int* tile_x, int* tile_z) {
   // "w", the x number, the z number, ".w": 17 characters.
@@ -175,12 +174,6 @@ bool Placement::Set(int tile_x, int tile_z, double x, double y, double z, const 
   r_[2][1] = 2 * (b * c + a * d);
   r_[2][2] = 1 - 2 * (a * a + b * b);
   return true;
-}
-
-PlanPoint Placement::ToWorld(const PlanPoint& local) const {
-  // R^T v with v = (x, 0, z): the first and third rows of R, weighted.
-  return {origin_[0] + r_[0][0] * local.x + r_[2][0] * local.z,
-          origin_[2] + r_[0][2] * local.x + r_[2][2] * local.z};
 }
 
 PlanPoint Placement::FromOther(const Placement& other, const PlanPoint& local) const {

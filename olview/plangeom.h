@@ -8,6 +8,7 @@
 #ifndef OLCHAIN_OLVIEW_PLANGEOM_H_
 #define OLCHAIN_OLVIEW_PLANGEOM_H_
 
+#include <cmath>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,7 +34,9 @@ struct PlanPoint {
 const double kMostCoordinate = 1e10;
 
 /// True when the point is finite and within kMostCoordinate on both axes.
-bool Drawable(const PlanPoint& p);
+inline bool Drawable(const PlanPoint& p) {
+  return std::fabs(p.x) <= kMostCoordinate && std::fabs(p.z) <= kMostCoordinate;
+}
 
 /// What strtod() reads at `text`: its value, and in `end` where the number
 /// ends (`text` itself when there is none). A plain decimal of at most 15
@@ -60,7 +63,11 @@ class Placement {
   /// finite, or a number is not finite.
   bool Set(int tile_x, int tile_z, double x, double y, double z, const Quaternion& q);
   /// The world plan point of the object's local point (x, y = 0, z).
-  PlanPoint ToWorld(const PlanPoint& local) const;
+  PlanPoint ToWorld(const PlanPoint& local) const {
+    // R^T v with v = (x, 0, z): the first and third rows of R, weighted.
+    return {origin_[0] + r_[0][0] * local.x + r_[2][0] * local.z,
+            origin_[2] + r_[0][2] * local.x + r_[2][2] * local.z};
+  }
   /// The object's local (x, z) of the world point of another object's local
   /// point `local`, placed by `other` (heights kept through both frames).
   PlanPoint FromOther(const Placement& other, const PlanPoint& local) const;
