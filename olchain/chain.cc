@@ -510,8 +510,15 @@ std::string Counted(int n, const std::string& thing) {
 
 std::string ReadWholeFile(const fs::path& path) {
   std::string bytes;
-  platform::ReadWholeFile(path.u8string().c_str(), &bytes);
+  ReadInput(path, &bytes);
   return bytes;
+}
+
+bool ReadInput(const fs::path& path, std::string* bytes) {
+  long long size = 0;
+  if (platform::ReadInputFile(path.u8string().c_str(), bytes, &size) == platform::InputRead::kRead) return true;
+  bytes->clear();
+  return false;
 }
 
 bool WrittenSince(const fs::path& path, fs::file_time_type run_start) {

@@ -202,8 +202,13 @@ std::vector<std::string> RemoveWorldFiles(const std::filesystem::path& folder,
 /// The summary as it is printed at the end of a run.
 std::string FormatSummary(const Summary& summary);
 
-/// The whole file `path`; empty when it can't be read.
+/// The whole file `path`; empty when it can't be read, is no regular file
+/// (a FIFO's reader would wait for ever) or holds more than the programs'
+/// input cap.
 std::string ReadWholeFile(const std::filesystem::path& path);
+/// The same into `bytes`, kept from one file to the next; false, with
+/// `bytes` empty, for a file not read.
+bool ReadInput(const std::filesystem::path& path, std::string* bytes);
 
 /// True when `path` is a file written at or after `run_start`.
 bool WrittenSince(const std::filesystem::path& path, std::filesystem::file_time_type run_start);

@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -186,6 +187,30 @@ TEST(OlchainPosix, InOneProcessItNeedsNoOtherProgram) {
   EXPECT_NE(std::string::npos, shown.find("olchain: the preview of the wires is in files/ol_preview.html\n"));
   EXPECT_NE(std::string::npos, shown.find("olchain: the route plan is in files/ol_plan.html; placement check: "));
   EXPECT_EQ(0u, route.Read("world_neu/w-000101+000201.w").rfind("\xFF\xFE", 0));
+}
+
+TEST(OlchainPosix, AWorldFileThatIsAFifoIsToldAndTheRunEnds) {
+  // Nothing opens it: a FIFO's reader would wait for a writer for ever.
+  for (const char* mode : {"--no-pause", "--processes"}) {
+    SCOPED_TRACE(mode);
+    SampleRoute route;
+    const std::string fifo = route.Path("world_original/w-000999+000999.w");
+    ASSERT_EQ(0, mkfifo(fifo.c_str(), 0644));
+    int out = open(route.Path("out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    std::vector<std::string> args = {"--no-pause"};
+    if (std::string(mode) == "--processes") args.push_back(mode);
+    Start start{e2e::ProgramPath("olchain"), args, route.root(), -1, out, out, {}};
+    EXPECT_EQ(0, WaitFor(Spawn(start), 60));
+    close(out);
+    const std::string shown = route.Read("out");
+    EXPECT_NE(std::string::npos,
+              shown.find("ERROR Mast Placer: world_original\\\\w-000999+000999.w is not a regular file: skipped\n"))
+        << shown;
+    EXPECT_NE(std::string::npos, shown.find("olchain: the route plan is in files/ol_plan.html")) << shown;
+    struct stat st;
+    ASSERT_EQ(0, lstat(fifo.c_str(), &st));
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+  }
 }
 
 TEST(OlchainPosix, RefusesOutputFoldersThatAreTheSameFolder) {

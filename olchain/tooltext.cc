@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "olchain/chain.h"
-#include "platform/platform.h"
 
 namespace olchain {
 
@@ -16,13 +15,13 @@ bool BeginsWithMark(const std::string& bytes) {
 }  // namespace
 
 void ToolText::Read(const std::filesystem::path& path, size_t skip) {
-  if (!platform::ReadWholeFile(path.u8string().c_str(), &bytes_)) bytes_.clear();
+  ReadInput(path, &bytes_);
   uid_lines_ = 0;
   Split(skip);
 }
 
 void ToolText::ReadWorldFile(const std::filesystem::path& path) {
-  if (!platform::ReadWholeFile(path.u8string().c_str(), &bytes_)) bytes_.clear();
+  ReadInput(path, &bytes_);
   const bool marked = BeginsWithMark(bytes_);
   // The lines of a file without the mark begin at its first byte, those
   // that CountUidLines() counts at its third.

@@ -18,8 +18,8 @@ namespace olchain {
 /// dropped, LF ends a line; the text after the last LF is no line.
 class ToolText {
  public:
-  /// Takes the bytes of `path` from byte `skip` on; a file that can't be
-  /// read is taken as no bytes.
+  /// Takes the bytes of `path` from byte `skip` on; a file that
+  /// ReadInput() does not read is taken as no bytes.
   void Read(const std::filesystem::path& path, size_t skip);
   /// Takes the world file `path` as the tools read it: after its byte order
   /// mark (FF FE) when it has one, else whole.

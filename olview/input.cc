@@ -19,6 +19,8 @@ bool InputSize(const std::string& path, unsigned long long* size) {
 
 ReadResult ReadInput(const std::string& path, unsigned long long max_bytes, std::string* bytes,
                      unsigned long long* size) {
+  // A FIFO or a device is no file to draw: its reader may wait for ever.
+  if (platform::IsSpecialFile(path.c_str())) return ReadResult::kCantOpen;
   FILE* in = platform::OpenFile(path.c_str(), "rb");
   if (!in) return ReadResult::kCantOpen;
   bytes->clear();

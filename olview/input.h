@@ -17,6 +17,7 @@ enum class ReadResult { kRead, kCantOpen, kTooLarge };
 
 /// Reads the file at `path` (as the programs spell it) into `bytes` when it
 /// holds at most `max_bytes`; never more than `max_bytes` + 1 bytes are held.
+/// A FIFO or a device is not opened: kCantOpen.
 /// `size` gets the file's size (when too large: its size on disk, or the
 /// bytes read when that is not known).
 ReadResult ReadInput(const std::string& path, unsigned long long max_bytes, std::string* bytes,
