@@ -288,6 +288,35 @@ double DistanceToTrack(const PlanPoint& p, const std::vector<TrueTrack>& lines) 
 BoxedTrack::BoxedTrack(const std::vector<TrueTrack>& lines) {
   for (const TrueTrack& line : lines)
     for (const TrackPiece& piece : line) pieces_.push_back(BoxOf(piece));
+  for (size_t i = 0; i < pieces_.size(); ++i) focus_.push_back(i);
+}
+
+void BoxedTrack::Focus(const PlanPoint& a, const PlanPoint& b) {
+  focus_.clear();
+  const double most = 1 + std::fabs(a.x) + std::fabs(a.z) + std::fabs(b.x) + std::fabs(b.z);
+  if (!Finite(most)) {
+    for (size_t i = 0; i < pieces_.size(); ++i) focus_.push_back(i);
+    return;
+  }
+  // No point of the segment (as rounded along it) lies farther from its
+  // nearest piece than `reach`: the farther end from a piece's start, and
+  // how far that start may stand off the piece.
+  const double pad = 1e-9 * most;
+  double reach = HUGE_VAL;
+  for (const Boxed& box : pieces_) {
+    if (box.always) continue;
+    const PlanPoint& s = box.piece->start;
+    reach = std::min(reach, std::max(Length(a.x - s.x, a.z - s.z), Length(b.x - s.x, b.z - s.z)) + box.off_start);
+  }
+  PlanPoint low = {std::min(a.x, b.x) - pad, std::min(a.z, b.z) - pad};
+  PlanPoint high = {std::max(a.x, b.x) + pad, std::max(a.z, b.z) + pad};
+  for (size_t i = 0; i < pieces_.size(); ++i) {
+    const Boxed& box = pieces_[i];
+    const double dx = std::max({box.min_x - high.x, low.x - box.max_x, 0.0});
+    const double dz = std::max({box.min_z - high.z, low.z - box.max_z, 0.0});
+    const double bound = reach + box.slack + 1e-9 * (most + reach);
+    if (box.always || !(dx > bound || dz > bound || dx * dx + dz * dz > bound * bound)) focus_.push_back(i);
+  }
 }
 
 BoxedTrack::Boxed BoxedTrack::BoxOf(const TrackPiece& piece) {
@@ -325,7 +354,8 @@ BoxedTrack::Boxed BoxedTrack::BoxOf(const TrackPiece& piece) {
     most += std::fabs(c.x) + std::fabs(c.z);
     box.always = box.always || !Finite(c.x) || !Finite(c.z);
   }
-  box.slack = 1e-9 * most;
+  if (piece.arc) box.off_start = std::fabs(Length(piece.start.x - piece.centre.x, piece.start.z - piece.centre.z) - piece.radius);
+  box.slack = 1e-9 * (most + box.off_start);
   box.always = box.always || !Finite(box.slack);
   return box;
 }
@@ -350,7 +380,7 @@ double BoxedTrack::Distance(const PlanPoint& p) {
   // The smallest distance does not hang on the order the pieces are
   // measured in; the one nearest to the last point is likely nearest again.
   double nearest = std::min(HUGE_VAL, DistanceToPiece(p, *pieces_[last_].piece));
-  for (size_t i = 0; i < pieces_.size(); ++i) {
+  for (size_t i : focus_) {
     if (i == last_ || Beyond(pieces_[i], p, nearest)) continue;
     double d = DistanceToPiece(p, *pieces_[i].piece);
     if (d < nearest) {
@@ -378,6 +408,7 @@ double LargestDistance(const PlanPoint& a, const PlanPoint& b, const std::vector
 }
 
 double LargestDistance(const PlanPoint& a, const PlanPoint& b, BoxedTrack* track) {
+  track->Focus(a, b);
   const double length = Distance(a, b);
   const double steps = Finite(length) ? std::ceil(length / kMeasureSpacing) : 2;
   const int n = static_cast<int>(std::clamp(steps, 2.0, 1e5));

@@ -159,6 +159,10 @@ class BoxedTrack {
   explicit BoxedTrack(const std::vector<TrueTrack>& lines);
   /// DistanceToTrack(p, lines), to the bit.
   double Distance(const PlanPoint& p);
+  /// Keeps, until the next call, only the pieces that may be nearest to
+  /// a point of the segment from `a` to `b`: Distance() gives the same
+  /// numbers for those points, faster.
+  void Focus(const PlanPoint& a, const PlanPoint& b);
 
  private:
   struct Boxed {
@@ -166,6 +170,9 @@ class BoxedTrack {
     double min_x = 0, min_z = 0, max_x = 0, max_z = 0;
     /// More than any rounding of the piece's distance.
     double slack = 0;
+    /// How far its start may stand off its circle (0 for a straight):
+    /// no point is farther from the piece than from its start and this.
+    double off_start = 0;
     bool always = false;  ///< not finite: never passed over
   };
   static Boxed BoxOf(const TrackPiece& piece);
@@ -173,6 +180,7 @@ class BoxedTrack {
   /// nearer than `nearest`.
   static bool Beyond(const Boxed& box, const PlanPoint& p, double nearest);
   std::vector<Boxed> pieces_;
+  std::vector<size_t> focus_;  ///< the pieces measured
   size_t last_ = 0;  ///< the nearest piece of the last point, tried first
 };
 

@@ -331,6 +331,18 @@ TEST(PlanGeom, BoxedTrackGivesTheSameDistances) {
     if (i % 3 == 0) p = {1200 * std::cos(next() * 7) + next(), 1200 * std::sin(next() * 7) - next()};
     ASSERT_EQ(DistanceToTrack(p, lines), boxed.Distance(p)) << p.x << " " << p.z;
   }
+  // Focused on a segment, for the points along it.
+  for (int i = 0; i < 2000; ++i) {
+    const double reach = i % 10 == 0 ? 5000 : 1500;
+    PlanPoint a = {(next() - 0.5) * reach, (next() - 0.5) * reach};
+    PlanPoint b = {a.x + (next() - 0.5) * 200, a.z + (next() - 0.5) * 200};
+    boxed.Focus(a, b);
+    for (int k = 0; k <= 20; ++k) {
+      const double t = k / 20.0;
+      PlanPoint p = {a.x + (b.x - a.x) * t, a.z + (b.z - a.z) * t};
+      ASSERT_EQ(DistanceToTrack(p, lines), boxed.Distance(p)) << a.x << " " << a.z << " " << t;
+    }
+  }
   EXPECT_EQ(HUGE_VAL, BoxedTrack({}).Distance({1, 2}));
 }
 
