@@ -22,17 +22,21 @@ ReadResult ReadInput(const std::string& path, unsigned long long max_bytes, std:
   // A FIFO or a device is no file to draw: its reader may wait for ever.
   if (platform::IsSpecialFile(path.c_str())) return ReadResult::kCantOpen;
   FILE* in = platform::OpenFile(path.c_str(), "rb");
-  if (!in) return ReadResult::kCantOpen;
-  bytes->clear();
+  if (!in) {
+    bytes->clear();
+    return ReadResult::kCantOpen;
+  }
   unsigned long long on_disk = 0;
   if (InputSize(path, &on_disk) && on_disk > max_bytes) {
     fclose(in);
+    bytes->clear();
     *size = on_disk;
     return ReadResult::kTooLarge;
   }
   // Read straight into the string: as much as the size on disk says, one
   // byte more to see that the file ended there, and on in steps as long
-  // as it grows while read.
+  // as it grows while read. The bytes of an earlier file are read over,
+  // not cleared first: only room beyond them is filled before the read.
   bool too_large = false;
   size_t held = 0;
   size_t room = static_cast<size_t>(on_disk) + 1;

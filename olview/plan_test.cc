@@ -376,6 +376,15 @@ TEST(Input, ReadsWithinItsCap) {
   EXPECT_EQ("", bytes);
   EXPECT_EQ(10u, size);
   EXPECT_EQ(ReadResult::kCantOpen, ReadInput(dir.Path("none.txt"), 10, &bytes, &size));
+  EXPECT_EQ("", bytes);
+  // Read over the bytes of a longer file and of a shorter one, and an
+  // empty file: each time only the file's own bytes are held.
+  dir.Write("three.txt", "abc");
+  dir.Write("empty.txt", "");
+  for (const char* name : {"ten.txt", "three.txt", "ten.txt", "empty.txt"}) {
+    EXPECT_EQ(ReadResult::kRead, ReadInput(dir.Path(name), 10, &bytes, &size));
+    EXPECT_EQ(dir.Read(name), bytes) << name;
+  }
   EXPECT_EQ("ERROR olview: files//ol.txt holds 150000000 bytes, more than olview reads (134217728 bytes)",
             TooLargeMessage("files//ol.txt", 150000000, kMaxInputBytes));
 }
