@@ -91,12 +91,15 @@ long long FileSize(const char* path) {
   return ec ? -1 : static_cast<long long>(size);
 }
 
-bool IsSpecialFile(const char* path) {
+PathKind KindOf(const char* path) {
   std::error_code ec;
   std::filesystem::file_status st = std::filesystem::status(NativePath(path), ec);
-  if (ec || !std::filesystem::exists(st)) return false;
-  return !std::filesystem::is_regular_file(st) && !std::filesystem::is_directory(st);
+  if (ec || !std::filesystem::exists(st)) return PathKind::kNone;
+  if (std::filesystem::is_regular_file(st)) return PathKind::kRegular;
+  return std::filesystem::is_directory(st) ? PathKind::kFolder : PathKind::kSpecial;
 }
+
+bool IsSpecialFile(const char* path) { return KindOf(path) == PathKind::kSpecial; }
 
 std::string InputRefusal(const char* path) {
   if (IsSpecialFile(path)) return std::string(path) + " is not a regular file";

@@ -71,10 +71,15 @@ long long FileSize(const char* path);
 /// within the 2 GB of memory of a 32-bit process.
 constexpr long long kMaxInputBytes = 64LL << 20;
 
-/// True when `path` (as the programs spell it) leads, directly or through
-/// links, to something that is neither a regular file nor a folder: a
-/// device, a FIFO, a socket. The programs never open such a name: a read
-/// of one may never end, and a file written there replaces the node.
+/// What `path` (as the programs spell it) leads to, directly or through
+/// links: nothing, a regular file, a folder, or something else (a device, a
+/// FIFO, a socket).
+enum class PathKind { kNone, kRegular, kFolder, kSpecial };
+PathKind KindOf(const char* path);
+
+/// True when `path` leads to something that is neither a regular file nor a
+/// folder (KindOf() is kSpecial). The programs never open such a name: a
+/// read of one may never end, and a file written there replaces the node.
 bool IsSpecialFile(const char* path);
 
 /// What ReadInputFile() found.

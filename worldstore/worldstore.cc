@@ -540,19 +540,25 @@ void WorldStore::CopyTail() {
 
 // --- Write and hand off ---
 
-bool WorldStore::OntoProtected(const char* path, const char* input) {
+bool WorldStore::OntoProtected(const char* path, bool there, const char* input) {
   if (!settings_.protected_folder) return false;
   namespace fs = std::filesystem;
+  // The folder's identity, and those of its files only once an output is
+  // there already: under Windows each look-up opens the file.
   if (!protected_known_) {
     protected_known_ = true;
     platform::FileId id;
     if (platform::IdentifyFile(settings_.protected_folder, &id)) protected_ids_.push_back(id);
+  }
+  if (there && !protected_files_known_) {
+    protected_files_known_ = true;
+    platform::FileId id;
     std::error_code ec;
     const std::string folder = platform::NativePath(settings_.protected_folder);
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
       if (platform::IdentifyFile(it->path().string().c_str(), &id)) protected_ids_.push_back(id);
     }
-    std::sort(protected_ids_.begin(), protected_ids_.end());
+    std::sort(protected_ids_.begin(), protected_ids_.end());  // the folder's among them
   }
   // The file itself when it is there, and the folder it would go to: the
   // same folder for file after file, so it is looked up once.
@@ -568,7 +574,7 @@ bool WorldStore::OntoProtected(const char* path, const char* input) {
     output_folder_protected_ = is_protected(folder);
     folder_known_ = true;
   }
-  const bool onto = output_folder_protected_ || is_protected(path);
+  const bool onto = output_folder_protected_ || (there && is_protected(path));
   if (onto) {
     run_->Error(kOntoProtected, settings_.tool_word, path, settings_.protected_folder, input);
     run_->Pause();
@@ -580,19 +586,25 @@ bool WorldStore::WriteAndHandOff(int record) {
   if (!fits_) return false;
   const std::string output = output_path(record), input = input_path(record);
   const char* path = output.c_str();
+  // Only an output that is there already can be the input, a file of the
+  // protected folder or no regular file. It is looked up once: under
+  // Windows a look-up of a name that a folder lacks may search the folder.
+  const platform::PathKind kind = platform::KindOf(path);
   // An output folder that leads to the input folder (through a link, say)
   // would put the new file over the file it is made from.
-  if (platform::SameFile(output, input)) {
+  if (kind != platform::PathKind::kNone && platform::SameFile(output, input)) {
     run_->Error(kSameFile, settings_.tool_word, path, input.c_str());
     run_->Pause();
     return false;
   }
-  if (OntoProtected(path, input.c_str())) return false;
-  for (const char* file : {path, kBatchPath}) {
-    if (platform::IsSpecialFile(file)) {
-      Report(kNotRegularNotWritten, file);
-      return false;
-    }
+  if (OntoProtected(path, kind != platform::PathKind::kNone, input.c_str())) return false;
+  if (kind == platform::PathKind::kSpecial) {
+    Report(kNotRegularNotWritten, path);
+    return false;
+  }
+  if (platform::IsSpecialFile(kBatchPath)) {
+    Report(kNotRegularNotWritten, kBatchPath);
+    return false;
   }
   if (run_->widen) {
     if (!WriteWideAndHandOff(record, path)) return false;

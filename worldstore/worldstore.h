@@ -299,8 +299,9 @@ class WorldStore {
   /// The text of output line `line` and its length.
   const char* OutputText(OutputLine line, size_t* length) const;
   /// True when writing to `path` would put a world file onto a file of the
-  /// protected folder, or into it; reported.
-  bool OntoProtected(const char* path, const char* input);
+  /// protected folder, or into it; reported. `there`: something is at
+  /// `path` already.
+  bool OntoProtected(const char* path, bool there, const char* input);
 
   const Settings settings_;
   mainflow::Run own_run_;
@@ -324,9 +325,10 @@ class WorldStore {
   /// that its memory is used again.
   std::string text_;
   char closing_[kLineSlot] = {};
-  /// The identities of the protected folder and of its files, once looked
-  /// up.
+  /// The identities of the protected folder and of its files, each looked
+  /// up once when first needed.
   bool protected_known_ = false;
+  bool protected_files_known_ = false;
   std::vector<platform::FileId> protected_ids_;
   /// The folder of the last output checked, and whether it leads into the
   /// protected folder.
