@@ -3,6 +3,10 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
+#include <utility>
+
+#include "olview/plangeom.h"
 
 #include "text/chars.h"
 #include "text/lines.h"
@@ -27,16 +31,16 @@ using text::IsBlank;
 
 /// A bad line as it is kept and shown: a line of a damaged file may be the
 /// whole file.
-std::string Shown(const std::string& text) {
-  if (text.size() <= kBadLineTextShown) return text;
-  return text.substr(0, kBadLineTextShown) + "...";
+std::string Shown(std::string_view text) {
+  if (text.size() <= kBadLineTextShown) return std::string(text);
+  return std::string(text.substr(0, kBadLineTextShown)) + "...";
 }
 
 using text::StartsWith;
 
 /// A number as the wire lists write it: an optional minus sign, digits, and
 /// optionally a point and more digits.
-bool IsDecimal(const std::string& token) {
+bool IsDecimal(std::string_view token) {
   size_t i = token[0] == '-' ? 1 : 0;
   size_t digits = 0;
   for (; i < token.size() && text::IsDigit(token[i]); ++i) ++digits;
@@ -47,8 +51,10 @@ bool IsDecimal(const std::string& token) {
 }
 
 /// Reads the four numbers after the word of a segment line. False unless the
-/// rest of the line holds exactly four numbers separated by blanks.
-bool ReadSegmentNumbers(const std::string& rest, double numbers[4]) {
+/// rest of the line holds exactly four numbers separated by blanks. A blank
+/// or the NUL that ends the line follows each number, where ReadDecimal
+/// stops, reading it as strtod() does.
+bool ReadSegmentNumbers(std::string_view rest, double numbers[4]) {
   int count = 0;
   size_t i = 0;
   while (i < rest.size()) {
@@ -58,34 +64,35 @@ bool ReadSegmentNumbers(const std::string& rest, double numbers[4]) {
     }
     size_t end = i;
     while (end < rest.size() && !IsBlank(rest[end])) ++end;
-    std::string token = rest.substr(i, end - i);
+    std::string_view token = rest.substr(i, end - i);
     if (count == 4 || !IsDecimal(token)) return false;
-    numbers[count++] = strtod(token.c_str(), nullptr);
+    char* after = nullptr;
+    numbers[count++] = ReadDecimal(token.data(), &after);
     i = end;
   }
   return count == 4;
 }
 
 /// Reads one line after the base data into `data`.
-void ReadLine(const std::string& text, int line, OverheadLineData* data) {
-  std::string trimmed = text;
-  while (!trimmed.empty() && IsBlank(trimmed.back())) trimmed.pop_back();
+void ReadLine(std::string_view text, int line, OverheadLineData* data) {
+  std::string_view trimmed = text;
+  while (!trimmed.empty() && IsBlank(trimmed.back())) trimmed.remove_suffix(1);
   if (trimmed.empty() || trimmed == "?") return;
 
   if (StartsWith(trimmed, kRecordWord)) {
     size_t at = strlen(kRecordWord);
     size_t blanks = 0;
     while (at + blanks < trimmed.size() && trimmed[at + blanks] == ' ') ++blanks;
-    std::string name = trimmed.substr(at + blanks);
+    std::string_view name = trimmed.substr(at + blanks);
     if ((blanks != kTrackShapeBlanks && blanks != kDynamicTrackBlanks) || name.empty()) {
       data->bad_lines.push_back({line, Shown(text), kBadRecordHead});
       return;
     }
     WireRecord record;
-    record.name = name;
+    record.name = std::string(name);
     record.kind = blanks == kTrackShapeBlanks ? RecordKind::kTrackShape : RecordKind::kDynamicTrack;
     record.line = line;
-    data->records.push_back(record);
+    data->records.push_back(std::move(record));
     return;
   }
 
@@ -124,14 +131,21 @@ void ReadLine(const std::string& text, int line, OverheadLineData* data) {
 OverheadLineData ParseOverheadLineData(const std::string& bytes) {
   OverheadLineData data;
   int line = 0;
-  auto end_line = [&](const std::string& text) {
-    if (line < kHeadLines) data.head.push_back(text);
+  auto end_line = [&](std::string_view text) {
+    if (line < kHeadLines) data.head.emplace_back(text);
     else ReadLine(text, line, &data);
     ++line;
   };
-  const text::Lines lines = text::SplitLines(bytes.data(), bytes.size());
-  for (const std::string& text : lines.lines) end_line(text);
-  if (!lines.rest.empty()) end_line(lines.rest);
+  // The lines as views into one copy of the text, each ended by a NUL.
+  std::string kept = bytes;
+  text::LineEnds ends;
+  kept.resize(text::DropNulAndCr(&kept[0], kept.size(), &ends));
+  size_t start = 0;
+  for (size_t end : ends) {
+    end_line(std::string_view(kept.data() + start, end - start));
+    start = end + 1;
+  }
+  if (start < kept.size()) end_line(std::string_view(kept.data() + start, kept.size() - start));
   return data;
 }
 
