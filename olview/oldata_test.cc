@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <string>
 
 namespace olview {
@@ -181,6 +183,33 @@ TEST(ParseOverheadLineData, BlanksAroundNumbersAreFree) {
   ASSERT_EQ(1u, data.records[0].segments.size());
   ExpectSegment(data.records[0].segments[0], SegmentForm::kChord, -1.5, 2, 3, 0.5, 10);
   EXPECT_TRUE(data.bad_lines.empty());
+}
+
+// Every number as strtod() reads it, to the bit: long digit runs, many
+// decimals, a negative zero, a point at either end, the last line
+// without a line end.
+TEST(ParseOverheadLineData, NumbersReadAsStrtodReadsThem) {
+  const char* numbers[][4] = {
+      {"0.1", "-0", "1.", ".5"},
+      {"123456789012345", "1234567890123456", "0.30000000000000004", "-9007199254740993"},
+      {"2.675", "-1234.5678", "0.000001", "99999999999999999999.5"},
+  };
+  std::string text = kHead;
+  text += "Filename        qx_n\n";
+  for (const auto& line : numbers)
+    text += "Draht "s + line[0] + " " + line[1] + " " + line[2] + " " + line[3] + "\n";
+  text.pop_back();
+  OverheadLineData data = ParseOverheadLineData(text);
+  ASSERT_EQ(1u, data.records.size());
+  ASSERT_EQ(3u, data.records[0].segments.size());
+  for (int i = 0; i < 3; ++i) {
+    const Segment& s = data.records[0].segments[i];
+    const double read[4] = {s.start.first, s.start.second, s.end.first, s.end.second};
+    for (int k = 0; k < 4; ++k) {
+      const double expected = strtod(numbers[i][k], nullptr);
+      EXPECT_EQ(0, std::memcmp(&expected, &read[k], sizeof expected)) << numbers[i][k];
+    }
+  }
 }
 
 }  // namespace
