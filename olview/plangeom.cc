@@ -408,11 +408,11 @@ double LargestDistance(const PlanPoint& a, const PlanPoint& b, const std::vector
 }
 
 double LargestDistance(const PlanPoint& a, const PlanPoint& b, BoxedTrack* track) {
-  track->Focus(a, b);
   const double length = Distance(a, b);
   const double steps = Finite(length) ? std::ceil(length / kMeasureSpacing) : 2;
   const int n = static_cast<int>(std::clamp(steps, 2.0, 1e5));
   auto at = [&](double t) { return track->Distance(Along(a, b, t)); };
+  track->Focus(a, b);
   int best = 0;
   double largest = -1;
   for (int i = 0; i <= n; ++i) {
@@ -427,6 +427,9 @@ double LargestDistance(const PlanPoint& a, const PlanPoint& b, BoxedTrack* track
   const double g = 0.6180339887498949;
   double lo = std::max(0, best - 1) / static_cast<double>(n);
   double hi = std::min(n, best + 1) / static_cast<double>(n);
+  // Only the pieces that may be nearest to the stretch searched: Along()
+  // moves steadily with t, so every point measured lies within it.
+  track->Focus(Along(a, b, lo), Along(a, b, hi));
   double x1 = hi - g * (hi - lo), x2 = lo + g * (hi - lo);
   double f1 = at(x1), f2 = at(x2);
   for (int i = 0; i < 40; ++i) {
