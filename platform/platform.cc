@@ -115,37 +115,38 @@ std::string OutputRefusal(const char* path) {
 }
 
 InputRead ReadInputFile(const char* path, std::string* bytes, long long* size) {
-  bytes->clear();
   *size = 0;
-  if (IsSpecialFile(path)) return InputRead::kSpecial;
-  FILE* in = OpenFile(path, "rb");
-  if (!in) return InputRead::kCantOpen;
-  const long long on_disk = FileSize(path);
-  if (on_disk > kMaxInputBytes) {
-    fclose(in);
+  // `bytes` keeps its room from the file before until it is read over.
+  // A folder is opened no more than by OpenFile().
+  const PathKind kind = KindOf(path);
+  FILE* in = kind == PathKind::kSpecial || kind == PathKind::kFolder ? nullptr : OpenSystemPath(SystemPath(path), "rb");
+  const long long on_disk = in ? FileSize(path) : 0;
+  if (!in || on_disk > kMaxInputBytes) {
+    if (in) fclose(in);
+    bytes->clear();
     *size = on_disk;
-    return InputRead::kTooLarge;
+    return kind == PathKind::kSpecial ? InputRead::kSpecial : in ? InputRead::kTooLarge : InputRead::kCantOpen;
   }
-  // Read in blocks up to the cap, whatever the size said: a file may grow
-  // while it is read.
-  if (on_disk > 0) bytes->reserve(static_cast<size_t>(on_disk));
-  char block[1 << 16];
-  bool too_large = false;
-  for (size_t n; (n = fread(block, 1, sizeof block, in)) > 0;) {
-    if (static_cast<long long>(bytes->size() + n) > kMaxInputBytes) {
-      too_large = true;
-      break;
-    }
-    bytes->append(block, n);
+  // Read straight into `bytes`: as much as the size on disk says, one byte
+  // more to see that the file ended there, and on as long as it grows while
+  // it is read, up to the cap.
+  size_t held = 0;
+  size_t room = static_cast<size_t>(std::max(on_disk, 0LL)) + 1;
+  for (;;) {
+    bytes->resize(room);
+    held += fread(&(*bytes)[held], 1, room - held, in);
+    if (held < room || static_cast<long long>(held) > kMaxInputBytes) break;
+    room = static_cast<size_t>(std::min<long long>(kMaxInputBytes + 1, static_cast<long long>(room + room / 2 + (1 << 16))));
   }
   const bool failed = ferror(in) != 0;
   fclose(in);
-  if (too_large) {
+  if (static_cast<long long>(held) > kMaxInputBytes) {
     *size = std::max(FileSize(path), kMaxInputBytes + 1);
     std::string().swap(*bytes);
     return InputRead::kTooLarge;
   }
-  *size = static_cast<long long>(bytes->size());
+  bytes->resize(held);
+  *size = static_cast<long long>(held);
   return failed ? InputRead::kCantOpen : InputRead::kRead;
 }
 

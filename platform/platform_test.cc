@@ -74,6 +74,22 @@ TEST(ReadInputFile, ReadsRegularFilesWithinTheCapOnly) {
   }
 }
 
+TEST(ReadInputFile, ReadsEveryByteOverWhatTheBytesHeldBefore) {
+  e2e::WorkDir dir;
+  std::string text;
+  for (int i = 0; i < 150000; ++i) text += static_cast<char>(i * 7 % 251);
+  dir.Write("big", text);
+  dir.Write("small", "xy");
+  dir.Write("empty", "");
+  std::string bytes;
+  long long size = 0;
+  for (const char* name : {"big", "small", "empty", "big"}) {
+    ASSERT_EQ(platform::InputRead::kRead, platform::ReadInputFile(dir.Path(name).c_str(), &bytes, &size)) << name;
+    EXPECT_EQ(dir.Read(name), bytes) << name;
+    EXPECT_EQ(static_cast<long long>(bytes.size()), size) << name;
+  }
+}
+
 TEST(IdentifyFile, TellsOneFileByEveryNameThatLeadsToIt) {
   e2e::WorkDir dir;
   dir.Write("a.txt", "a");
