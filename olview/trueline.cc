@@ -125,6 +125,33 @@ void Offset(const Point& p, const Segment& segment, double* d1, double* d2) {
   *d2 = p.second - (a.second + t * e2);
 }
 
+/// A box that holds a segment, wider by more than any rounding of a
+/// distance to it; `always` when its numbers are not finite.
+struct SegmentBox {
+  double min1 = 0, max1 = 0, min2 = 0, max2 = 0;
+  bool always = false;
+};
+
+SegmentBox BoxOf(const Segment& s) {
+  SegmentBox box;
+  const double pad = 1e-9 * (1 + std::fabs(s.start.first) + std::fabs(s.start.second) + std::fabs(s.end.first) +
+                             std::fabs(s.end.second));
+  box.min1 = std::min(s.start.first, s.end.first) - pad;
+  box.max1 = std::max(s.start.first, s.end.first) + pad;
+  box.min2 = std::min(s.start.second, s.end.second) - pad;
+  box.max2 = std::max(s.start.second, s.end.second) + pad;
+  box.always = !std::isfinite(pad);
+  return box;
+}
+
+/// True when every point of the box lies farther from `p` than `bound`.
+bool Beyond(const SegmentBox& box, const Point& p, double bound) {
+  if (box.always) return false;
+  const double d1 = std::max({box.min1 - p.first, p.first - box.max1, 0.0});
+  const double d2 = std::max({box.min2 - p.second, p.second - box.max2, 0.0});
+  return d1 > bound || d2 > bound || d1 * d1 + d2 * d2 > bound * bound;
+}
+
 }  // namespace
 
 double DistanceToSegment(const Point& p, const Segment& segment) {
@@ -136,18 +163,23 @@ double DistanceToSegment(const Point& p, const Segment& segment) {
 double LargestDeviation(const std::vector<std::vector<Point>>& paths,
                         const std::vector<Segment>& wire) {
   if (wire.empty()) return -1;
+  std::vector<SegmentBox> boxes;
+  for (const Segment& s : wire) boxes.push_back(BoxOf(s));
   double largest = -1;
   // The segment nearest to a point is likely nearest to the next one too:
   // it is measured first, whatever the order the smallest is the same.
   size_t last = 0;
   for (const std::vector<Point>& path : paths) {
     for (const Point& p : path) {
+      // A segment whose box lies beyond the nearest so far is passed over;
       // hypot() is taken only where the square of the same difference
-      // may give a distance below the nearest so far (the squares of
-      // distances above 1e-100 are rounded far finer than the margin).
+      // may give a distance below it (the squares of distances above
+      // 1e-100 are rounded far finer than the margin).
+      const bool finite = std::isfinite(p.first) && std::isfinite(p.second);
+      const double slack = 1e-9 * (std::fabs(p.first) + std::fabs(p.second));
       double nearest = std::min(HUGE_VAL, DistanceToSegment(p, wire[last]));
       for (size_t i = 0; i < wire.size(); ++i) {
-        if (i == last) continue;
+        if (i == last || (finite && Beyond(boxes[i], p, nearest + slack))) continue;
         double d1 = 0, d2 = 0;
         Offset(p, wire[i], &d1, &d2);
         const double square = d1 * d1 + d2 * d2;
