@@ -215,13 +215,18 @@ class PathGroup {
     long long written = 0;
     long long px = 0, py = 0;
     bool started = false;
+    // The points' text is put together in a block, which is added to the
+    // path whenever it may not hold one more point.
+    char block[1024];
+    char* at = block;
     for (const PlanPoint& p : points) {
       if (!Drawable(p)) continue;
       long long x = ticks_.X(p.x), y = ticks_.Y(p.z);
       if (started && x == px && y == py) continue;
-      // Each point's text is put together first and added at once.
-      char text[2 * kWholeRoom + 2];
-      char* at = text;
+      if (block + sizeof block - at < 2 * kWholeRoom + 2) {
+        d_.append(block, static_cast<size_t>(at - block));
+        at = block;
+      }
       if (!started) {
         *at++ = 'M';
         at = WriteWhole(at, x);
@@ -234,11 +239,11 @@ class PathGroup {
         *at++ = ' ';
         at = WriteWhole(at, y - py);
       }
-      d_.append(text, static_cast<size_t>(at - text));
       px = x;
       py = y;
       ++written;
     }
+    d_.append(block, static_cast<size_t>(at - block));
     if (written == 1) d_ += "h0";  // a single point still shows as a dot
     if (d_.size() > kPathChunk) Flush();
     return written;
