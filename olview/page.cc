@@ -20,6 +20,9 @@ void AppendWhole(std::string* out, long long value) {
 
 namespace {
 
+/// Room for what WriteTwoDecimals writes.
+const int kTwoDecimalsRoom = 24;
+
 /// Writes `value` with two decimals at `at` as printf("%.2f") does when
 /// its magnitude is below 1e12, and returns the end; null otherwise. The
 /// value is m 2^e exactly, so its hundredths are rounded in whole numbers:
@@ -287,12 +290,33 @@ void AppendTrueLine(std::string* out, const TrueLine& line, const PanelScale& s)
           kTrueLineColour);
   for (const std::vector<Point>& path : line.paths) {
     *out += "<polyline points=\"";
+    // The points' text is put together in a block, added to the page
+    // whenever it may not hold one more point.
+    char block[1024];
+    char* at = block;
     for (size_t i = 0; i < path.size(); ++i) {
-      if (i) *out += ' ';
+      if (block + sizeof block - at < 2 * kTwoDecimalsRoom + 2) {
+        out->append(block, static_cast<size_t>(at - block));
+        at = block;
+      }
+      if (i) *at++ = ' ';
+      char* end = WriteTwoDecimals(at, s.X(path[i]));
+      if (end) {
+        *end++ = ',';
+        end = WriteTwoDecimals(end, s.Y(path[i]));
+      }
+      if (end) {
+        at = end;
+        continue;
+      }
+      // Far beyond any panel: as AppendTwoDecimals writes it.
+      out->append(block, static_cast<size_t>(at - block));
+      at = block;
       AppendTwoDecimals(out, s.X(path[i]));
       *out += ',';
       AppendTwoDecimals(out, s.Y(path[i]));
     }
+    out->append(block, static_cast<size_t>(at - block));
     *out += "\"/>\n";
   }
   *out += "</g>\n";
