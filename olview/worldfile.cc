@@ -38,13 +38,37 @@ bool IsObjectStart(std::string_view line, std::string_view* kind) {
   return true;
 }
 
-/// The numbers after "WORD (", at most `most`; how many were read. The
-/// numbers end with the line.
-int ReadNumbers(std::string_view text, double* numbers, int most) {
+/// The numbers at `p`, at most `most`, up to the NUL that ends the text;
+/// how many were read.
+int ReadNumbersAt(const char* p, double* numbers, int most) {
+  int count = 0;
+  while (count < most) {
+    char* end = nullptr;
+    double value = ReadDecimal(p, &end);
+    if (end == p) break;
+    numbers[count++] = value;
+    p = end;
+  }
+  return count;
+}
+
+/// Where the numbers after "WORD (" begin; the start without a "(".
+size_t NumbersStart(std::string_view text) {
   size_t open = text.find('(');
-  if (open != std::string_view::npos) text.remove_prefix(open + 1);
-  // A copy that ends in a NUL, as ReadDecimal reads; a line of a world
-  // file's place is far shorter than the room on the stack.
+  return open == std::string_view::npos ? 0 : open + 1;
+}
+
+/// The numbers after "WORD (" in a line of the text being read, which a
+/// NUL ends.
+int ReadLineNumbers(std::string_view text, double* numbers, int most) {
+  return ReadNumbersAt(text.data() + NumbersStart(text), numbers, most);
+}
+
+/// The same for any view of a line, read from a copy that ends in a NUL;
+/// a line of a world file's place is far shorter than the room on the
+/// stack.
+int ReadNumbers(std::string_view text, double* numbers, int most) {
+  text.remove_prefix(NumbersStart(text));
   char room[256];
   std::string longer;
   const char* p = room;
@@ -55,15 +79,7 @@ int ReadNumbers(std::string_view text, double* numbers, int most) {
     longer.assign(text);
     p = longer.c_str();
   }
-  int count = 0;
-  while (count < most) {
-    char* end = nullptr;
-    double value = ReadDecimal(p, &end);
-    if (end == p) break;
-    numbers[count++] = value;
-    p = end;
-  }
-  return count;
+  return ReadNumbersAt(p, numbers, most);
 }
 
 /// The text between "FileName (" and the last ")", blanks and quotes removed.
@@ -86,7 +102,7 @@ void ReadObjectLine(std::string_view line, WorldObject* object) {
   text = TrimRight(text);
   if (StartsWith(text, "UiD (")) {
     double uid = 0;
-    if (ReadNumbers(text, &uid, 1) == 1 && uid >= 0 && uid < 1e15) object->uid = static_cast<long long>(uid);
+    if (ReadLineNumbers(text, &uid, 1) == 1 && uid >= 0 && uid < 1e15) object->uid = static_cast<long long>(uid);
   } else if (StartsWith(text, "FileName (")) {
     object->shape = ShapeOf(text);
   } else if (StartsWith(text, "Position (")) {
@@ -99,7 +115,7 @@ void ReadObjectLine(std::string_view line, WorldObject* object) {
     object->has_matrix = true;
   } else if (StartsWith(text, "SectionIdx (") && object->section_idx < 0) {
     double idx = -1;
-    if (ReadNumbers(text, &idx, 1) == 1 && idx >= 0 && idx < 1e9) object->section_idx = static_cast<int>(idx);
+    if (ReadLineNumbers(text, &idx, 1) == 1 && idx >= 0 && idx < 1e9) object->section_idx = static_cast<int>(idx);
   } else if (StartsWith(text, "SectionCurve")) {
     DynSection section;
     if (ReadDynSection(text, &section)) object->sections.push_back(section);
