@@ -217,13 +217,13 @@ class PathGroup {
     bool started = false;
     // The points' text is put together in a block, which is added to the
     // path whenever it may not hold one more point.
-    char block[1024];
+    char* const block = block_;
     char* at = block;
     for (const PlanPoint& p : points) {
       if (!Drawable(p)) continue;
       long long x = ticks_.X(p.x), y = ticks_.Y(p.z);
       if (started && x == px && y == py) continue;
-      if (block + sizeof block - at < 2 * kWholeRoom + 2) {
+      if (block + sizeof block_ - at < 2 * kWholeRoom + 2) {
         d_.append(block, static_cast<size_t>(at - block));
         at = block;
       }
@@ -271,6 +271,7 @@ class PathGroup {
   std::string* out_;
   const PlanFrame& ticks_;
   std::string d_;
+  char block_[1024];
 };
 
 const char* FaultName(FaultKind kind) {
