@@ -29,6 +29,7 @@
 
 #ifdef __linux__
 #include <fcntl.h>
+#include <malloc.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -52,6 +53,15 @@ double Median(std::vector<double> values) {
   std::sort(values.begin(), values.end());
   size_t n = values.size();
   return n == 0 ? 0 : n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+/// Gives the memory that the bench freed back to the system: a program it
+/// starts is forked from it, and the system counts the bench's memory at
+/// that moment into the program's peak.
+void GiveBackMemory() {
+#ifdef __linux__
+  malloc_trim(0);
+#endif
 }
 
 /// Runs `launch` and returns its exit code (-1 when it could not start);
@@ -273,6 +283,7 @@ int main(int argc, char** argv) {
   for (int run = 0; run < options.runs; ++run) {
     double one_process = 0, processes = 0, olview = 0;
     long peaks[2] = {};
+    GiveBackMemory();
     if (!RunBothWays(options, bin, route, dir, &one_process, &processes, &olview, peaks)) {
       fs::remove_all(dir, ec);
       return 1;
