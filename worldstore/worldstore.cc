@@ -606,6 +606,11 @@ bool WorldStore::WriteAndHandOff(int record) {
     Report(kNotRegularNotWritten, kBatchPath);
     return false;
   }
+  // A folder can't be opened as the file (OpenFile() refuses it too).
+  if (kind == platform::PathKind::kFolder) {
+    ReportFileError(kCantCreate, path);
+    return false;
+  }
   if (run_->widen) {
     if (!WriteWideAndHandOff(record, path)) return false;
     run_->WroteWorldFile(world_file_name(record), blocks_);
@@ -718,8 +723,9 @@ bool WorldStore::WriteWideAndHandOff(int record, const char* path) {
   // Opened first, as the converter's run creates the file before the
   // hand-off: a file that can't be created is told before "widener.bat"
   // is written.
+  // Opened as the name was found: no folder is there (WriteAndHandOff).
   OpenedOutput out;
-  out.file = platform::OpenFile(path, "wb");
+  out.file = platform::OpenSystemPath(platform::SystemPath(path), "wb");
   if (!out.file) {
     ReportFileError(kCantCreate, path);
     return false;
