@@ -87,9 +87,9 @@ bool Holds(const char* slot, int column, char a, char b) {
 }
 bool Holds(const char* slot, int column, char a) { return slot[column] == a; }
 
-/// Copies the `n` bytes of a line (less than a slot) in moves of a fixed
-/// size, the last one overlapping the one before: lines are short, and a
-/// copy of a size known only at run time costs more than the line.
+/// Copies the `n` bytes of a line in moves of a fixed size, the last one
+/// overlapping the one before: lines are short, and a copy of a size known
+/// only at run time costs more than the line.
 void CopyLine(char* to, const char* from, size_t n) {
   if (n >= 16) {
     for (size_t k = 0; k + 16 < n; k += 16) std::memcpy(to + k, from + k, 16);
@@ -722,8 +722,7 @@ bool WorldStore::WriteWideAndHandOff(int record, const char* path) {
   std::memcpy(at, closing_, closing);
   // Opened first, as the converter's run creates the file before the
   // hand-off: a file that can't be created is told before "widener.bat"
-  // is written.
-  // Opened as the name was found: no folder is there (WriteAndHandOff).
+  // is written. WriteAndHandOff() found no folder of its name.
   OpenedOutput out;
   out.file = platform::OpenSystemPath(platform::SystemPath(path), "wb");
   if (!out.file) {
