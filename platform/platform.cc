@@ -116,20 +116,27 @@ std::string OutputRefusal(const char* path) {
 
 InputRead ReadInputFile(const char* path, std::string* bytes, long long* size) {
   *size = 0;
-  // `bytes` keeps its room from the file before until it is read over.
-  // A folder is opened no more than by OpenFile().
   const PathKind kind = KindOf(path);
-  FILE* in = kind == PathKind::kSpecial || kind == PathKind::kFolder ? nullptr : OpenSystemPath(SystemPath(path), "rb");
-  const long long on_disk = in ? FileSize(path) : 0;
-  if (!in || on_disk > kMaxInputBytes) {
-    if (in) fclose(in);
+  if (kind == PathKind::kSpecial) {
+    bytes->clear();
+    return InputRead::kSpecial;
+  }
+  // A folder is no file to read (OpenFile() refuses it as well).
+  FILE* in = kind == PathKind::kFolder ? nullptr : OpenSystemPath(SystemPath(path), "rb");
+  if (!in) {
+    bytes->clear();
+    return InputRead::kCantOpen;
+  }
+  const long long on_disk = FileSize(path);
+  if (on_disk > kMaxInputBytes) {
+    fclose(in);
     bytes->clear();
     *size = on_disk;
-    return kind == PathKind::kSpecial ? InputRead::kSpecial : in ? InputRead::kTooLarge : InputRead::kCantOpen;
+    return InputRead::kTooLarge;
   }
-  // Read straight into `bytes`: as much as the size on disk says, one byte
-  // more to see that the file ended there, and on as long as it grows while
-  // it is read, up to the cap.
+  // Read straight into `bytes`, over what it held: as much as the size on
+  // disk says, one byte more to see that the file ended there, and on as
+  // long as it grows while it is read, up to the cap.
   size_t held = 0;
   size_t room = static_cast<size_t>(std::max(on_disk, 0LL)) + 1;
   for (;;) {
@@ -145,8 +152,8 @@ InputRead ReadInputFile(const char* path, std::string* bytes, long long* size) {
     std::string().swap(*bytes);
     return InputRead::kTooLarge;
   }
-  bytes->resize(held);
-  *size = static_cast<long long>(held);
+  bytes->resize(failed ? 0 : held);
+  *size = static_cast<long long>(bytes->size());
   return failed ? InputRead::kCantOpen : InputRead::kRead;
 }
 
