@@ -114,7 +114,7 @@ std::string OutputRefusal(const char* path) {
   return IsSpecialFile(path) ? std::string(path) + " is not a regular file" : "";
 }
 
-InputRead ReadInputFile(const char* path, std::string* bytes, long long* size) {
+InputRead ReadInputFile(const char* path, std::string* bytes, long long* size, long long max_bytes) {
   *size = 0;
   const PathKind kind = KindOf(path);
   if (kind == PathKind::kSpecial) {
@@ -128,7 +128,7 @@ InputRead ReadInputFile(const char* path, std::string* bytes, long long* size) {
     return InputRead::kCantOpen;
   }
   const long long on_disk = FileSize(path);
-  if (on_disk > kMaxInputBytes) {
+  if (on_disk > max_bytes) {
     fclose(in);
     bytes->clear();
     *size = on_disk;
@@ -142,13 +142,13 @@ InputRead ReadInputFile(const char* path, std::string* bytes, long long* size) {
   for (;;) {
     bytes->resize(room);
     held += fread(&(*bytes)[held], 1, room - held, in);
-    if (held < room || static_cast<long long>(held) > kMaxInputBytes) break;
-    room = static_cast<size_t>(std::min<long long>(kMaxInputBytes + 1, static_cast<long long>(room + room / 2 + (1 << 16))));
+    if (held < room || static_cast<long long>(held) > max_bytes) break;
+    room = static_cast<size_t>(std::min<long long>(max_bytes + 1, static_cast<long long>(room + room / 2 + (1 << 16))));
   }
   const bool failed = ferror(in) != 0;
   fclose(in);
-  if (static_cast<long long>(held) > kMaxInputBytes) {
-    *size = std::max(FileSize(path), kMaxInputBytes + 1);
+  if (static_cast<long long>(held) > max_bytes) {
+    *size = std::max(FileSize(path), max_bytes + 1);
     std::string().swap(*bytes);
     return InputRead::kTooLarge;
   }

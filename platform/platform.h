@@ -90,7 +90,9 @@ enum class InputRead { kRead, kCantOpen, kSpecial, kTooLarge };
 /// more than that is ever held. `size` gets the file's size (when it is too
 /// large: its size on disk, or the bytes read before the cap). A special
 /// file (IsSpecialFile) is not opened; a folder can't be opened.
-InputRead ReadInputFile(const char* path, std::string* bytes, long long* size);
+/// `max_bytes` puts another cap in the place of kMaxInputBytes.
+InputRead ReadInputFile(const char* path, std::string* bytes, long long* size,
+                        long long max_bytes = kMaxInputBytes);
 
 /// Why the input `path` (as the programs spell it) is not read, in the
 /// words of the programs' messages: "<path> is not a regular file" (see
