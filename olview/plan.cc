@@ -336,7 +336,7 @@ void PlanBuilder::AddTrackItems(const WorldInput& world, int file, int tile_x, i
     ShapeRow& row = plan_.shapes[track.shape];
     ++row.objects;
     if (track.place == PlaceState::kMarker) ++row.markers;
-    at_lines_.emplace(LinesKey(object), static_cast<int>(plan_.tracks.size()));
+    at_lines_[LinesKey(object)].push_back(static_cast<int>(plan_.tracks.size()));
     plan_.tracks.push_back(track);
   }
 }
@@ -401,15 +401,16 @@ void PlanBuilder::MatchTrack(const WorldObject& object, WireItem* wire, bool* sa
   }
   // The first track object at the same lines, of the shape the wire name
   // gives if there is one.
-  auto range = at_lines_.equal_range(LinesKey(object));
+  auto at = at_lines_.find(LinesKey(object));
+  if (at == at_lines_.end()) return;
   const std::string named =
       Folded(object.shape.size() > kWirePrefixLength ? object.shape.substr(kWirePrefixLength) : "");
-  for (auto it = range.first; it != range.second; ++it) {
-    const TrackItem& candidate = plan_.tracks[it->second];
+  for (int index : at->second) {
+    const TrackItem& candidate = plan_.tracks[index];
     bool better = wire->track < 0 || (plan_.tracks[wire->track].wired && !candidate.wired) ||
                   (Folded(plan_.shapes[candidate.shape].name) == named &&
                    Folded(plan_.shapes[plan_.tracks[wire->track].shape].name) != named);
-    if (better) wire->track = it->second;
+    if (better) wire->track = index;
   }
   if (wire->track < 0) return;
   *same_lines = true;

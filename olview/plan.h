@@ -250,8 +250,8 @@ class PlanBuilder {
   /// standing exactly where their track object stands.
   std::map<std::pair<int, int>, double> measured_;
   // Of the file being added: its track objects by their position and
-  // direction lines, and its dynamic tracks in order.
-  std::unordered_multimap<std::string, int> at_lines_;
+  // direction lines, in file order, and its dynamic tracks in order.
+  std::unordered_map<std::string, std::vector<int>> at_lines_;
   std::vector<int> file_dyns_;
   int files_left_out_ = 0, far_away_ = 0;
 };

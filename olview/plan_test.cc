@@ -546,6 +546,23 @@ TEST(Plan, AWirePlacedTwiceIsAFault) {
   EXPECT_NE(std::string::npos, PlanPage(plan, {".", "files//ol.txt"}).find("placed twice: 1"));
 }
 
+// Of track objects at the same lines, none of the wire's own shape, the
+// wire takes the first in the file, however many objects the file holds.
+TEST(Plan, AWireTakesTheFirstOfTrackObjectsAtItsLines) {
+  RealFixture f;
+  for (int others : {0, 30}) {
+    std::vector<std::string> original;
+    Append(&original, TrackObj(1, "gerade.s", 7, "0 0 0"));
+    Append(&original, TrackObj(2, "kurz.s", 7, "0 0 0"));
+    for (int i = 0; i < others; ++i) Append(&original, TrackObj(10 + i, "gerade.s", 7, std::to_string(50 * (i + 1)) + " 0 0"));
+    Append(&original, TrackObj(3, "DB2f_gerade.s", 7, "0 0 0"));
+    OverheadLineData data;
+    Plan plan = BuildPlan({World(original, Object("Static", 100, "qx_ol05_fehlt.s", "0 0 0"))}, data, f.shapes, f.files);
+    ASSERT_EQ(1u, plan.wires.size()) << others;
+    EXPECT_EQ(0, plan.wires[0].track) << others;
+  }
+}
+
 // Beyond 999 dynamic tracks in a file a wire name's number has more than
 // three digits, and is matched whole.
 TEST(Plan, DynamicTrackNumbersBeyond999) {
