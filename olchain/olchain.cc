@@ -362,12 +362,23 @@ std::string NotWritten(const olchain::Step& step, const fs::path& folder,
   return "";
 }
 
+/// The placement check of the plan page that this run wrote, read back
+/// from the page; "" when there is none.
+std::string PlacementCheckOf(const fs::path& folder, fs::file_time_type run_start) {
+  std::string plan = olchain::WrittenSince(folder / kPlanPath, run_start)
+                         ? olchain::ReadWholeFile(folder / kPlanPath) : "";
+  size_t start = plan.find(kCheckStart);
+  size_t end = start == std::string::npos ? start : plan.find(kCheckEnd, start);
+  if (end == std::string::npos) return "";
+  return plan.substr(start + strlen(kCheckStart), end - start - strlen(kCheckStart));
+}
+
 /// Has olview draw the overhead line data that this run wrote, in this
 /// process or, with `processes`, as a program of its own, and says where
 /// the page is. Its own messages go to the console as they come.
 void WritePreview(const fs::path& folder, fs::file_time_type run_start, bool processes, const Console& console) {
   if (!olchain::WrittenSince(folder / kOverheadLineDataPath, run_start)) return;
-  int exit_code = 0;
+  olview::DrawnPages drawn;
   if (processes) {
     std::string previewer = LocateProgram(kPreviewer);
     if (previewer.empty()) {
@@ -377,21 +388,19 @@ void WritePreview(const fs::path& folder, fs::file_time_type run_start, bool pro
     platform::ProcessLaunch launch;
     // "--": a folder name that begins with "-" is not taken for an option.
     launch.argv = {previewer, "--", folder.u8string()};
-    exit_code = platform::RunProcess(launch);
+    drawn.exit_code = platform::RunProcess(launch);
+    drawn.placement_check = PlacementCheckOf(folder, run_start);
   } else {
-    exit_code = olview::DrawPages(folder.u8string());
+    // The pages tell their placement check themselves.
+    drawn = olview::DrawPages(folder.u8string());
   }
-  if (exit_code == 0 && olchain::WrittenSince(folder / kPreviewPath, run_start))
+  if (drawn.exit_code == 0 && olchain::WrittenSince(folder / kPreviewPath, run_start))
     console.Say(std::string("olchain: the preview of the wires is in ") + kPreviewPath + "\n");
   else
     console.Say(std::string("olchain: ") + kPreviewer + " wrote no preview; see its messages above\n");
-  std::string plan = olchain::WrittenSince(folder / kPlanPath, run_start)
-                         ? olchain::ReadWholeFile(folder / kPlanPath) : "";
-  size_t start = plan.find(kCheckStart);
-  size_t end = start == std::string::npos ? start : plan.find(kCheckEnd, start);
-  if (end != std::string::npos)
+  if (!drawn.placement_check.empty())
     console.Say(std::string("olchain: the route plan is in ") + kPlanPath + "; placement check: " +
-                plan.substr(start + strlen(kCheckStart), end - start - strlen(kCheckStart)) + "\n");
+                drawn.placement_check + "\n");
 }
 
 /// Parses the command line into `options` and answers what needs no

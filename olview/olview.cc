@@ -122,7 +122,7 @@ void TellBadLines(const olview::OverheadLineData& data) {
   }
 }
 
-int Draw(const std::string& folder) {
+int Draw(const std::string& folder, std::string* placement_check) {
   std::string bytes;
   unsigned long long size = 0;
   const std::string data_path = InFolder(folder, kDataPath);
@@ -166,7 +166,9 @@ int Draw(const std::string& folder) {
 
   olview::Plan plan = ReadPlan(folder, data, shapes, files);
   const std::string plan_path = InFolder(folder, kPlanPath);
-  if (!WritePage(plan_path, olview::PlanPage(plan, source))) {
+  if (WritePage(plan_path, olview::PlanPage(plan, source))) {
+    *placement_check = olview::PlacementCheckLine(plan);
+  } else {
     platform::PrintText(stderr, workfolder::kCantWrite, kTool, plan_path.c_str());
     exit_code = kNotWritten;
   }
@@ -175,15 +177,17 @@ int Draw(const std::string& folder) {
 
 }  // namespace
 
-int DrawPages(const std::string& folder) {
+DrawnPages DrawPages(const std::string& folder) {
+  DrawnPages drawn;
   // The inputs are capped so that this does not happen; should the memory
   // still run out, the run ends with a message rather than an abort.
   try {
-    return Draw(folder);
+    drawn.exit_code = Draw(folder, &drawn.placement_check);
   } catch (const std::bad_alloc&) {
     fprintf(stderr, "ERROR olview: out of memory; no page or not every page is written\n");
-    return kNotWritten;
+    drawn = DrawnPages();
   }
+  return drawn;
 }
 
 }  // namespace olview

@@ -6,10 +6,18 @@
 
 namespace olview {
 
+/// What DrawPages() did.
+struct DrawnPages {
+  /// olview's exit status: 0 when both pages were written, 1 when not.
+  int exit_code = 1;
+  /// The plan page's placement check as the page gives it; empty when no
+  /// plan page was written.
+  std::string placement_check;
+};
+
 /// Draws both pages of the working folder `folder` (the current one when
-/// empty), telling what goes wrong on standard error. Returns olview's exit
-/// status: 0 when both pages were written, 1 when not.
-int DrawPages(const std::string& folder);
+/// empty), telling what goes wrong on standard error.
+DrawnPages DrawPages(const std::string& folder);
 
 }  // namespace olview
 

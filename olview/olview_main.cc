@@ -51,5 +51,5 @@ int main(int argc, char** argv) {
     fprintf(stderr, "%s", kUsage);
     return kUsageError;
   }
-  return olview::DrawPages(arg);
+  return olview::DrawPages(arg).exit_code;
 }
