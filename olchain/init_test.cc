@@ -134,6 +134,10 @@ TEST(DropChainObjects, RemovesTheStaticObjectsOfWireShapesOnly) {
 
 namespace {
 
+// The head of a world file, and an object of the route's own.
+const std::string kHead = "SIMISA@@@@@@@@@@JINX0w0t______\n\nTr_Worldfile (\n";
+const std::string kLamp = "\tStatic (\n\t\tUiD ( 5 )\n\t\tFileName ( lampe.s )\n\t)\n";
+
 // A wire object as the chain adds it.
 std::string Wire(int uid, const std::string& shape) {
   return "\tStatic (\n\t\tUiD ( " + std::to_string(uid) + " )\n\t\tFileName ( " + shape +
@@ -142,8 +146,6 @@ std::string Wire(int uid, const std::string& shape) {
 }
 
 TEST(DropChainObjects, TakesTheDetailLevelLinesThatOnlyTheChainNeeded) {
-  const std::string head = "SIMISA@@@@@@@@@@JINX0w0t______\n\nTr_Worldfile (\n";
-  const std::string lamp = "\tStatic (\n\t\tUiD ( 5 )\n\t\tFileName ( lampe.s )\n\t)\n";
   struct Case {
     const char* what;
     std::string route;  ///< the route's own file
@@ -151,23 +153,23 @@ TEST(DropChainObjects, TakesTheDetailLevelLinesThatOnlyTheChainNeeded) {
     int removed;
   } cases[] = {
       // The blocks stand before the route's own level line, which stays.
-      {"the route's level line after the blocks", head + lamp + "\tTr_Watermark ( 2 )\n" + lamp + ")",
-       head + lamp + Wire(6, "qx_ol07_a.s") + Wire(7, "qx_ol07_b.s") + "\tTr_Watermark ( 2 )\n" + lamp + ")", 2},
+      {"the route's level line after the blocks", kHead + kLamp + "\tTr_Watermark ( 2 )\n" + kLamp + ")",
+       kHead + kLamp + Wire(6, "qx_ol07_a.s") + Wire(7, "qx_ol07_b.s") + "\tTr_Watermark ( 2 )\n" + kLamp + ")", 2},
       // Blocks of level 0 and 3 at the end of a file whose level is 3 there.
       {"level lines before the blocks, the file's end after them",
-       head + "\tTr_Watermark ( 3 )\n" + lamp + ")",
-       head + "\tTr_Watermark ( 3 )\n" + lamp + "\tTr_Watermark ( 0 )\n" + Wire(6, "qx_ol07_a.s") +
+       kHead + "\tTr_Watermark ( 3 )\n" + kLamp + ")",
+       kHead + "\tTr_Watermark ( 3 )\n" + kLamp + "\tTr_Watermark ( 0 )\n" + Wire(6, "qx_ol07_a.s") +
            "\tTr_Watermark ( 3 )\n" + Wire(7, "qx_ol07_b.s") + ")", 2},
       // The level restored before the rest of the file.
       {"a level restored after the blocks",
-       head + "\tTr_Watermark ( 3 )\n" + lamp + lamp + ")",
-       head + "\tTr_Watermark ( 3 )\n" + lamp + Wire(6, "qx_ol07_a.s") + "\tTr_Watermark ( 0 )\n" +
-           Wire(7, "qx_ol07_b.s") + "\tTr_Watermark ( 3 )\n" + lamp + ")", 2},
+       kHead + "\tTr_Watermark ( 3 )\n" + kLamp + kLamp + ")",
+       kHead + "\tTr_Watermark ( 3 )\n" + kLamp + Wire(6, "qx_ol07_a.s") + "\tTr_Watermark ( 0 )\n" +
+           Wire(7, "qx_ol07_b.s") + "\tTr_Watermark ( 3 )\n" + kLamp + ")", 2},
       // The restore line, then the route's own level line.
       {"a restore line before the route's own level line",
-       head + "\tTr_Watermark ( 3 )\n" + lamp + "\tTr_Watermark ( 1 )\n" + lamp + ")",
-       head + "\tTr_Watermark ( 3 )\n" + lamp + "\tTr_Watermark ( 0 )\n" + Wire(6, "qx_ol07_a.s") +
-           "\tTr_Watermark ( 3 )\n\tTr_Watermark ( 1 )\n" + lamp + ")", 1},
+       kHead + "\tTr_Watermark ( 3 )\n" + kLamp + "\tTr_Watermark ( 1 )\n" + kLamp + ")",
+       kHead + "\tTr_Watermark ( 3 )\n" + kLamp + "\tTr_Watermark ( 0 )\n" + Wire(6, "qx_ol07_a.s") +
+           "\tTr_Watermark ( 3 )\n\tTr_Watermark ( 1 )\n" + kLamp + ")", 1},
   };
   for (const Case& c : cases) {
     std::string out;
@@ -179,8 +181,6 @@ TEST(DropChainObjects, TakesTheDetailLevelLinesThatOnlyTheChainNeeded) {
 }
 
 TEST(DropChainObjects, KeepsTheRoutesOwnLevelLinesAsTheStoreReadsThem) {
-  const std::string head = "SIMISA@@@@@@@@@@JINX0w0t______\n\nTr_Worldfile (\n";
-  const std::string lamp = "\tStatic (\n\t\tUiD ( 5 )\n\t\tFileName ( lampe.s )\n\t)\n";
   struct Case {
     const char* what;
     std::string route;  ///< the route's own file
@@ -189,21 +189,21 @@ TEST(DropChainObjects, KeepsTheRoutesOwnLevelLinesAsTheStoreReadsThem) {
       // Blocks of the level in effect get no level line: the next one,
       // which sets that level again, is the route's.
       {"a level line of the route that repeats the level",
-       head + "\tTr_Watermark ( 2 )\n" + lamp + "\tTr_Watermark ( 2 )\n" + lamp + ")",
-       head + "\tTr_Watermark ( 2 )\n" + lamp + Wire(6, "qx_ol07_a.s") + Wire(7, "qx_ol07_b.s") +
-           "\tTr_Watermark ( 2 )\n" + lamp + ")"},
+       kHead + "\tTr_Watermark ( 2 )\n" + kLamp + "\tTr_Watermark ( 2 )\n" + kLamp + ")",
+       kHead + "\tTr_Watermark ( 2 )\n" + kLamp + Wire(6, "qx_ol07_a.s") + Wire(7, "qx_ol07_b.s") +
+           "\tTr_Watermark ( 2 )\n" + kLamp + ")"},
       // No level line for the store: the level stays 3, which the store
       // restores after its block of level 0.
       {"a line without the bracket",
-       head + "\tTr_Watermark ( 3 )\n" + lamp + "\tTr_Watermark 0\n" + lamp + lamp + ")",
-       head + "\tTr_Watermark ( 3 )\n" + lamp + "\tTr_Watermark 0\n" + lamp + "\tTr_Watermark ( 0 )\n" +
-           Wire(6, "qx_ol07_a.s") + "\tTr_Watermark ( 3 )\n" + lamp + ")"},
+       kHead + "\tTr_Watermark ( 3 )\n" + kLamp + "\tTr_Watermark 0\n" + kLamp + kLamp + ")",
+       kHead + "\tTr_Watermark ( 3 )\n" + kLamp + "\tTr_Watermark 0\n" + kLamp + "\tTr_Watermark ( 0 )\n" +
+           Wire(6, "qx_ol07_a.s") + "\tTr_Watermark ( 3 )\n" + kLamp + ")"},
       // The store takes a level of more than nine digits as 1000000000 and
       // restores it so.
       {"a level of eleven digits",
-       head + "\tTr_Watermark ( 99999999999 )\n" + lamp + lamp + ")",
-       head + "\tTr_Watermark ( 99999999999 )\n" + lamp + "\tTr_Watermark ( 0 )\n" + Wire(6, "qx_ol07_a.s") +
-           "\tTr_Watermark ( 1000000000 )\n" + lamp + ")"},
+       kHead + "\tTr_Watermark ( 99999999999 )\n" + kLamp + kLamp + ")",
+       kHead + "\tTr_Watermark ( 99999999999 )\n" + kLamp + "\tTr_Watermark ( 0 )\n" + Wire(6, "qx_ol07_a.s") +
+           "\tTr_Watermark ( 1000000000 )\n" + kLamp + ")"},
   };
   for (const Case& c : cases) {
     std::string out;
