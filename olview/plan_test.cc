@@ -554,10 +554,12 @@ TEST(Plan, AWireTakesTheFirstOfTrackObjectsAtItsLines) {
     std::vector<std::string> original;
     Append(&original, TrackObj(1, "gerade.s", 7, "0 0 0"));
     Append(&original, TrackObj(2, "kurz.s", 7, "0 0 0"));
-    for (int i = 0; i < others; ++i) Append(&original, TrackObj(10 + i, "gerade.s", 7, std::to_string(50 * (i + 1)) + " 0 0"));
+    for (int i = 0; i < others; ++i)
+      Append(&original, TrackObj(10 + i, "gerade.s", 7, std::to_string(50 * (i + 1)) + " 0 0"));
     Append(&original, TrackObj(3, "DB2f_gerade.s", 7, "0 0 0"));
     OverheadLineData data;
-    Plan plan = BuildPlan({World(original, Object("Static", 100, "qx_ol05_fehlt.s", "0 0 0"))}, data, f.shapes, f.files);
+    const std::vector<std::string> neu = Object("Static", 100, "qx_ol05_fehlt.s", "0 0 0");
+    Plan plan = BuildPlan({World(original, neu)}, data, f.shapes, f.files);
     ASSERT_EQ(1u, plan.wires.size()) << others;
     EXPECT_EQ(0, plan.wires[0].track) << others;
   }
