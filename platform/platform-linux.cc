@@ -33,6 +33,14 @@ std::filesystem::path SystemPath(const char* path) { return NativePath(path); }
 
 FILE* OpenSystemPath(const std::filesystem::path& path, const char* mode) { return fopen(path.c_str(), mode); }
 
+FILE* CreateNewFile(const char* path) {
+  const int fd = open(NativePath(path).c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
+  if (fd < 0) return nullptr;
+  FILE* file = fdopen(fd, "wb");
+  if (!file) close(fd);
+  return file;
+}
+
 std::vector<std::string> Arguments(int argc, char** argv) { return std::vector<std::string>(argv, argv + argc); }
 
 std::string SearchPathText() {

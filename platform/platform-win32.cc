@@ -3,6 +3,9 @@
 // characters, so that a folder may have any name (see SystemPath).
 #define WIN32_LEAN_AND_MEAN
 #define NOMINMAX
+#include <fcntl.h>
+#include <io.h>
+#include <sys/stat.h>
 #include <windows.h>
 // <windows.h> names its own ReplaceFile as a macro, which would rename ours.
 #undef ReplaceFile
@@ -100,6 +103,14 @@ std::filesystem::path SystemPath(const char* path) { return Widen(NativePath(pat
 
 FILE* OpenSystemPath(const std::filesystem::path& path, const char* mode) {
   return _wfopen(path.c_str(), Widen(mode).c_str());
+}
+
+FILE* CreateNewFile(const char* path) {
+  const int fd = _wopen(SystemPath(path).c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
+  if (fd < 0) return nullptr;
+  FILE* file = _fdopen(fd, "wb");
+  if (!file) _close(fd);
+  return file;
 }
 
 bool ReplaceFile(const char* from, const char* to) {

@@ -32,6 +32,13 @@ std::filesystem::path SystemPath(const char* path);
 /// fopen() of a path of the standard library (_wfopen() on Windows).
 FILE* OpenSystemPath(const std::filesystem::path& path, const char* mode);
 
+/// Creates the file `path` (as the programs spell it) and opens it for
+/// writing in binary, but only when nothing of that name is there (no file,
+/// folder or link); null otherwise, or when it can't be created. The name is
+/// looked up once, where a look-up and then fopen() take two: under Windows
+/// a look-up of a name that a folder lacks may search the whole folder.
+FILE* CreateNewFile(const char* path);
+
 /// The program's command-line arguments, argv[0] first, in UTF-8 (on
 /// Windows read from the wide command line, so that no character of a
 /// name is lost to the ANSI code page).

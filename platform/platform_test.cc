@@ -175,6 +175,27 @@ TEST(LinkTarget, FollowsLinksOfTheLastPart) {
   EXPECT_TRUE(fs::is_symlink(platform::LinkTarget(dir.Path("loop").c_str())));
 }
 
+TEST(CreateNewFile, CreatesOnlyWhereNothingOfTheNameIsThere) {
+  namespace fs = std::filesystem;
+  e2e::WorkDir dir;
+  FILE* file = platform::CreateNewFile(dir.Path("new.w").c_str());
+  ASSERT_NE(nullptr, file);
+  EXPECT_EQ(4u, fwrite("a\r\nb", 1, 4, file));
+  EXPECT_EQ(0, fclose(file));
+  EXPECT_EQ("a\r\nb", dir.Read("new.w"));  // binary: no byte added
+  // A file, a folder or a link of the name stays as it was.
+  EXPECT_EQ(nullptr, platform::CreateNewFile(dir.Path("new.w").c_str()));
+  EXPECT_EQ("a\r\nb", dir.Read("new.w"));
+  fs::create_directory(dir.Path("folder"));
+  EXPECT_EQ(nullptr, platform::CreateNewFile(dir.Path("folder").c_str()));
+  EXPECT_EQ(nullptr, platform::CreateNewFile(dir.Path("missing/new.w").c_str()));
+  std::error_code ec;
+  fs::create_symlink("nowhere.w", dir.Path("dangling.w"), ec);
+  if (ec) GTEST_SKIP() << "no links here";
+  EXPECT_EQ(nullptr, platform::CreateNewFile(dir.Path("dangling.w").c_str()));
+  EXPECT_FALSE(fs::exists(dir.Path("nowhere.w")));
+}
+
 TEST(FindProgram, FindsAProgramAsACommandLineNamesIt) {
   // The test harness puts the folder of the built programs on the search path.
   const std::string widener = e2e::ProgramPath("Widener");

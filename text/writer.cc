@@ -22,21 +22,30 @@ TextWriter::~TextWriter() {
   if (file_) Close();
 }
 
-bool TextWriter::OpenWith(const char* path, const char* mode) {
-  if (file_) Close();
+bool TextWriter::Start(FILE* file, const char* path) {
   failed_ = false;
   path_ = path;
   written_ = 0;
   cut_path_.clear();
   used_ = 0;
   if (!buffer_) buffer_.reset(new char[kWriteBlock]);
-  file_ = platform::OpenFile(path, mode);
+  file_ = file;
   // The stream's own buffer would only copy the blocks once more.
   if (file_) setvbuf(file_, nullptr, _IONBF, 0);
   return file_ != nullptr;
 }
 
+bool TextWriter::OpenWith(const char* path, const char* mode) {
+  if (file_) Close();
+  return Start(platform::OpenFile(path, mode), path);
+}
+
 bool TextWriter::Open(const char* path) { return OpenWith(path, "wb"); }
+
+bool TextWriter::OpenOn(FILE* file, const char* path) {
+  if (file_) Close();
+  return Start(file, path);
+}
 
 bool TextWriter::OpenOver(const char* path) {
   if (!OpenWith(path, "r+b")) return OpenWith(path, "wb");

@@ -22,6 +22,9 @@ class TextWriter {
 
   /// Creates or truncates `path`. False when it can't be created.
   bool Open(const char* path);
+  /// As Open(), on `file`, which was just created for `path` and is open
+  /// for writing in binary; the writer closes it.
+  bool OpenOn(FILE* file, const char* path);
   /// As Open(), for a small file written anew again and again (a batch
   /// file): the text goes over the old bytes and Close() cuts the file to
   /// it. A file emptied on opening is written out to disk at once by some
@@ -57,6 +60,8 @@ class TextWriter {
 
   /// Opens `path` with `mode` and readies the buffer.
   bool OpenWith(const char* path, const char* mode);
+  /// Readies the buffer for `file` (null: it could not be opened).
+  bool Start(FILE* file, const char* path);
 
   FILE* file_ = nullptr;
   bool failed_ = false;

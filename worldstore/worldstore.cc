@@ -540,17 +540,37 @@ void WorldStore::CopyTail() {
 
 // --- Write and hand off ---
 
-bool WorldStore::OntoProtected(const char* path, bool there, const char* input) {
+bool WorldStore::IsProtected(const std::string& at) const {
+  platform::FileId id;
+  return platform::IdentifyFile(at.c_str(), &id) &&
+         std::binary_search(protected_ids_.begin(), protected_ids_.end(), id);
+}
+
+bool WorldStore::IntoProtectedFolder(const char* path) {
   if (!settings_.protected_folder) return false;
-  namespace fs = std::filesystem;
-  // The folder's identity, and those of its files only once an output is
-  // there already: under Windows each look-up opens the file.
   if (!protected_known_) {
     protected_known_ = true;
     platform::FileId id;
     if (platform::IdentifyFile(settings_.protected_folder, &id)) protected_ids_.push_back(id);
   }
+  // The same folder for file after file, so it is looked up once.
+  std::string folder = std::filesystem::path(platform::NativePath(path)).parent_path().string();
+  if (folder.empty()) folder = ".";
+  if (!folder_known_ || folder != output_folder_) {
+    output_folder_ = folder;
+    output_folder_protected_ = IsProtected(folder);
+    folder_known_ = true;
+  }
+  return output_folder_protected_;
+}
+
+bool WorldStore::OntoProtected(const char* path, bool there, const char* input) {
+  if (!settings_.protected_folder) return false;
+  namespace fs = std::filesystem;
+  // The identities of the folder's files only once an output is there
+  // already: under Windows each look-up opens the file.
   if (there && !protected_files_known_) {
+    IntoProtectedFolder(path);  // the folder's own identity first
     protected_files_known_ = true;
     platform::FileId id;
     std::error_code ec;
@@ -560,21 +580,7 @@ bool WorldStore::OntoProtected(const char* path, bool there, const char* input) 
     }
     std::sort(protected_ids_.begin(), protected_ids_.end());  // the folder's among them
   }
-  // The file itself when it is there, and the folder it would go to: the
-  // same folder for file after file, so it is looked up once.
-  auto is_protected = [this](const std::string& at) {
-    platform::FileId id;
-    return platform::IdentifyFile(at.c_str(), &id) &&
-           std::binary_search(protected_ids_.begin(), protected_ids_.end(), id);
-  };
-  std::string folder = fs::path(platform::NativePath(path)).parent_path().string();
-  if (folder.empty()) folder = ".";
-  if (!folder_known_ || folder != output_folder_) {
-    output_folder_ = folder;
-    output_folder_protected_ = is_protected(folder);
-    folder_known_ = true;
-  }
-  const bool onto = output_folder_protected_ || (there && is_protected(path));
+  const bool onto = IntoProtectedFolder(path) || (there && IsProtected(path));
   if (onto) {
     run_->Error(kOntoProtected, settings_.tool_word, path, settings_.protected_folder, input);
     run_->Pause();
@@ -582,52 +588,90 @@ bool WorldStore::OntoProtected(const char* path, bool there, const char* input) 
   return onto;
 }
 
-bool WorldStore::WriteAndHandOff(int record) {
-  if (!fits_) return false;
-  const std::string output = output_path(record), input = input_path(record);
-  const char* path = output.c_str();
+/// An output file open while the text for it is made, which may run out of
+/// memory: unless kept, it is closed and removed when it goes out of scope,
+/// so that neither an empty file nor an open file is left behind.
+struct WorldStore::OpenedOutput {
+  FILE* file = nullptr;
+  const char* path = nullptr;
+  ~OpenedOutput() { Drop(); }
+  /// Closes and removes the file.
+  void Drop() {
+    if (!file) return;
+    fclose(file);
+    file = nullptr;
+    platform::RemoveFile(path);
+  }
+  /// Hands the open file over to the caller, who closes it.
+  FILE* Keep() {
+    FILE* kept = file;
+    file = nullptr;
+    return kept;
+  }
+};
+
+FILE* WorldStore::CreateIfFree(const char* path) {
+  if (IntoProtectedFolder(path) || platform::IsSpecialFile(kBatchPath)) return nullptr;
+  return platform::CreateNewFile(path);
+}
+
+bool WorldStore::Refused(const char* path, const std::string& input) {
   // Only an output that is there already can be the input, a file of the
-  // protected folder or no regular file. It is looked up once: under
-  // Windows a look-up of a name that a folder lacks may search the folder.
+  // protected folder or no regular file.
   const platform::PathKind kind = platform::KindOf(path);
   // An output folder that leads to the input folder (through a link, say)
   // would put the new file over the file it is made from.
-  if (kind != platform::PathKind::kNone && platform::SameFile(output, input)) {
+  if (kind != platform::PathKind::kNone && platform::SameFile(path, input)) {
     run_->Error(kSameFile, settings_.tool_word, path, input.c_str());
     run_->Pause();
-    return false;
+    return true;
   }
-  if (OntoProtected(path, kind != platform::PathKind::kNone, input.c_str())) return false;
+  if (OntoProtected(path, kind != platform::PathKind::kNone, input.c_str())) return true;
   if (kind == platform::PathKind::kSpecial) {
     Report(kNotRegularNotWritten, path);
-    return false;
+    return true;
   }
   if (platform::IsSpecialFile(kBatchPath)) {
     Report(kNotRegularNotWritten, kBatchPath);
-    return false;
+    return true;
   }
   // A folder can't be opened as the file (OpenFile() refuses it too).
   if (kind == platform::PathKind::kFolder) {
     ReportFileError(kCantCreate, path);
-    return false;
+    return true;
   }
+  return false;
+}
+
+bool WorldStore::WriteAndHandOff(int record) {
+  if (!fits_) return false;
+  const std::string output = output_path(record), input = input_path(record);
+  const char* path = output.c_str();
+  // A free name is taken at once, in one look-up of the name: that shows
+  // nothing is there to check. Otherwise the checks look it up.
+  OpenedOutput out;
+  out.path = path;
+  out.file = CreateIfFree(path);
+  if (!out.file && Refused(path, input)) return false;
   if (run_->widen) {
-    if (!WriteWideAndHandOff(record, path)) return false;
+    if (!WriteWideAndHandOff(record, path, &out)) return false;
     run_->WroteWorldFile(world_file_name(record), blocks_);
     return true;
   }
-  text::TextWriter out;
-  if (!out.Open(path)) {
+  text::TextWriter writer;
+  if (out.file ? writer.OpenOn(out.file, path) : writer.Open(path)) {
+    out.Keep();
+  } else {
     ReportFileError(kCantCreate, path);
     return false;
   }
   for (OutputLine line : output_) {
     size_t length = 0;
     const char* text = OutputText(line, &length);
-    out.WriteLine(text, length);
+    writer.WriteLine(text, length);
   }
-  out.Write(closing_);
-  if (!out.Close()) {
+  writer.Write(closing_);
+  if (!writer.Close()) {
     remove(platform::NativePath(path).c_str());
     ReportFileError(kCantWrite, path);
     return false;
@@ -672,33 +716,7 @@ void WorldStore::NotConverted(int record, const char* path) {
   run_->Pause();
 }
 
-namespace {
-
-/// An output file open while the text for it is made, which may run out of
-/// memory: unless kept, it is closed and removed when it goes out of scope,
-/// so that neither an empty file nor an open file is left behind.
-struct OpenedOutput {
-  FILE* file = nullptr;
-  std::string path;
-  ~OpenedOutput() { Drop(); }
-  /// Closes and removes the file.
-  void Drop() {
-    if (!file) return;
-    fclose(file);
-    file = nullptr;
-    platform::RemoveFile(path.c_str());
-  }
-  /// Hands the open file over to the caller, who closes it.
-  FILE* Keep() {
-    FILE* kept = file;
-    file = nullptr;
-    return kept;
-  }
-};
-
-}  // namespace
-
-bool WorldStore::WriteWideAndHandOff(int record, const char* path) {
+bool WorldStore::WriteWideAndHandOff(int record, const char* path, OpenedOutput* out) {
   // The file as the 8-bit text that the converter would read: every line
   // with CR LF, then the closing text.
   std::string& text = text_;
@@ -723,21 +741,19 @@ bool WorldStore::WriteWideAndHandOff(int record, const char* path) {
   // Opened first, as the converter's run creates the file before the
   // hand-off: a file that can't be created is told before "widener.bat"
   // is written. WriteAndHandOff() found no folder of its name.
-  OpenedOutput out;
-  out.file = platform::OpenSystemPath(platform::SystemPath(path), "wb");
-  if (!out.file) {
+  if (!out->file) out->file = platform::OpenSystemPath(platform::SystemPath(path), "wb");
+  if (!out->file) {
     ReportFileError(kCantCreate, path);
     return false;
   }
-  out.path = path;
   // The hand-off names the file as before; the file is never left 8-bit.
   if (!WriteBatch(path)) return false;
   if (!run_->widen(path, &text)) {
-    out.Drop();
+    out->Drop();
     NotConverted(record, path);
     return false;
   }
-  FILE* file = out.Keep();
+  FILE* file = out->Keep();
   bool whole = fwrite(text.data(), 1, text.size(), file) == text.size();
   if (fclose(file) != 0 || !whole) {
     platform::RemoveFile(path);

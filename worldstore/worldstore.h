@@ -268,9 +268,19 @@ class WorldStore {
   /// Writes "widener.bat" naming `path`; false, after its message, when it
   /// can't be written.
   bool WriteBatch(const char* path);
+  /// An output file while it is written; see the source.
+  struct OpenedOutput;
+  /// Creates the output `path` when nothing of its name is there and no
+  /// check could refuse a new file there (the protected folder, the batch
+  /// file); null otherwise, when Refused() tells.
+  FILE* CreateIfFree(const char* path);
+  /// The checks of an output `path` that may be there already; true when
+  /// one refuses it, after its message.
+  bool Refused(const char* path, const std::string& input);
   /// WriteAndHandOff() for a run that widens the text itself: the file is
-  /// written converted at once, byte for byte as the converter leaves it.
-  bool WriteWideAndHandOff(int record, const char* path);
+  /// written converted at once, byte for byte as the converter leaves it,
+  /// into `out` (opened here when it is not open).
+  bool WriteWideAndHandOff(int record, const char* path, OpenedOutput* out);
   /// What the failed conversion of the world file of `record` at `path`
   /// leaves: no file, and the message.
   void NotConverted(int record, const char* path);
@@ -302,6 +312,12 @@ class WorldStore {
   /// protected folder, or into it; reported. `there`: something is at
   /// `path` already.
   bool OntoProtected(const char* path, bool there, const char* input);
+  /// True when the folder of `path` leads into the protected folder; not
+  /// reported.
+  bool IntoProtectedFolder(const char* path);
+  /// True when `at` leads to the protected folder or, once its files are
+  /// known, to one of them.
+  bool IsProtected(const std::string& at) const;
 
   const Settings settings_;
   mainflow::Run own_run_;
