@@ -191,9 +191,10 @@ TEST(CreateNewFile, CreatesOnlyWhereNothingOfTheNameIsThere) {
   EXPECT_EQ(nullptr, platform::CreateNewFile(dir.Path("missing/new.w").c_str()));
   std::error_code ec;
   fs::create_symlink("nowhere.w", dir.Path("dangling.w"), ec);
-  if (ec) GTEST_SKIP() << "no links here";
-  EXPECT_EQ(nullptr, platform::CreateNewFile(dir.Path("dangling.w").c_str()));
-  EXPECT_FALSE(fs::exists(dir.Path("nowhere.w")));
+  if (!ec) {  // where there are links
+    EXPECT_EQ(nullptr, platform::CreateNewFile(dir.Path("dangling.w").c_str()));
+    EXPECT_FALSE(fs::exists(dir.Path("nowhere.w")));
+  }
 }
 
 TEST(FindProgram, FindsAProgramAsACommandLineNamesIt) {

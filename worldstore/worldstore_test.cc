@@ -288,6 +288,37 @@ TEST(WorldStore, WritesTheFileConvertedAtOnceForARunThatWidens) {
   }
 }
 
+TEST(WorldStore, WritesAWorldFileAnEarlierRunLeftWholeAnew) {
+  // Through the converter and widened at once: a longer file of an earlier
+  // run in the output folder ends up as the new file, no byte of it left.
+  for (bool widen : {false, true}) {
+    StoreFolder folder(e2e::WorldFile(kBareWorldFile));
+    const e2e::WorkDir& dir = folder.dir;
+    dir.Write("out/w-000001+000001.w", std::string(5000, 'x'));
+    folder.settings.convert = [&](const char*) {
+      dir.Write("out/w-000001+000001.w", e2e::Utf16(dir.Read("out/w-000001+000001.w")));
+      return true;
+    };
+    mainflow::Run run;
+    if (widen) {
+      run.widen = [](const char*, std::string* text) {
+        *text = e2e::Utf16(*text);
+        return true;
+      };
+    }
+    worldstore::WorldStore store(folder.settings, &run);
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(store.ReadWorldList() && store.LoadWorldFile(0));
+    store.ScanUids();
+    store.CopyHead();
+    store.CopyTail();
+    EXPECT_TRUE(store.WriteAndHandOff(0));
+    testing::internal::GetCapturedStdout();
+    folder.Leave();
+    EXPECT_EQ(e2e::Utf16(kBareWorldFileWritten), dir.Read("out/w-000001+000001.w")) << widen;
+  }
+}
+
 // A world file of one track object, whose position and direction lines an
 // object block copies.
 const char kTrackWorldFile[] =
