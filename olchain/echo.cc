@@ -85,6 +85,7 @@ bool OutputEcho::Pump(Stream* s) {
   size_t end = s->line.size();
   if (end > 0 && s->line.back() == '\r') --end;
   ShowLine(s, end);
+  platform::FlushConsole();
   return true;
 }
 

@@ -111,7 +111,7 @@ struct Console {
  private:
   void Show(const std::string& text, bool from_programs) const {
     platform::WriteConsoleText(stdout, text.data(), text.size(), from_programs);
-    fflush(stdout);
+    platform::FlushConsole();
     if (log) log->Write(text.data(), text.size());
   }
 };
@@ -237,8 +237,7 @@ bool RunStepHere(const olchain::Step& step, int number, int count, int world_fil
                 " of " + std::to_string(world_files) + ": " + name + "\n");
   };
   bool ended = olchain::RunMainFlow(olchain::MainFlowOf(step.program), &run);
-  fflush(stdout);
-  fflush(stderr);
+  platform::FlushConsole();
   olchain::TakeOutcome(step, run.outcome, record, not_written);
   if (!ended) console.Say("olchain: " + std::string(step.program) + " ran out of memory\n");
   return ended;

@@ -171,6 +171,12 @@ bool IsTerminal(FILE* stream) {
 
 }  // namespace
 
+// A terminal takes its text as the C streams give it; nothing is held back.
+void FlushConsole() {
+  fflush(stdout);
+  fflush(stderr);
+}
+
 void WriteConsoleText(FILE* stream, const char* data, size_t size, bool from_programs) {
   if (from_programs && IsTerminal(stream) && LocaleIsUtf8()) {
     std::string utf8 = text::Windows1252ToUtf8(data, size);

@@ -11,9 +11,11 @@
 #undef ReplaceFile
 
 #include <cstdlib>
+#include <mutex>
 #include <string>
 #include <vector>
 
+#include "platform/consolebatch.h"
 #include "platform/platform-win32.h"
 #include "platform/platform.h"
 #include "platform/search.h"
@@ -122,6 +124,7 @@ bool ReplaceFile(const char* from, const char* to) {
 void IgnoreFileSizeSignal() {}
 
 void WaitForKey() {
+  FlushConsole();
   HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
   DWORD mode;
   if (GetConsoleMode(in, &mode)) {
@@ -143,16 +146,14 @@ void WaitForKey() {
 }
 
 void RunCommand(const char* command) {
-  fflush(stdout);
-  fflush(stderr);
+  FlushConsole();
   int ignored = system(command);
   (void)ignored;
 }
 
 int RunProcess(const ProcessLaunch& launch) {
   if (launch.argv.empty()) return -1;
-  fflush(stdout);
-  fflush(stderr);
+  FlushConsole();
   std::string command_line;
   for (const std::string& arg : launch.argv) {
     if (!command_line.empty()) command_line += ' ';
@@ -250,7 +251,33 @@ HANDLE ConsoleOf(FILE* stream) {
   return console;
 }
 
+/// The text held back for the console, written at exit at the latest. The
+/// echo of programs run apart writes from a thread of its own.
+std::mutex held_console_text_lock;
+ConsoleBatch& HeldConsoleText() {
+  static ConsoleBatch* held = [] {
+    auto* batch = new ConsoleBatch(
+        [](void* console, const wchar_t* text, size_t size) {
+          DWORD written = 0;
+          WriteConsoleW(static_cast<HANDLE>(console), text, static_cast<DWORD>(size), &written, nullptr);
+        },
+        [] { return static_cast<unsigned>(GetTickCount()); });
+    atexit(FlushConsole);
+    return batch;
+  }();
+  return *held;
+}
+
 }  // namespace
+
+void FlushConsole() {
+  {
+    std::lock_guard<std::mutex> lock(held_console_text_lock);
+    HeldConsoleText().Flush();
+  }
+  fflush(stdout);
+  fflush(stderr);
+}
 
 void WriteConsoleText(FILE* stream, const char* data, size_t size, bool from_programs) {
   HANDLE console = ConsoleOf(stream);
@@ -266,9 +293,11 @@ void WriteConsoleText(FILE* stream, const char* data, size_t size, bool from_pro
   } else {
     wide = Widen(std::string(data, size));
   }
+  // Error messages show at once, after what standard output holds.
   fflush(stream);
-  DWORD written = 0;
-  WriteConsoleW(console, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr);
+  std::lock_guard<std::mutex> lock(held_console_text_lock);
+  HeldConsoleText().Add(console, wide);
+  if (stream == stderr) HeldConsoleText().Flush();
 }
 
 bool IdentifyFile(const char* path, FileId* id) {

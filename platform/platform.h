@@ -197,7 +197,16 @@ const char* NullDevice();
 /// console of another encoding gets the text converted: a terminal whose
 /// locale is UTF-8 on POSIX, any console on Windows (as wide characters).
 /// A stream that is no console gets the bytes unchanged.
+/// A Windows console gets standard output's text in large pieces, as each
+/// write to it is slow: the text is held back until FlushConsole(), an
+/// error message, a wait for a key, a program started, the exit, or more
+/// text after a tenth of a second (ConsoleBatch). So text for the console
+/// goes through here, or after FlushConsole().
 void WriteConsoleText(FILE* stream, const char* data, size_t size, bool from_programs);
+
+/// Writes out the console text held back, then the C streams of standard
+/// output and error.
+void FlushConsole();
 
 /// printf() to `stream` of text in this platform's own narrow encoding
 /// (UTF-8, as the paths are), shown as WriteConsoleText() shows it.
