@@ -71,7 +71,9 @@ namespace mastshift {
 
 void RunMastshift(mainflow::Run* run) {
   run->Print("%s", kPrompt);
-  fflush(stdout);
+  // The prompt shows before the answer is waited for (a console's text may
+  // be held back).
+  platform::FlushConsole();
   int name_offset = 0;
   if (!ReadNameOffset(stdin, &name_offset, run)) return;
   supplementer::RunShapeSupplementer(MastshiftSettings(), name_offset, run);
