@@ -22,13 +22,16 @@ TextWriter::~TextWriter() {
   if (file_) Close();
 }
 
-bool TextWriter::Start(FILE* file, const char* path) {
+void TextWriter::Ready(const char* path) {
   failed_ = false;
   path_ = path;
   written_ = 0;
   cut_path_.clear();
   used_ = 0;
   if (!buffer_) buffer_.reset(new char[kWriteBlock]);
+}
+
+bool TextWriter::Take(FILE* file) {
   file_ = file;
   // The stream's own buffer would only copy the blocks once more.
   if (file_) setvbuf(file_, nullptr, _IONBF, 0);
@@ -37,14 +40,16 @@ bool TextWriter::Start(FILE* file, const char* path) {
 
 bool TextWriter::OpenWith(const char* path, const char* mode) {
   if (file_) Close();
-  return Start(platform::OpenFile(path, mode), path);
+  Ready(path);
+  return Take(platform::OpenFile(path, mode));
 }
 
 bool TextWriter::Open(const char* path) { return OpenWith(path, "wb"); }
 
 bool TextWriter::OpenOn(FILE* file, const char* path) {
   if (file_) Close();
-  return Start(file, path);
+  Ready(path);
+  return Take(file);
 }
 
 bool TextWriter::OpenOver(const char* path) {

@@ -60,8 +60,11 @@ class TextWriter {
 
   /// Opens `path` with `mode` and readies the buffer.
   bool OpenWith(const char* path, const char* mode);
-  /// Readies the buffer for `file` (null: it could not be opened).
-  bool Start(FILE* file, const char* path);
+  /// Readies the buffer for a file of `path`, before the file is opened,
+  /// so that running out of memory leaves no file open.
+  void Ready(const char* path);
+  /// Writes to `file` from now on; false when it is null.
+  bool Take(FILE* file);
 
   FILE* file_ = nullptr;
   bool failed_ = false;
