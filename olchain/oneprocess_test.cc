@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "olchain/synthroute.h"
+#include "platform/platform.h"
 #include "testsupport/e2e.h"
 #include "testsupport/fault.h"
 #include "testsupport/sample_route.h"
@@ -163,6 +164,28 @@ TEST(OneProcess, LeavesWhatTheProgramsRunOneByOneLeave) {
       EXPECT_EQ(bytes, found->second) << path;
     }
     EXPECT_NE(std::string::npos, here.result.out.find("olchain: summary\n"));
+  }
+}
+
+// Standard output on a character device that is no console (the null
+// device): the run leaves the same files, the log of the whole console
+// output included, and the same messages on standard error.
+TEST(OneProcess, LeavesTheSameFilesWithStandardOutputOnTheNullDevice) {
+  const std::vector<std::string> args = {"--no-pause"};
+  ChainRun to_file = RunIn(CopySample, args, "");
+  e2e::WorkDir dir;
+  CopySample(&dir);
+  e2e::RunResult to_device = e2e::RunIn(dir, "", e2e::ProgramPath("olchain"), args, "", platform::NullDevice());
+  EXPECT_EQ(0, to_device.exit_code);
+  EXPECT_EQ(to_file.result.err, WithoutFolder(to_device.err, dir.root()));
+  e2e::Files files = e2e::Snapshot(dir);
+  EXPECT_EQ(to_file.files.size(), files.size());
+  for (auto& [path, bytes] : files) {
+    bytes = WithoutFolder(bytes, dir.root());
+    if (path == "files/olchain.log") bytes = SortedLines(e2e::NeutralConsoleText(bytes));
+    auto found = to_file.files.find(path);
+    ASSERT_NE(to_file.files.end(), found) << path;
+    EXPECT_EQ(found->second, bytes) << path;
   }
 }
 

@@ -10,6 +10,7 @@
 // <windows.h> names its own ReplaceFile as a macro, which would rename ours.
 #undef ReplaceFile
 
+#include <algorithm>
 #include <cstdlib>
 #include <mutex>
 #include <string>
@@ -251,6 +252,16 @@ HANDLE ConsoleOf(FILE* stream) {
   return console;
 }
 
+/// True when `stream` goes to a character device that is no console (NUL,
+/// say). The C runtime writes standard output and error to such a device
+/// one byte at a time; WriteConsoleText() writes its text in one piece.
+bool IsOtherDevice(FILE* stream) {
+  static int known[2] = {-1, -1};
+  int& device = known[stream == stderr ? 1 : 0];
+  if (device < 0) device = ConsoleOf(stream) == INVALID_HANDLE_VALUE && _isatty(_fileno(stream)) ? 1 : 0;
+  return device == 1;
+}
+
 /// The text held back for the console, written at exit at the latest. The
 /// echo of programs run apart writes from a thread of its own.
 std::mutex held_console_text_lock;
@@ -281,6 +292,15 @@ void FlushConsole() {
 
 void WriteConsoleText(FILE* stream, const char* data, size_t size, bool from_programs) {
   HANDLE console = ConsoleOf(stream);
+  if (size > 0 && IsOtherDevice(stream)) {
+    // The stream's text mode still makes each '\n' CR LF.
+    fflush(stream);
+    for (size_t done = 0, piece; done < size; done += piece) {
+      piece = std::min<size_t>(size - done, 1 << 20);
+      if (_write(_fileno(stream), data + done, static_cast<unsigned>(piece)) < 0) return;
+    }
+    return;
+  }
   if (size == 0 || console == INVALID_HANDLE_VALUE) {
     fwrite(data, 1, size, stream);
     return;

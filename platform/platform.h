@@ -196,7 +196,9 @@ const char* NullDevice();
 /// Windows-1252; other text is in this platform's own narrow encoding. A
 /// console of another encoding gets the text converted: a terminal whose
 /// locale is UTF-8 on POSIX, any console on Windows (as wide characters).
-/// A stream that is no console gets the bytes unchanged.
+/// A stream that is no console gets the bytes unchanged, in one write
+/// where it is another device (NUL), which the C runtime of Windows would
+/// write to a byte at a time.
 /// A Windows console gets standard output's text in large pieces, as each
 /// write to it is slow: the text is held back until FlushConsole(), an
 /// error message, a wait for a key, a program started, the exit, or more

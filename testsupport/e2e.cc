@@ -108,7 +108,7 @@ RunResult Run(const WorkDir& dir, const std::string& program, const std::vector<
 }
 
 RunResult RunIn(const WorkDir& dir, const std::string& folder, const std::string& program_file,
-                const std::vector<std::string>& args, const std::string& input) {
+                const std::vector<std::string>& args, const std::string& input, const char* stdout_path) {
   // The streams go to files beside the working folder, never into it, so
   // that the folder holds only what the program wrote.
   static std::atomic<int> counter{0};
@@ -120,11 +120,11 @@ RunResult RunIn(const WorkDir& dir, const std::string& folder, const std::string
   launch.argv.insert(launch.argv.end(), args.begin(), args.end());
   launch.cwd = folder.empty() ? dir.root() : dir.Path(folder);
   launch.stdin_path = in;
-  launch.stdout_path = out;
+  launch.stdout_path = stdout_path ? stdout_path : out;
   launch.stderr_path = err;
   RunResult result;
   result.exit_code = platform::RunProcess(launch);
-  result.out = ConsoleText(ReadWhole(fs::u8path(out)));
+  if (!stdout_path) result.out = ConsoleText(ReadWhole(fs::u8path(out)));
   result.err = ConsoleText(ReadWhole(fs::u8path(err)));
   std::error_code ec;
   for (const std::string& file : {in, out, err}) fs::remove(fs::u8path(file), ec);

@@ -58,9 +58,11 @@ RunResult Run(const WorkDir& dir, const std::string& program,
               const std::vector<std::string>& args = {}, const std::string& input = "");
 
 /// As Run(), for the program file `program_file` started in the folder
-/// `folder` of `dir` ("" for `dir` itself).
+/// `folder` of `dir` ("" for `dir` itself). With `stdout_path` (the null
+/// device, say) standard output goes there, and `out` is empty.
 RunResult RunIn(const WorkDir& dir, const std::string& folder, const std::string& program_file,
-                const std::vector<std::string>& args = {}, const std::string& input = "");
+                const std::vector<std::string>& args = {}, const std::string& input = "",
+                const char* stdout_path = nullptr);
 
 /// The full path of a built program.
 std::string ProgramPath(const std::string& program);
