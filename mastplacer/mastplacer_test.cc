@@ -499,6 +499,28 @@ TEST(Mastplacer, WorldFileBeyondItsCapsIsNotWritten) {
   EXPECT_EQ(WorldFile(longest + "\n" + longest + "\n"), route.Written("w-ok.w"));
 }
 
+TEST(Mastplacer, WorldFileWithACharacterBeyond8BitTextIsNotWritten) {
+  // Written back as 8-bit text, U+0141 would lose its high byte and U+0A0A
+  // would end a line; U+00FF fits (and the closing ")" follows it).
+  const std::string line_end("\r\0\n\0", 4);
+  Route route;
+  route.WorldList({"w-pl.w", "w-lf.w", "w-ok.w"});
+  route.Supplements("");
+  route.Write("world_original/w-pl.w", std::string("\xFF\xFE" "a\0", 4) + line_end + std::string("b\0", 2) +
+                                           line_end + std::string("x\0\x41\x01y\0", 6) + line_end);
+  route.Write("world_original/w-lf.w", std::string("\xFF\xFE\x0A\x0A", 4) + line_end);
+  route.World("w-ok.w", "\xFF\n");
+  e2e::RunResult r = RunMastplacer(route);
+  EXPECT_EQ(InPath("w-pl.w") + "\n" + InPath("w-lf.w") + "\n" + InPath("w-ok.w") + "\n" +
+                "ERROR Mast Placer: character U+0141 can't be held as 8-bit text, File " + InPath("w-pl.w") +
+                ", Line 2: file not written\n" + kPause +
+                "ERROR Mast Placer: character U+0A0A can't be held as 8-bit text, File " + InPath("w-lf.w") +
+                ", Line 0: file not written\n" + kPause + Loaded("w-ok.w", 1, 0, 1),
+            r.out);
+  EXPECT_EQ((std::vector<std::string>{"w-ok.w"}), route.List("world_norm_gle"));
+  EXPECT_EQ(WorldFile("\xFF\n"), route.Written("w-ok.w"));
+}
+
 TEST(Mastplacer, WarnsAboveTheOutputThresholdWithinTheOldOutputStoreOnly) {
   // A line ")" on line 0 is the last with ")" in column 0, so the blocks
   // stand ahead of every line. Nine objects give 9,000 blocks of 8 lines,

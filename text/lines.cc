@@ -75,6 +75,21 @@ size_t DropNulAndCr(const char* from, size_t size, char* to, LineEnds* line_ends
   return static_cast<size_t>(kept - to);
 }
 
+size_t FindWideCharacter(const char* text, size_t size) {
+  const size_t pairs = size / 2 * 2;
+  size_t at = 0;
+  // Sixteen bytes at a time until one holds a high byte that is not NUL.
+  const __m128i high = _mm_set1_epi16(static_cast<short>(0xFF00));
+  for (; pairs - at >= 16; at += 16) {
+    const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(chars, high), _mm_setzero_si128())) != 0xFFFF) break;
+  }
+  for (; at < pairs; at += 2) {
+    if (text[at + 1] != '\0') return at;
+  }
+  return size;
+}
+
 size_t DropNulAndCr(char* text, size_t size, LineEnds* line_ends) {
   return DropNulAndCr(text, size, text, line_ends);
 }

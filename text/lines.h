@@ -22,6 +22,12 @@ size_t DropNulAndCr(const char* from, size_t size, char* to, LineEnds* line_ends
 /// The same in place: the bytes left stand at the start of `text`.
 size_t DropNulAndCr(char* text, size_t size, LineEnds* line_ends);
 
+/// The offset of the first character above U+00FF in the `size` bytes of
+/// UTF-16LE text at `text` (pairs of bytes from the first), which 8-bit
+/// text can't hold; `size` when there is none. A last odd byte is no
+/// character.
+size_t FindWideCharacter(const char* text, size_t size);
+
 /// Text as the programs read it (DropNulAndCr), line by line.
 struct Lines {
   /// Every line that an LF ends, without its line end.

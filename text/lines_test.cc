@@ -101,6 +101,29 @@ TEST(DropNulAndCr, KeepsLongTextAsByteByByte) {
 
 namespace {
 
+TEST(FindWideCharacter, FindsTheFirstCharacterAboveU00FF) {
+  const std::string ascii40 = std::string(40, 'a');
+  std::string units;  // 40 characters of UTF-16LE text
+  for (char c : ascii40) units += std::string(1, c) + '\0';
+  struct Case {
+    const char* what;
+    std::string text;
+    size_t found;
+  } cases[] = {
+      {"nothing", "", 0},
+      {"U+00FF fits", std::string("a\0\xFF\0", 4), 4},
+      {"U+0141 after one character", std::string("a\0\x41\x01", 4), 2},
+      {"U+0A0A, which holds an LF byte", std::string("\x0A\x0A", 2), 0},
+      {"a last odd byte is no character", std::string("a\0\x01", 3), 3},
+      {"beyond sixteen bytes", units + std::string("\x00\x01", 2) + units, 80},
+      {"in the middle of a block of sixteen", units.substr(0, 22) + std::string("\x3A\x04", 2) + units, 22},
+      {"only in the last pair", units + std::string("\xAC\x20", 2), 80},
+      {"none in long text", units + units, 160},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(c.found, text::FindWideCharacter(c.text.data(), c.text.size())) << c.what;
+}
+
 TEST(SplitLines, GivesTheLinesAndTheTextAfterTheLast) {
   using Strings = std::vector<std::string>;
   struct Case {

@@ -36,6 +36,8 @@ const char kNameUnsafe[] =
 const char kMoreNamesSkipped[] = "ERROR %s: %d more world file names of %s skipped\n";
 const char kLineTooLong[] =
     "ERROR %s: line longer than %d characters, File %s, Line %d: file not written\n";
+const char kWideCharacter[] =
+    "ERROR %s: character U+%04X can't be held as 8-bit text, File %s, Line %d: file not written\n";
 const char kTooManyLines[] = "ERROR %s: more than %d lines, File %s: file not written\n";
 const char kOutputFull[] = "ERROR %s: more than %d output lines, File %s: file not written\n";
 const char kOutputLineTooLong[] =
@@ -323,6 +325,7 @@ bool WorldStore::LoadWorldFile(int record) {
   // loses its NUL and CR bytes and keeps each LF as the NUL that ends its
   // line.
   size_t mark = HasByteOrderMark(file_) ? 2 : 0;
+  if (mark > 0 && !AllCharactersFit(mark)) return false;
   line_ends_.clear();
   const size_t kept = text::DropNulAndCr(&file_[0] + mark, file_.size() - mark, &line_ends_);
   if (line_ends_.size() > static_cast<size_t>(kMaxWorldLines)) {
@@ -334,6 +337,24 @@ bool WorldStore::LoadWorldFile(int record) {
   run_->Print(workfolder::kLoaded, path, line_count_);
   run_->Loaded(world_file_name(record));
   return true;
+}
+
+bool WorldStore::AllCharactersFit(size_t mark) {
+  // Written back, a character above U+00FF would lose its high byte (and
+  // might end a line there): the file is refused instead.
+  const char* text = &file_[0] + mark;
+  const size_t size = file_.size() - mark;
+  // A second byte order mark stays as two bytes of 8-bit text, for which
+  // the converter takes the file as converted already.
+  const size_t from = size >= 2 && text[0] == '\xFF' && text[1] == '\xFE' ? 2 : 0;
+  const size_t at = from + text::FindWideCharacter(text + from, size - from);
+  if (at == size) return true;
+  int line = 0;
+  for (size_t i = 0; i < at; i += 2) line += text[i] == '\n' && text[i + 1] == '\0';
+  const unsigned character = static_cast<unsigned char>(text[at]) | static_cast<unsigned char>(text[at + 1]) << 8;
+  run_->Error(kWideCharacter, settings_.tool_word, character, input_.c_str(), line);
+  run_->Pause();
+  return false;
 }
 
 bool WorldStore::FillSlots(const char* text, size_t kept) {

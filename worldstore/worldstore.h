@@ -188,8 +188,9 @@ class WorldStore {
   /// order mark (FF FE) dropped, NUL and CR dropped, LF ends a line; an 8-bit
   /// file keeps every other byte. The text after the last LF is kept to be
   /// written back at the end. Prints the line count. False, after its
-  /// message and "pause", when the file can't be read or does not fit; the
-  /// tool then goes on with the next record.
+  /// message and "pause", when the file can't be read or does not fit (a
+  /// UTF-16LE character above U+00FF does not); the tool then goes on with
+  /// the next record.
   bool LoadWorldFile(int record);
 
   /// Finds the highest UiD and the insertion line (static pass, then the
@@ -289,6 +290,9 @@ class WorldStore {
   /// Adds the path record of `name`; false when the name is refused, with
   /// its message and "pause" if `tell`.
   bool AddRecord(const std::string& name, int line, bool tell);
+  /// False, with its message and "pause", when the loaded UTF-16LE text
+  /// after its `mark` holds a character above U+00FF.
+  bool AllCharactersFit(size_t mark);
   /// Lays out the slots for `lines` lines and copies the loaded text in.
   bool FillSlots(const char* text, size_t kept);
   /// The detail level in effect at line `line` of the loaded file: that of

@@ -115,9 +115,9 @@ TEST(WorldStore, SlotsHoldTheFillAfterTheLinesOfAnEarlierFile) {
   // A file of long lines, then one of more and shorter lines: every slot
   // of the second holds its text, NUL and then nothing but the fill.
   for (char fill : {'\0', '\n'}) {
-    StoreFolder folder("\xFF\xFE" + std::string(100, 'L') + "\r\n" + std::string(60, 'M') + "\r\n",
+    StoreFolder folder(e2e::Utf16(std::string(100, 'L') + "\r\n" + std::string(60, 'M') + "\r\n"),
                        "Weltdateien\r\nw-000001+000001.w\r\nw-000002+000002.w\r\n");
-    folder.dir.Write("in/w-000002+000002.w", "\xFF\xFE" "ab\r\n\r\n" + std::string(80, 'c') + "\r\nd\r\n)");
+    folder.dir.Write("in/w-000002+000002.w", e2e::Utf16("ab\r\n\r\n" + std::string(80, 'c') + "\r\nd\r\n)"));
     folder.settings.fill = fill;
     worldstore::WorldStore store(folder.settings);
     ASSERT_TRUE(store.ReadWorldList());
