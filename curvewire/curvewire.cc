@@ -24,6 +24,7 @@ const char kTooManyChords[] =
 const char kNotFinite[] =
     "ERROR Curvewire: section number too large to use, File %s, Line %d: the wire pieces from it "
     "on skipped\n";
+const char kSignedNames[] = "%s: its wire names are qx_%s_NNN, as %s gives qx_%s_NNN\n";
 
 /// The world file text store as Curvewire uses it.
 worldstore::Settings CurvewireSettings() {
@@ -54,6 +55,57 @@ curvewire::SectionNumbers ReadSectionNumbers(const worldstore::WorldStore& store
   return numbers;
 }
 
+/// How the wire names of a world file are made: with the signs of its tile
+/// numbers when another world file, `earlier`, took its '_' names.
+struct Naming {
+  std::string world_name;
+  bool signs = false;
+  std::string earlier;
+};
+
+/// The wire records of the world file in hand, and the wire path of its
+/// dynamic track object in hand; both kept from file to file.
+struct Wires {
+  std::string records;
+  std::vector<curvewire::WireSegment> segments;
+};
+
+/// The dynamic track pass over the world file of `record` in `store`: for
+/// every dynamic track object, in line order, its report lines, its wire
+/// object in the output and its wire record in `wires`.
+void WireDynTracks(worldstore::WorldStore* store, int record, const Naming& naming, Wires* wires,
+                   mainflow::Run* run) {
+  std::string* records = &wires->records;
+  std::vector<curvewire::WireSegment>& segments = wires->segments;
+  records->clear();
+  int dyntrack_number = 0;
+  for (int line = 0; line < store->line_count(); ++line) {
+    if (!curvewire::IsDynTrackHeader(store->Slot(line))) continue;
+    if (dyntrack_number == 0 && naming.signs) {
+      run->Print(kSignedNames, naming.world_name.c_str(),
+                 curvewire::WireStem(naming.world_name, true).c_str(), naming.earlier.c_str(),
+                 curvewire::WireStem(naming.earlier, false).c_str());
+    }
+    run->Print("Dyntrack zu ergaentzen auf Zeile %d\n", line);
+    run->Print("act_worlddatei linie %d\n", store->BlockStart(line));
+    std::string shape = curvewire::WireShapeName(naming.world_name, dyntrack_number, naming.signs);
+    store->AppendObjectBlock(shape.c_str(), line);
+    curvewire::WriteRecordHead(curvewire::WireRecordName(shape), records);
+    curvewire::SectionNumbers numbers = ReadSectionNumbers(*store, line);
+    if (!curvewire::WireSegments(numbers, &segments)) {
+      run->Error(kTooManyChords, curvewire::kMaxChords, store->input_path(record).c_str(), line);
+      run->Pause();
+    }
+    if (!curvewire::CutAtNonFinite(numbers, &segments)) {
+      run->Error(kNotFinite, store->input_path(record).c_str(), line);
+      run->Pause();
+    }
+    for (const curvewire::WireSegment& segment : segments)
+      curvewire::WriteSegmentLine(segment, records);
+    ++dyntrack_number;
+  }
+}
+
 }  // namespace
 
 namespace curvewire {
@@ -72,38 +124,22 @@ void RunCurvewire(mainflow::Run* run) {
     return;
   }
 
-  std::string records;  // the wire records of the current world file
-  std::vector<curvewire::WireSegment> segments;
+  StemTable stems;
+  Wires wires;
   for (int record = 0; listed && record < store.record_count(); ++record) {
+    // The names follow from the world list alone, whether or not an
+    // earlier file could be read.
+    Naming naming;
+    naming.world_name = store.world_file_name(record);
+    naming.signs = stems.NeedsSigns(naming.world_name, &naming.earlier);
     if (!store.LoadWorldFile(record)) continue;
     store.ScanUids();
     store.CopyHead();
-    records.clear();
-    int dyntrack_number = 0;
-    for (int line = 0; line < store.line_count(); ++line) {
-      if (!curvewire::IsDynTrackHeader(store.Slot(line))) continue;
-      run->Print("Dyntrack zu ergaentzen auf Zeile %d\n", line);
-      run->Print("act_worlddatei linie %d\n", store.BlockStart(line));
-      std::string shape = curvewire::WireShapeName(store.world_file_name(record), dyntrack_number);
-      store.AppendObjectBlock(shape.c_str(), line);
-      curvewire::WriteRecordHead(curvewire::WireRecordName(shape), &records);
-      curvewire::SectionNumbers numbers = ReadSectionNumbers(store, line);
-      if (!curvewire::WireSegments(numbers, &segments)) {
-        run->Error(kTooManyChords, curvewire::kMaxChords, store.input_path(record).c_str(), line);
-        run->Pause();
-      }
-      if (!curvewire::CutAtNonFinite(numbers, &segments)) {
-        run->Error(kNotFinite, store.input_path(record).c_str(), line);
-        run->Pause();
-      }
-      for (const curvewire::WireSegment& segment : segments)
-        curvewire::WriteSegmentLine(segment, &records);
-      ++dyntrack_number;
-    }
+    WireDynTracks(&store, record, naming, &wires, run);
     store.CopyTail();
     // The records of a world file go to the list only when the file itself
     // was written, so that every record names an object that exists.
-    if (store.WriteAndHandOff(record)) wire_list.Write(records.data(), records.size());
+    if (store.WriteAndHandOff(record)) wire_list.Write(wires.records.data(), wires.records.size());
   }
   if (wire_list.CloseOrRemove()) run->Wrote(kDynWireList);
   else run->WriteFailure(stderr, workfolder::kCantWrite, kTool, kDynWireList);

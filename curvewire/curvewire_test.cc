@@ -141,6 +141,37 @@ TEST(Curvewire, AddsAWireObjectAndRecordForEveryDynamicTrack) {
   EXPECT_EQ("Widener.exe world_neu\\\\"s + kFileB + "\r\n", route.Read("widener.bat"));
 }
 
+// Tiles x = -1 and x = +1 differ in the sign alone, which the '_' names
+// leave out: the later file writes its signs, says so once, and keeps its
+// numbering. The first file listed again keeps its '_' names.
+TEST(Curvewire, WorldFilesOfOneNameButTheSignsGetWireNamesOfTheirOwn) {
+  const char minus[] = "w-000001+000002.w";
+  const char plus[] = "w+000001+000002.w";
+  Route route;
+  route.WorldList({minus, plus, minus});
+  const std::string one = "head\n" + Dyntrack(3, kStraight);
+  const std::string two = "head\n" + Dyntrack(3, kStraight) + Dyntrack(4, kStraight);
+  route.Write("world_norm_gle/"s + minus, WorldFile(one));
+  route.Write("world_norm_gle/"s + plus, WorldFile(two));
+  e2e::RunResult r = e2e::Run(route, "Curvewire");
+  EXPECT_EQ("", r.err);
+  EXPECT_EQ(In(minus) + "\n" + In(plus) + "\n" + In(minus) + "\n" + Loaded(minus, 28, 3, 28) +
+                Report(1, 28) + Loaded(plus, 55, 4, 55) +
+                "w+000001+000002.w: its wire names are qx_wp000001p000002_NNN, "
+                "as w-000001+000002.w gives qx_w_000001_000002_NNN\n" +
+                Report(1, 55) + Report(28, 63) + Loaded(minus, 28, 3, 28) + Report(1, 28),
+            r.out);
+  EXPECT_EQ(WorldFile(one + WireObject(4, "qx_w_000001_000002_000.s")), route.Read("world_neu/"s + minus));
+  EXPECT_EQ(WorldFile(two + WireObject(5, "qx_wp000001p000002_000.s") +
+                      WireObject(6, "qx_wp000001p000002_001.s")),
+            route.Read("world_neu/"s + plus));
+  EXPECT_EQ(RecordHead("qx_w_000001_000002_000") + kStraightSegments +
+                RecordHead("qx_wp000001p000002_000") + kStraightSegments +
+                RecordHead("qx_wp000001p000002_001") + kStraightSegments +
+                RecordHead("qx_w_000001_000002_000") + kStraightSegments,
+            route.Read("files/ol_dyntrack.txt"));
+}
+
 TEST(Curvewire, NoClosingLineFoundPutsTheWireObjectsAtTheEndOfTheWorldBlock) {
   // The dynamic track object holds the highest UiD and has no VDbId line:
   // its closing line stands 24 lines after its UiD line (line 4), where

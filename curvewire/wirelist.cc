@@ -15,14 +15,28 @@ const size_t kReplaced[] = {1, 8};
 
 }  // namespace
 
-std::string WireShapeName(const std::string& world_name, int number) {
+std::string WireStem(const std::string& world_name, bool signs) {
   std::string stem = world_name.substr(0, world_name.find('.'));
   for (size_t i : kReplaced) {
-    if (i < stem.size()) stem[i] = '_';
+    if (i >= stem.size()) continue;
+    if (!signs) stem[i] = '_';
+    else if (stem[i] == '-') stem[i] = 'm';
+    else if (stem[i] == '+') stem[i] = 'p';
   }
+  return stem;
+}
+
+std::string WireShapeName(const std::string& world_name, int number, bool signs) {
   char digits[16];
   snprintf(digits, sizeof digits, "%03d", number);
-  return kWirePrefix + stem + "_" + digits + kWireEnding;
+  return kWirePrefix + WireStem(world_name, signs) + "_" + digits + kWireEnding;
+}
+
+bool StemTable::NeedsSigns(const std::string& world_name, std::string* earlier) {
+  auto taken = first_.emplace(WireStem(world_name, false), world_name).first;
+  if (taken->second == world_name) return false;
+  *earlier = taken->second;
+  return true;
 }
 
 std::string WireRecordName(const std::string& wire_shape_name) {

@@ -3,16 +3,37 @@
 #define OLCHAIN_CURVEWIRE_WIRELIST_H_
 
 #include <string>
+#include <unordered_map>
 
 #include "curvewire/dyntrack.h"
 
 namespace curvewire {
 
+/// The stem of the wire names of a world file: its name up to its first
+/// '.' (a name without '.' taken whole) with its characters 1 and 8, where
+/// it has them, replaced by '_'; with `signs`, by 'm' for '-' and 'p' for
+/// '+' instead (any other character stays).
+std::string WireStem(const std::string& world_name, bool signs);
+
 /// The wire shape name of dynamic track object `number` of a world file:
-/// "qx_", the world file name up to its first '.' with its characters 1 and
-/// 8 (where it has them) replaced by '_', "_", the number in at least three
-/// digits, ".s". A name without '.' is taken whole.
-std::string WireShapeName(const std::string& world_name, int number);
+/// "qx_", its WireStem(), "_", the number in at least three digits, ".s".
+std::string WireShapeName(const std::string& world_name, int number, bool signs = false);
+
+/// The '_' stems of the world files of one run, each with the first world
+/// file name that took it (one entry per world file at most). The tile
+/// numbers' signs stand where the '_' go, so w-000001+000002.w and
+/// w+000001+000002.w share a '_' stem: the later one writes its signs.
+class StemTable {
+ public:
+  /// True when the world file `world_name` writes its signs in its wire
+  /// names: its '_' stem was taken by another world file name, which
+  /// `earlier` then gets. Otherwise `world_name` takes the stem if it was
+  /// free.
+  bool NeedsSigns(const std::string& world_name, std::string* earlier);
+
+ private:
+  std::unordered_map<std::string, std::string> first_;
+};
 
 /// The wire record name: the wire shape name up to its first '.'.
 std::string WireRecordName(const std::string& wire_shape_name);

@@ -26,6 +26,40 @@ TEST(WireShapeName, FromWorldFileNameAndNumber) {
   EXPECT_EQ("qx_w_012345_067890_000", WireRecordName("qx_w_012345_067890_000.s"));
 }
 
+TEST(WireShapeName, WithTheSignsOfTheTileNumbers) {
+  EXPECT_EQ("qx_wp000001p000002_000.s", WireShapeName("w+000001+000002.w", 0, true));
+  EXPECT_EQ("qx_wm000001p000002_007.s", WireShapeName("w-000001+000002.w", 7, true));
+  EXPECT_EQ("qx_wp000001m000002_000.s", WireShapeName("w+000001-000002.w", 0, true));
+  EXPECT_EQ("qx_wx000001y000002_000.s", WireShapeName("wx000001y000002.w", 0, true));
+  EXPECT_EQ("qx_wp1_000.s", WireShapeName("w+1.w", 0, true));
+}
+
+// The names of one route: a '_' stem is taken by the first world file name
+// that gives it; another name of that stem writes its signs, the same name
+// again does not.
+TEST(StemTable, OnlyAnotherNameOfATakenStemWritesItsSigns) {
+  struct Step {
+    const char* world;
+    bool signs;
+    const char* earlier;
+  } steps[] = {
+      {"w-000001+000002.w", false, ""},
+      {"w+000001+000002.w", true, "w-000001+000002.w"},
+      {"w-000001+000002.w", false, ""},  // listed twice
+      {"w+000001+000002.w", true, "w-000001+000002.w"},
+      {"w+000001-000002.w", true, "w-000001+000002.w"},
+      {"w+000003-000002.w", false, ""},
+      {"w+000003+000002.w", true, "w+000003-000002.w"},
+      {"w-000001+000002.x", true, "w-000001+000002.w"},  // the ending is no part of a stem
+  };
+  StemTable table;
+  for (const Step& step : steps) {
+    std::string earlier;
+    EXPECT_EQ(step.signs, table.NeedsSigns(step.world, &earlier)) << step.world;
+    EXPECT_EQ(step.earlier, earlier) << step.world;
+  }
+}
+
 TEST(WireList, RecordHeadAndSegmentLines) {
   std::string records;
   WriteRecordHead("qx_w_012345_067890_000", &records);

@@ -34,6 +34,24 @@ const char* const kCauseTexts[kNoWireCauseCount] = {
 /// The record name of a wire shape: up to its first ".".
 std::string_view RecordNameOf(std::string_view shape) { return shape.substr(0, shape.find('.')); }
 
+/// True when `shape` is a dynamic track's wire shape: "qx_w_" and the rest,
+/// or, where two world files of a route share the '_' names, the form that
+/// writes the signs of the tile numbers, "qx_w" 'm' or 'p', six digits, 'm'
+/// or 'p', six digits, "_".
+bool IsDynWireShape(std::string_view shape) {
+  if (StartsWith(shape, kDynWirePrefix)) return true;
+  const std::string_view signed_form = "qx_ws000000s000000_";
+  if (shape.size() < signed_form.size() || !StartsWith(shape, "qx_w")) return false;
+  for (size_t i = 4; i < signed_form.size(); ++i) {
+    const char c = shape[i];
+    const bool fits = signed_form[i] == 's' ? (c == 'm' || c == 'p')
+                      : signed_form[i] == '0' ? text::IsDigit(c)
+                                              : c == signed_form[i];
+    if (!fits) return false;
+  }
+  return true;
+}
+
 /// The number of a dynamic track's wire shape "qx_w_XXXXXX_ZZZZZZ_NNN.s":
 /// every digit between the last "_" and the ".", three up to 999 and as
 /// many as it takes beyond; -1 when the name has another form.
@@ -348,7 +366,7 @@ void PlanBuilder::AddWireItems(const WorldInput& world, int file, int tile_x, in
     wire.file = file;
     wire.uid = object.uid;
     wire.shape = object.shape;
-    wire.dynamic = StartsWith(object.shape, kDynWirePrefix);
+    wire.dynamic = IsDynWireShape(object.shape);
     wire.place = PlaceOf(object, tile_x, tile_z, &wire.placement, &wire.origin, &far_away_);
     if (OutsideWorldBlock(world.neu, object)) {
       AddFault(FaultKind::kOutsideBlock, world.name, wire,

@@ -318,6 +318,61 @@ TEST(Plan, WireWhereTheDynamicTrackHasNoUsedSection) {
   EXPECT_NE(std::string::npos, PlanPage(plan, {".", "files//ol.txt"}).find("<td class=\"n\">no track</td>"));
 }
 
+// Two world files whose tile numbers differ only in their signs: the later
+// one's wire names write the signs, and each wire object belongs to the
+// dynamic track of its own file. A track shape's wire whose name only looks
+// alike is no dynamic track's.
+TEST(Plan, WireNamesWithTheSignsOfTheTileNumbers) {
+  struct File {
+    const char* name;
+    const char* shape;
+  } files[] = {{"w-000001+000002.w", "qx_w_000001_000002_000.s"},
+               {"w+000001+000002.w", "qx_wp000001p000002_000.s"},
+               {"w+000001-000002.w", "qx_wp000001m000002_000.s"}};
+  std::vector<WorldInput> worlds;
+  std::string ol = "1\n2\n3\n4\n5\n6\n7\n8\n9\n";
+  for (const File& f : files) {
+    std::vector<std::string> original = {"World ("};
+    Append(&original, DynTrack(1, "0 0 0"));
+    std::vector<std::string> neu = original;
+    Append(&neu, Object("Static", 2, f.shape, "0 0 0"));
+    original.push_back(")");
+    neu.push_back(")");
+    WorldInput world;
+    world.name = f.name;
+    world.original_state = world.neu_state = FileState::kRead;
+    world.original = ParseWorldFile(CrLf(original));
+    world.neu = ParseWorldFile(CrLf(neu));
+    worlds.push_back(world);
+    ol += "?\n\nFilename        "s + std::string(f.shape).substr(0, 22) + "\n\n"
+          "Draht    0.000000   0.000000    10.000000     0.000000\n\n";
+  }
+  Plan plan = BuildPlan(worlds, ParseOverheadLineData(ol), TrackShapes(), TrackShapeFiles::kNoSectionFile);
+  EXPECT_TRUE(plan.faults.empty());
+  ASSERT_EQ(3u, plan.dyns.size());
+  ASSERT_EQ(3u, plan.wires.size());
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_TRUE(plan.dyns[i].wired) << files[i].name;
+    EXPECT_TRUE(plan.dyns[i].with_geometry) << files[i].name;
+    EXPECT_TRUE(plan.wires[i].dynamic) << files[i].name;
+    EXPECT_EQ(i, plan.wires[i].track) << files[i].name;
+    EXPECT_EQ(i, plan.dyns[i].file) << files[i].name;
+  }
+  for (const char* shape : {"qx_wp000001p00000_000.s", "qx_wp000001x000002_000.s", "qx_wpaaaaaa.s"}) {
+    std::vector<std::string> lines = {"World ("};
+    Append(&lines, Object("Static", 2, shape, "0 0 0"));
+    lines.push_back(")");
+    WorldInput world;
+    world.name = "w+000001+000002.w";
+    world.original_state = world.neu_state = FileState::kRead;
+    world.original = ParseWorldFile(CrLf({"World (", ")"}));
+    world.neu = ParseWorldFile(CrLf(lines));
+    Plan other = BuildPlan({world}, ParseOverheadLineData(ol), TrackShapes(), TrackShapeFiles::kNoSectionFile);
+    ASSERT_EQ(1u, other.wires.size()) << shape;
+    EXPECT_FALSE(other.wires[0].dynamic) << shape;
+  }
+}
+
 TEST(PlanPage, SaysItAllAndKeepsToItsCaps) {
   Fixture f;
   Plan plan = BuildPlan(f.worlds, f.data, f.shapes, f.files);
