@@ -54,6 +54,8 @@ const std::string kTrackFilePath = workfolder::Shown(workfolder::kTrackSections)
 const std::string kCountsPath = workfolder::Shown(workfolder::kShapeCounts);
 /// The names of the wire shapes that the chain places begin with it.
 const char kWirePrefix[] = "qx_";
+/// Ending of a file that init writes while it is being written.
+const char kPartSuffix[] = ".part";
 /// Names of one cause that init names on the console.
 const size_t kNamesShown = 20;
 
@@ -161,11 +163,38 @@ std::string TextBytes(const std::string& text) {
   return out;
 }
 
-bool WriteBytes(const fs::path& path, const std::string& bytes) {
-  FILE* out = platform::OpenFile(path.u8string().c_str(), "wb");
-  if (!out) return false;
+/// Writes `bytes` to a new file beside `path`, NAME.part, so that no file
+/// cut short ever stands under the name itself. The name of the part; empty
+/// when the write failed, and what was written is removed.
+std::string WritePart(const fs::path& path, const std::string& bytes) {
+  const std::string part = path.u8string() + kPartSuffix;
+  // A part that a run stopped on its way left behind.
+  platform::RemoveFile(part.c_str());
+  FILE* out = platform::CreateNewFile(part.c_str());
+  if (!out) return "";
   bool written = fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
-  return fclose(out) == 0 && written;
+  // The flush is checked on its own: MinGW's fclose() returns 0 even when
+  // its last flush failed.
+  written = fflush(out) == 0 && !ferror(out) && written;
+  written = fclose(out) == 0 && written;
+  if (written) return part;
+  platform::RemoveFile(part.c_str());
+  return "";
+}
+
+/// Puts the written `part` in the place of `path` in one step; removes it
+/// when that failed.
+bool PutInPlace(const std::string& part, const fs::path& path) {
+  if (platform::ReplaceFile(part.c_str(), path.u8string().c_str())) return true;
+  platform::RemoveFile(part.c_str());
+  return false;
+}
+
+/// Writes `bytes` as the file `path`: either the whole new file stands
+/// there afterwards, or what stood there before.
+bool WriteBytes(const fs::path& path, const std::string& bytes) {
+  const std::string part = WritePart(path, bytes);
+  return !part.empty() && PutInPlace(part, path);
 }
 
 bool Before(const ListedShape& a, const ListedShape& b) {
@@ -603,10 +632,16 @@ fs::path FreeBackupName(const fs::path& path) {
 }
 
 /// Writes every output; an edit of the route builder's that would be lost
-/// is first renamed NAME.bak and named in `kept`.
+/// is renamed NAME.bak, once the new file is written whole beside it, and
+/// named in `kept`.
 bool WriteOutputs(const fs::path& folder, const std::vector<Output>& outputs, std::vector<std::string>* kept) {
   for (const Output& output : outputs) {
     fs::path path = folder / fs::u8path(output.path);
+    const std::string part = WritePart(path, output.bytes);
+    if (part.empty()) {
+      platform::PrintText(stderr, "olchain init: can't write %s\n", path.u8string().c_str());
+      return false;
+    }
     std::string old;
     long long size = 0;
     if (output.keep_edit && platform::ReadInputFile(path.u8string().c_str(), &old, &size) == platform::InputRead::kRead &&
@@ -615,17 +650,22 @@ bool WriteOutputs(const fs::path& folder, const std::vector<Output>& outputs, st
       std::error_code ec;
       fs::rename(path, backup, ec);
       if (ec) {
+        platform::RemoveFile(part.c_str());
         platform::PrintText(stderr, "olchain init: can't keep %s as %s\n", path.u8string().c_str(), backup.u8string().c_str());
         return false;
       }
       kept->push_back(output.path + " as " + backup.filename().u8string());
     }
-    if (!WriteBytes(path, output.bytes)) {
+    if (!PutInPlace(part, path)) {
       platform::PrintText(stderr, "olchain init: can't write %s\n", path.u8string().c_str());
       return false;
     }
   }
   return true;
+}
+
+void SayKept(FILE* out, const std::vector<std::string>& kept) {
+  for (const std::string& backup : kept) platform::PrintText(out, "olchain init: kept your edited %s\n", backup.c_str());
 }
 
 /// Copies the world files into world_original, without the objects that
@@ -684,7 +724,7 @@ void SayMade(const Args& a, const Route& route, const std::vector<std::string>& 
          Counted(static_cast<int>(route.list.listed.size()), "track shape").c_str(),
          Counted(listed_objects, "object").c_str());
   platform::PrintText(stdout, "  %s  the number of objects of each, and every name left out with its cause\n", kCountsPath.c_str());
-  for (const std::string& backup : kept) platform::PrintText(stdout, "olchain init: kept your edited %s\n", backup.c_str());
+  SayKept(stdout, kept);
   platform::PrintText(stdout, "olchain init: the world files hold %s and %s\n",
          Counted(route.scan.track_objects, "track object").c_str(),
          Counted(route.scan.dynamic_tracks, "dynamic track").c_str());
@@ -725,7 +765,11 @@ int RunInit(const std::vector<std::string>& args) {
     }
   }
   std::vector<std::string> kept;
-  if (!CopyWorldFiles(a, &route) || !WriteOutputs(fs::u8path(a.folder), outputs, &kept)) return kNotMade;
+  if (!CopyWorldFiles(a, &route) || !WriteOutputs(fs::u8path(a.folder), outputs, &kept)) {
+    // An edit already renamed stays where the message says.
+    SayKept(stderr, kept);
+    return kNotMade;
+  }
   SayMade(a, route, kept);
   return kMade;
 }

@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "testsupport/e2e.h"
+#include "testsupport/fault.h"
 #include "testsupport/sample_route.h"
 
 namespace {
@@ -1068,6 +1069,74 @@ TEST(OlchainInit, TakesEveryTrackSectionFileGiven) {
   EXPECT_EQ(0u, dir.Read("work/files/mytsection.dat").find("SIMISA@@@@@@@@@@JINX0T0t______\r\n\r\nTrackSections ( 2\r\n"));
   EXPECT_TRUE(HoldsInOrder(r.out, {"    " + dir.Path("global/tsection.dat") + ": 4 shapes, 2 sections\n"
                                    "    " + dir.Path("more.dat") + ": 1 shape, 0 sections\n"}));
+}
+
+// A write that fails (a full disk, a run stopped on its way) never leaves a
+// file cut short under its own name, where the chain would take it.
+TEST(OlchainInit, AFullDiskLeavesNoFileCutShort) {
+  if (!e2e::FileSizeLimitsWork()) GTEST_SKIP() << "no file size limit here";
+  RouteFolder dir;
+  const e2e::Files before = e2e::Snapshot(dir);
+  ASSERT_EQ(0, e2e::Run(dir, "olchain", dir.InitArgs()).exit_code);
+  const e2e::Files clean = e2e::Snapshot(dir);
+  // Each file init writes, one byte too large to be written whole; and no
+  // byte at all.
+  std::vector<long long> limits = {0};
+  for (const auto& [path, bytes] : clean)
+    if (!before.count(path) && bytes != e2e::kFolderMark && !bytes.empty())
+      limits.push_back(static_cast<long long>(bytes.size()) - 1);
+  for (long long limit : limits) {
+    fs::remove_all(dir.Path("work"));
+    e2e::RunResult r = e2e::RunWithFileSizeLimit(dir, "olchain", limit, dir.InitArgs());
+    EXPECT_EQ(1, r.exit_code) << limit;
+    EXPECT_EQ("", r.out) << limit;
+    EXPECT_EQ(0u, r.err.find("olchain init: can't ")) << limit << ": " << r.err;
+    EXPECT_EQ("", e2e::DamagedFiles(before, clean, e2e::Snapshot(dir), {})) << limit;
+  }
+}
+
+// --force keeps an edit as NAME.bak only once the new file is written
+// whole; a run that fails after that still names every backup it made.
+TEST(OlchainInit, AFailedWriteKeepsTheEditsAndNamesTheirBackups) {
+  RouteFolder dir;
+  ASSERT_EQ(0, e2e::Run(dir, "olchain", dir.InitArgs()).exit_code);
+  dir.Write("work/basisdaten_ol.txt", "my edited base data\r\n");
+  dir.Write("work/gleisliste.txt", "my edited list\r\n");
+  // A folder where the new gleisliste.txt would be written first.
+  dir.MakeDir("work/gleisliste.txt.part");
+  std::vector<std::string> args = dir.InitArgs();
+  args.push_back("--force");
+  e2e::RunResult r = e2e::Run(dir, "olchain", args);
+  EXPECT_EQ(1, r.exit_code);
+  EXPECT_EQ("", r.out);
+  EXPECT_EQ(0u, r.err.find("olchain init: can't write work")) << r.err;
+  const std::string kept = "gleisliste.txt\nolchain init: kept your edited basisdaten_ol.txt as basisdaten_ol.txt.bak\n";
+  ASSERT_GE(r.err.size(), kept.size());
+  EXPECT_EQ(kept, r.err.substr(r.err.size() - kept.size()));
+  EXPECT_EQ("my edited base data\r\n", dir.Read("work/basisdaten_ol.txt.bak"));
+  EXPECT_EQ(SampleRoute::Source("basisdaten_ol.txt"), dir.Read("work/basisdaten_ol.txt"));
+  EXPECT_EQ("my edited list\r\n", dir.Read("work/gleisliste.txt"));
+  EXPECT_EQ((std::vector<std::string>{"basisdaten_ol.txt", "basisdaten_ol.txt.bak", "dateiliste.bat", "files",
+                                      "gleisliste.txt", "gleisliste.txt.part", "world_neu", "world_norm_gle",
+                                      "world_original"}),
+            dir.List("work"));
+  EXPECT_TRUE(dir.List("work/gleisliste.txt.part").empty());
+
+  // A world file whose copy can't be written stays as it was; a part that
+  // an earlier run left is written anew.
+  fs::remove(dir.Path("work/gleisliste.txt.part"));
+  dir.MakeDir("work/world_original/w-000001+000002.w.part");
+  dir.Write("work/world_original/w-000001+000001.w.part", "left by a run stopped on its way");
+  dir.Write("work/world_original/w-000001+000002.w", "mine");
+  r = e2e::Run(dir, "olchain", args);
+  EXPECT_EQ(1, r.exit_code);
+  EXPECT_EQ(0u, r.err.find("olchain init: can't copy " + dir.Path("route/world"))) << r.err;
+  EXPECT_NE(std::string::npos, r.err.find("w-000001+000002.w into work")) << r.err;
+  EXPECT_EQ(1, std::count(r.err.begin(), r.err.end(), '\n')) << r.err;
+  EXPECT_EQ("mine", dir.Read("work/world_original/w-000001+000002.w"));
+  EXPECT_EQ(dir.Read("route/world/w-000001+000001.w"), dir.Read("work/world_original/w-000001+000001.w"));
+  EXPECT_EQ((std::vector<std::string>{"w-000001+000001.w", "w-000001+000002.w", "w-000001+000002.w.part"}),
+            dir.List("work/world_original"));
 }
 
 }  // namespace
