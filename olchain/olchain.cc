@@ -194,8 +194,8 @@ bool RunStep(const olchain::Step& step, const std::string& program, int number, 
     }
   }
   std::error_code ec;
-  fs::remove(out_capture, ec);
-  fs::remove(err_capture, ec);
+  fs::remove(fs::u8path(out_capture), ec);
+  fs::remove(fs::u8path(err_capture), ec);
   if (exit_code != 0) {
     console.Say("olchain: " + std::string(step.program) + " (" + program +
                 ") could not be started or did not end normally" +
@@ -529,6 +529,10 @@ bool CountWorldFiles(const Chain& chain, int* world_files) {
 bool RunSteps(const Options& options, const Chain& chain, olchain::Summary* summary) {
   summary->placer = chain.steps[2].program;
   summary->list_errors = options.no_pause;
+  // With --no-pause nothing is read: a "pause" in the builder's listing
+  // batch file, which the command processor runs for Tilescan, goes on at
+  // once, as it does for the programs run apart.
+  if (options.no_pause) platform::InputFromNullDevice();
   int world_files = 0;
   for (size_t i = 0; i < chain.steps.size(); ++i) {
     const olchain::Step& step = chain.steps[i];

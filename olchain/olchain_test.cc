@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/platform.h"
 #include "testsupport/e2e.h"
 #include "testsupport/fault.h"
 #include "testsupport/sample_route.h"
@@ -496,6 +497,49 @@ TEST(Olchain, AnOffsetThatMastshiftRefusesStopsTheChain) {
     EXPECT_EQ(std::vector<std::string>{"readme.txt"}, route.List("world_norm_gle"));
     EXPECT_FALSE(route.Exists("files/ol.txt"));
   }
+}
+
+TEST(Olchain, NoPauseLeavesNothingToReadForTheListingBatch) {
+  // A program that the builder's listing batch file starts reads what
+  // olchain's input holds: with --no-pause, nothing. (Mastshift, run in the
+  // working folder before anything is in it, asks for a name offset.)
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--no-pause"}, std::vector<std::string>{"--processes", "--no-pause"}}) {
+    SampleRoute route;
+    route.Write("dateiliste.bat",
+                "@echo off\r\nMastshift\r\ndir /b world_original > world_original\\dateiliste.txt\r\n");
+    e2e::RunResult r = e2e::Run(route, "olchain", args, "1\n");
+    EXPECT_NE(std::string::npos,
+              (r.out + r.err).find("ERROR Mast Placer: no name offset given (the input ended): no world file written\n"))
+        << args.size() << r.out << r.err;
+  }
+}
+
+TEST(Olchain, KeepsTheOrderOfItsMessagesWithBothStreamsInOneFile) {
+  // As "> FILE 2>&1" gives: an error message of standard error stands
+  // before the prompt of the "pause" that follows it on standard output.
+  // (Programs run apart have their streams read back from two files.)
+  SampleRoute route;
+  route.Write("dateiliste.bat", "@echo off\r\n");
+  route.Write("world_original/dateiliste.txt", "w-000100+000200.w\r\nw-000199+000299.w\r\n");
+  const std::string both = route.root() + "-both.txt";
+  platform::ProcessLaunch launch;
+  launch.argv = {e2e::ProgramPath("olchain"), "--no-pause"};
+  launch.cwd = route.root();
+  launch.stdin_path = platform::NullDevice();
+  launch.stdout_path = launch.stderr_path = both;
+  launch.stdout_append = launch.stderr_append = true;
+  EXPECT_EQ(0, platform::RunProcess(launch));
+  std::ifstream in(fs::u8path(both), std::ios::binary);
+  const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  in.close();
+  std::error_code ec;
+  fs::remove(fs::u8path(both), ec);
+  const std::string error = "ERROR Mast Placer: Cant't open world_original\\\\w-000199+000299.w";
+  const size_t at = text.find(error);
+  ASSERT_NE(std::string::npos, at) << text;
+  const std::string after = text.substr(at + error.size(), 40);
+  EXPECT_TRUE(after.rfind("\r\nPress any key", 0) == 0 || after.rfind("\nPress any key", 0) == 0) << after;
 }
 
 TEST(Olchain, NoPauseListsTheErrorLinesInTheSummary) {
@@ -1000,6 +1044,12 @@ TEST(OlchainInit, TheChainWorksInFoldersOfAnyName) {
       EXPECT_EQ(2u, dir.List(work + "/world_neu").size());
     }
     EXPECT_TRUE(dir.Exists(work + "/files/olchain.log"));
+    // The programs run apart: their output is read from files that go
+    // when they end.
+    e2e::RunResult apart = e2e::RunIn(dir, work, olchain, {"--processes", "--no-pause"});
+    EXPECT_EQ(0, apart.exit_code) << apart.out << apart.err;
+    EXPECT_FALSE(dir.Exists(work + "/files/olchain_stdout.tmp"));
+    EXPECT_FALSE(dir.Exists(work + "/files/olchain_stderr.tmp"));
 
     // olview given the folder by its path.
     e2e::RunResult view = e2e::RunIn(dir, "", copy("olview"), {work});

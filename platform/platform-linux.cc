@@ -73,7 +73,8 @@ int RunProcess(const ProcessLaunch& launch) {
   ok = ok && redirect(launch.stdin_path, O_RDONLY, STDIN_FILENO) &&
        redirect(launch.stdout_path, O_WRONLY | O_CREAT | (launch.stdout_append ? O_APPEND : O_TRUNC),
                 STDOUT_FILENO) &&
-       redirect(launch.stderr_path, O_WRONLY | O_CREAT | O_TRUNC, STDERR_FILENO);
+       redirect(launch.stderr_path, O_WRONLY | O_CREAT | (launch.stderr_append ? O_APPEND : O_TRUNC),
+                STDERR_FILENO);
   // A new process takes the processor set of the thread that starts it:
   // this thread is kept to its processor while it starts the program and
   // waits for it, so that the program starts there and this thread wakes
@@ -139,6 +140,16 @@ void PrependSearchPath(const std::string& dir) {
 const char* ExecutableSuffix() { return ""; }
 
 const char* NullDevice() { return "/dev/null"; }
+
+bool InputFromNullDevice() {
+  const int fd = open(NullDevice(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  // The command processor stand-in reads descriptor 0 itself.
+  const bool moved = dup2(fd, STDIN_FILENO) == STDIN_FILENO;
+  close(fd);
+  clearerr(stdin);
+  return moved;
+}
 
 namespace {
 

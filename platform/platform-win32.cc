@@ -178,7 +178,7 @@ int RunProcess(const ProcessLaunch& launch) {
   };
   bool ok = open_stream(launch.stdin_path, false, false, &si.hStdInput) &&
             open_stream(launch.stdout_path, true, launch.stdout_append, &si.hStdOutput) &&
-            open_stream(launch.stderr_path, true, false, &si.hStdError);
+            open_stream(launch.stderr_path, true, launch.stderr_append, &si.hStdError);
   PROCESS_INFORMATION pi{};
   std::wstring mutable_line = Widen(command_line);
   std::wstring cwd = launch.cwd.empty() ? std::wstring() : Widen(NativePath(launch.cwd.c_str()));
@@ -236,6 +236,13 @@ const char* ExecutableSuffix() { return ".exe"; }
 
 const char* NullDevice() { return "NUL"; }
 
+bool InputFromNullDevice() {
+  if (!freopen(NullDevice(), "rb", stdin)) return false;
+  // The command processor and the programs it starts get the system's
+  // standard input handle.
+  return SetStdHandle(STD_INPUT_HANDLE, reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stdin)))) != 0;
+}
+
 namespace {
 
 /// The console that `stream` (standard output or error) shows on, or
@@ -292,17 +299,22 @@ void FlushConsole() {
 
 void WriteConsoleText(FILE* stream, const char* data, size_t size, bool from_programs) {
   HANDLE console = ConsoleOf(stream);
-  if (size > 0 && IsOtherDevice(stream)) {
-    // The stream's text mode still makes each '\n' CR LF.
-    fflush(stream);
-    for (size_t done = 0, piece; done < size; done += piece) {
-      piece = std::min<size_t>(size - done, 1 << 20);
-      if (_write(_fileno(stream), data + done, static_cast<unsigned>(piece)) < 0) return;
+  if (size == 0) return;
+  if (console == INVALID_HANDLE_VALUE) {
+    // An error message follows what standard output holds and goes out at
+    // once, as on POSIX, so that both keep their order in one file.
+    if (stream == stderr) fflush(stdout);
+    if (IsOtherDevice(stream)) {
+      // The stream's text mode still makes each '\n' CR LF.
+      fflush(stream);
+      for (size_t done = 0, piece; done < size; done += piece) {
+        piece = std::min<size_t>(size - done, 1 << 20);
+        if (_write(_fileno(stream), data + done, static_cast<unsigned>(piece)) < 0) break;
+      }
+    } else {
+      fwrite(data, 1, size, stream);
     }
-    return;
-  }
-  if (size == 0 || console == INVALID_HANDLE_VALUE) {
-    fwrite(data, 1, size, stream);
+    if (stream == stderr) fflush(stderr);
     return;
   }
   // A console shows wide characters whatever its code page.

@@ -156,6 +156,9 @@ struct ProcessLaunch {
   std::string stdout_path;
   bool stdout_append = false;
   std::string stderr_path;
+  /// Standard error goes to the end of its file (with stdout_append, both
+  /// streams may share one file, as "> FILE 2>&1" gives).
+  bool stderr_append = false;
   /// Starts the program on the processor of the calling thread, and keeps
   /// that thread there until the program ends (Linux only; elsewhere
   /// nothing changes): a short program that the caller waits for starts
@@ -190,6 +193,11 @@ const char* ExecutableSuffix();
 /// The null device as a file name ("/dev/null", "NUL"): read, it ends at
 /// once.
 const char* NullDevice();
+
+/// Standard input comes from the null device from now on, for this process
+/// and every program it starts: a "pause" goes on at once. False when the
+/// device can't be opened.
+bool InputFromNullDevice();
 
 /// Writes `size` bytes to `stream` (stdout or stderr) so that its console
 /// shows them right. What the programs print (`from_programs`) is
