@@ -24,6 +24,11 @@ const char kTooManyChords[] =
 const char kNotFinite[] =
     "ERROR Curvewire: section number too large to use, File %s, Line %d: the wire pieces from it "
     "on skipped\n";
+const char kRecordsTooLarge[] =
+    "ERROR Curvewire: wire records of more than %lld bytes, File %s, Line %d: file not written\n";
+/// The most bytes the wire records of one world file may take: they are
+/// held until the file is written, so they must fit a 32-bit process.
+constexpr long long kMaxRecordBytes = platform::kMaxInputBytes;
 const char kSignedNames[] = "%s: its wire names are qx_%s_NNN, as %s gives qx_%s_NNN\n";
 
 /// The world file text store as Curvewire uses it.
@@ -72,8 +77,10 @@ struct Wires {
 
 /// The dynamic track pass over the world file of `record` in `store`: for
 /// every dynamic track object, in line order, its report lines, its wire
-/// object in the output and its wire record in `wires`.
-void WireDynTracks(worldstore::WorldStore* store, int record, const Naming& naming, Wires* wires,
+/// object in the output and its wire record in `wires`. False, after its
+/// message and "pause", when the records grew beyond kMaxRecordBytes: the
+/// pass ends there and the file is not to be written.
+bool WireDynTracks(worldstore::WorldStore* store, int record, const Naming& naming, Wires* wires,
                    mainflow::Run* run) {
   std::string* records = &wires->records;
   std::vector<curvewire::WireSegment>& segments = wires->segments;
@@ -100,10 +107,17 @@ void WireDynTracks(worldstore::WorldStore* store, int record, const Naming& nami
       run->Error(kNotFinite, store->input_path(record).c_str(), line);
       run->Pause();
     }
-    for (const curvewire::WireSegment& segment : segments)
+    for (const curvewire::WireSegment& segment : segments) {
       curvewire::WriteSegmentLine(segment, records);
+      if (static_cast<long long>(records->size()) <= kMaxRecordBytes) continue;
+      run->Error(kRecordsTooLarge, kMaxRecordBytes, store->input_path(record).c_str(), line);
+      run->Pause();
+      *records = std::string();  // none of it is written: its memory goes back
+      return false;
+    }
     ++dyntrack_number;
   }
+  return true;
 }
 
 }  // namespace
@@ -135,7 +149,7 @@ void RunCurvewire(mainflow::Run* run) {
     if (!store.LoadWorldFile(record)) continue;
     store.ScanUids();
     store.CopyHead();
-    WireDynTracks(&store, record, naming, &wires, run);
+    if (!WireDynTracks(&store, record, naming, &wires, run)) continue;
     store.CopyTail();
     // The records of a world file go to the list only when the file itself
     // was written, so that every record names an object that exists.

@@ -316,6 +316,32 @@ TEST(Curvewire, CurveOfTooManyChordsIsReportedAndLeftOut) {
             route.Read("files/ol_dyntrack.txt"));
 }
 
+// Wire records are held until their world file is written. Two curves
+// just under the chord cap give some 19 MB of records; the fourth such
+// dynamic track takes a world file's records past 64 MiB: that file is told
+// once and not written, and the run goes on with the next one.
+TEST(Curvewire, WireRecordsBeyondTheCapLeaveTheirWorldFileOut) {
+  Route route;
+  route.WorldList({kFileA, kFileB});
+  const std::vector<std::string> sections = {"( 0 ) 40000 10 0", "( 1 ) 40002 1 3.99e10", "( 0 ) 40001 0 0",
+                                             "( 1 ) 40002 1 3.99e10", "( 0 ) 40001 0 0"};
+  route.Write("world_norm_gle/"s + kFileA, WorldFile(Dyntrack(1, sections) + Dyntrack(2, sections) +
+                                                     Dyntrack(3, sections) + Dyntrack(4, sections)));
+  route.Write("world_norm_gle/"s + kFileB, WorldFile("head\n" + Dyntrack(3, kStraight)));
+  e2e::RunResult r = e2e::Run(route, "Curvewire");
+  EXPECT_EQ(0, r.exit_code);
+  EXPECT_EQ("", r.err);
+  EXPECT_EQ(In(kFileA) + "\n" + In(kFileB) + "\n" + Loaded(kFileA, 108, 4, 108) + Report(0, 108) +
+                Report(27, 116) + Report(54, 124) + Report(81, 132) +
+                "ERROR Curvewire: wire records of more than 67108864 bytes, File " + In(kFileA) +
+                ", Line 81: file not written\n" + e2e::PausePrompt() + Loaded(kFileB, 28, 3, 28) +
+                Report(1, 28),
+            r.out);
+  EXPECT_EQ(std::vector<std::string>{kFileB}, route.List("world_neu"));
+  EXPECT_EQ(RecordHead("qx_w_012345_067891_000") + kStraightSegments, route.Read("files/ol_dyntrack.txt"));
+  EXPECT_EQ("Widener.exe world_neu\\\\"s + kFileB + "\r\n", route.Read("widener.bat"));
+}
+
 // A section number of 400 digits' worth (1e400) converts to infinity: the
 // dynamic track keeps its record head and the pieces before the one that
 // takes the number; no number that is not finite is ever written.
