@@ -224,6 +224,10 @@ tsection::TrackRecord RenamedRecord(const tsection::TrackRecord& shape, const st
 
 }  // namespace
 
+std::string CommandLineFolder(const std::string& folder) {
+  return folder.find_first_of(" \t&|<>()^;") == std::string::npos ? folder : "\"" + folder + "\"";
+}
+
 void ScanWorldFile(const std::string& world_file, WorldScan* scan) {
   bool track_object = false;
   std::string name;
@@ -739,7 +743,7 @@ void SayMade(const Args& a, const Route& route, const std::vector<std::string>& 
            static_cast<int>(tsection::kMaxShapes));
   platform::PrintText(stdout, "olchain init: check gleisliste.txt (delete a track shape that must not carry wire), then run:\n"
          "  olchain %s\n",
-         a.folder.c_str());
+         CommandLineFolder(a.folder).c_str());
 }
 
 }  // namespace

@@ -84,6 +84,12 @@ extern const char kSampleBaseData[];
 /// The listing batch file of a working folder.
 extern const char kListingBatch[];
 
+/// `folder` as the command that init names last shows it, so that it can be
+/// typed as shown: in double quotes when it holds a character on which a
+/// command line splits or ends a command (a blank, a tab, & | < > ( ) ^ ;),
+/// otherwise as it stands.
+std::string CommandLineFolder(const std::string& folder);
+
 /// Runs "olchain init" with the arguments after "init"; returns the exit
 /// status (0 made, 1 not made, 2 usage error).
 int RunInit(const std::vector<std::string>& args);

@@ -213,4 +213,25 @@ TEST(DropChainObjects, KeepsTheRoutesOwnLevelLinesAsTheStoreReadsThem) {
   }
 }
 
+TEST(CommandLineFolder, QuotesAFolderThatACommandLineWouldSplit) {
+  const struct {
+    const char* folder;
+    const char* shown;
+  } cases[] = {
+      {"work", "work"},
+      {"C:\\Strecken\\M\xC3\xBCnchen\\work", "C:\\Strecken\\M\xC3\xBCnchen\\work"},
+      {"../routes/work-2,b=c", "../routes/work-2,b=c"},
+      {"Arbeit \xC3\xA4 \xC3\xB6 \xC3\xBC \xC3\x9F", "\"Arbeit \xC3\xA4 \xC3\xB6 \xC3\xBC \xC3\x9F\""},
+      {"C:\\Program Files\\work", "\"C:\\Program Files\\work\""},
+      {"a\tb", "\"a\tb\""},
+      {"Strecke(neu)", "\"Strecke(neu)\""},
+      {"A&B", "\"A&B\""},
+      {"a|b", "\"a|b\""},
+      {"a<b>c", "\"a<b>c\""},
+      {"a^b", "\"a^b\""},
+      {"a;b", "\"a;b\""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.shown, olchain::CommandLineFolder(c.folder)) << c.folder;
+}
+
 }  // namespace

@@ -1024,7 +1024,7 @@ TEST(OlchainInit, TheChainWorksInFoldersOfAnyName) {
                                         "    " + own + ": 1 shape, 1 section\n"
                                         "    " + dir.Path(name + "/global/tsection.dat") + " (included by " + own +
                                             "): 4 shapes, 2 sections\n",
-                                        "  olchain Arbeit " + name + "\n"}))
+                                        "  olchain \"Arbeit " + name + "\"\n"}))
         << init.out;
 
     // The chain run in the working folder itself, then given it.
