@@ -140,17 +140,36 @@ bool ParseArgs(const std::vector<std::string>& args, Args* out, std::vector<std:
   return problems->empty();
 }
 
-/// The world files of a route's world folder, sorted by name.
-std::vector<std::string> WorldFileNames(const fs::path& world) {
-  std::vector<std::string> names;
+/// The world files of a route's world folder, sorted by name, into
+/// `names`; false with the system's reason in `reason` when the folder
+/// can't be listed.
+bool WorldFileNames(const fs::path& world, std::vector<std::string>* names, std::string* reason) {
   std::error_code ec;
+  bool first = true;
   for (fs::directory_iterator it(world, ec), end; !ec && it != end; it.increment(ec)) {
     std::string name = it->path().filename().u8string();
-    if (name.size() > 2 && Folded(name.substr(name.size() - 2)) == ".w" && it->is_regular_file(ec))
-      names.push_back(name);
+    // The C runtime of MinGW lists another folder, without an error, for a
+    // path too long: its first name is then not in this one.
+    std::error_code here_ec;
+    if (first && !fs::exists(fs::symlink_status(world / it->path().filename(), here_ec))) {
+      *reason = "the system lists files that are not in it, as for a path too long";
+      return false;
+    }
+    first = false;
+    // An entry that can't be looked at (a broken link) is no world file,
+    // and the listing goes on past it.
+    std::error_code entry_ec;
+    if (name.size() > 2 && Folded(name.substr(name.size() - 2)) == ".w" && it->is_regular_file(entry_ec))
+      names->push_back(name);
   }
-  std::sort(names.begin(), names.end());
-  return names;
+  if (ec) {
+    *reason = ec.message();
+    // Some systems end their texts with a line end or a full stop.
+    while (!reason->empty() && std::string(" \t\r\n.").find(reason->back()) != std::string::npos) reason->pop_back();
+    return false;
+  }
+  std::sort(names->begin(), names->end());
+  return true;
 }
 
 /// `text` with every LF as CR LF, as a text file is written.
@@ -475,7 +494,12 @@ bool ReadRoute(const Args& a, Route* route) {
     platform::PrintText(stderr, "olchain init: the route's world folder %s does not exist\n", a.world.c_str());
     return false;
   }
-  route->world_files = WorldFileNames(world);
+  std::string reason;
+  if (!WorldFileNames(world, &route->world_files, &reason)) {
+    platform::PrintText(stderr, "olchain init: can't read the route's world folder %s: %s\n", a.world.c_str(),
+                        reason.c_str());
+    return false;
+  }
   if (route->world_files.empty()) {
     platform::PrintText(stderr, "olchain init: %s holds no world files (*.w)\n", a.world.c_str());
     return false;

@@ -1145,6 +1145,47 @@ TEST(OlchainInit, AFullDiskLeavesNoFileCutShort) {
   }
 }
 
+// A world folder that can't be listed is told as such, with the system's
+// reason, and not taken for one without world files.
+TEST(OlchainInit, AWorldFolderThatCantBeListedIsToldWithTheReason) {
+  RouteFolder dir;
+#ifdef _WIN32
+  // A path longer than a listing of Windows takes.
+  std::string deep = "route";
+  while (deep.size() < 300) deep += "/" + std::string(40, 'd');
+  dir.MakeDir(deep);
+  fs::rename(dir.Path("route/world"), dir.Path(deep + "/world"));
+  const std::string world = dir.Path(deep + "/world"),
+                    reason = "the system lists files that are not in it, as for a path too long\n";
+#else
+  const std::string world = dir.Path("route/world"), reason = "Permission denied\n";
+  // A link that leads nowhere is no world file, and the rest are listed.
+  fs::create_symlink(dir.Path("nowhere.w"), dir.Path("route/world/w-000000+000000.w"));
+  e2e::RunResult made = e2e::Run(dir, "olchain", dir.InitArgs());
+  EXPECT_EQ(0, made.exit_code) << made.err;
+  EXPECT_EQ((std::vector<std::string>{"w-000001+000001.w", "w-000001+000002.w"}), dir.List("work/world_original"));
+  fs::remove_all(dir.Path("work"));
+  fs::permissions(world, fs::perms::all, fs::perm_options::remove);
+  std::error_code ec;
+  fs::directory_iterator probe(world, ec);
+  if (!ec) {
+    fs::permissions(world, fs::perms::owner_all, fs::perm_options::add);
+    GTEST_SKIP() << "whoever may read anyway (root) can't see this case";
+  }
+#endif
+  std::vector<std::string> args = dir.InitArgs();
+  args[3] = world;
+  e2e::RunResult r = e2e::Run(dir, "olchain", args);
+#ifndef _WIN32
+  fs::permissions(world, fs::perms::owner_all, fs::perm_options::add);
+#endif
+  EXPECT_EQ(1, r.exit_code);
+  EXPECT_EQ("", r.out);
+  const std::string head = "olchain init: can't read the route's world folder " + world + ": ";
+  EXPECT_EQ(head + reason, r.err);
+  EXPECT_FALSE(dir.Exists("work"));
+}
+
 // --force keeps an edit as NAME.bak only once the new file is written
 // whole; a run that fails after that still names every backup it made.
 TEST(OlchainInit, AFailedWriteKeepsTheEditsAndNamesTheirBackups) {
