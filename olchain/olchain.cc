@@ -101,6 +101,12 @@ struct Console {
   void Say(const std::string& text) const { Show(text, false); }
   /// Text that holds what the programs printed.
   void SayPrinted(const std::string& text) const { Show(text, true); }
+  /// A message of olchain's own on standard error.
+  void SayError(const std::string& text) const {
+    fflush(stdout);
+    platform::WriteConsoleText(stderr, text.data(), text.size(), false);
+    if (log) log->Write(text.data(), text.size());
+  }
   /// What a step run in this process printed on `stream`.
   void StepPrinted(FILE* stream, const char* data, size_t size) const {
     if (stream != stdout) fflush(stdout);
@@ -390,13 +396,17 @@ void WritePreview(const fs::path& folder, fs::file_time_type run_start, bool pro
     drawn.exit_code = platform::RunProcess(launch);
     drawn.placement_check = PlacementCheckOf(folder, run_start);
   } else {
-    // The pages tell their placement check themselves.
-    drawn = olview::DrawPages(folder.u8string());
+    // The pages tell their placement check themselves; their messages go
+    // to the log too.
+    drawn = olview::DrawPages(folder.u8string(), [&console](const std::string& text) { console.SayError(text); });
   }
-  if (drawn.exit_code == 0 && olchain::WrittenSince(folder / kPreviewPath, run_start))
+  const bool preview = olchain::WrittenSince(folder / kPreviewPath, run_start);
+  if (preview)
     console.Say(std::string("olchain: the preview of the wires is in ") + kPreviewPath + "\n");
   else
     console.Say(std::string("olchain: ") + kPreviewer + " wrote no preview; see its messages above\n");
+  if (preview && drawn.exit_code != 0 && drawn.placement_check.empty())
+    console.Say(std::string("olchain: ") + kPreviewer + " wrote no route plan; see its messages above\n");
   if (!drawn.placement_check.empty())
     console.Say(std::string("olchain: the route plan is in ") + kPlanPath + "; placement check: " +
                 drawn.placement_check + "\n");

@@ -542,6 +542,24 @@ TEST(Olchain, KeepsTheOrderOfItsMessagesWithBothStreamsInOneFile) {
   EXPECT_TRUE(after.rfind("\r\nPress any key", 0) == 0 || after.rfind("\nPress any key", 0) == 0) << after;
 }
 
+TEST(Olchain, SaysWhichPageOlviewCouldNotWriteAndLogsWhy) {
+  // A folder where the route plan goes: the preview is written, the plan
+  // is not, and olview's message is in the log as on the console.
+  SampleRoute route;
+  route.MakeDir("files/ol_plan.html");
+  e2e::RunResult r = e2e::Run(route, "olchain", {"--no-pause"});
+  EXPECT_EQ(0, r.exit_code);
+  // The message names the page in the working folder, by its whole path.
+  const std::string message = r.err;
+  EXPECT_EQ(0u, message.rfind("ERROR olview: can't write ", 0)) << message;
+  EXPECT_EQ(message.size() - 13, message.find("ol_plan.html\n")) << message;
+  EXPECT_TRUE(HoldsInOrder(r.out, {"olchain: the preview of the wires is in files/ol_preview.html\n"
+                                   "olchain: olview wrote no route plan; see its messages above\n"
+                                   "olchain: the whole console output is in files/olchain.log\n"}))
+      << r.out;
+  EXPECT_NE(std::string::npos, e2e::NeutralConsoleText(route.Read("files/olchain.log")).find(message));
+}
+
 TEST(Olchain, NoPauseListsTheErrorLinesInTheSummary) {
   SampleRoute route;
   e2e::RunResult r = e2e::Run(route, "olchain", {"--no-pause", route.root()});

@@ -2,6 +2,7 @@
 #ifndef OLCHAIN_OLVIEW_OLVIEW_H_
 #define OLCHAIN_OLVIEW_OLVIEW_H_
 
+#include <functional>
 #include <string>
 
 namespace olview {
@@ -15,9 +16,12 @@ struct DrawnPages {
   std::string placement_check;
 };
 
+/// Takes a message of DrawPages(), which ends in "\n".
+using Tell = std::function<void(const std::string& message)>;
+
 /// Draws both pages of the working folder `folder` (the current one when
-/// empty), telling what goes wrong on standard error.
-DrawnPages DrawPages(const std::string& folder);
+/// empty), telling what goes wrong to `tell`, else on standard error.
+DrawnPages DrawPages(const std::string& folder, const Tell& tell = nullptr);
 
 }  // namespace olview
 
