@@ -521,6 +521,35 @@ TEST(Mastplacer, WorldFileWithACharacterBeyond8BitTextIsNotWritten) {
   EXPECT_EQ(WorldFile("\xFF\n"), route.Written("w-ok.w"));
 }
 
+TEST(Mastplacer, AWorldFileNotWrittenLeavesNoOutputOfAnEarlierRun) {
+  // Curvewire, run next by hand, would take an earlier run's file for this
+  // run's. Files the world list does not name stay.
+  Route route;
+  route.WorldList({"w-long.w", "w-gone.w", "w-ok.w"});
+  route.Supplements("");
+  route.World("w-long.w", std::string(130, 'x') + "\n");
+  route.World("w-ok.w", "a\n");
+  for (const char* name : {"w-long.w", "w-gone.w", "w-ok.w", "w-other.w"})
+    route.Write(std::string("world_norm_gle/") + name, "an earlier run's");
+  RunMastplacer(route);
+  EXPECT_EQ(WorldFile("a\n"), route.Written("w-ok.w"));
+  EXPECT_EQ("an earlier run's", route.Written("w-other.w"));
+  EXPECT_FALSE(route.Exists("world_norm_gle/w-long.w"));
+  EXPECT_FALSE(route.Exists("world_norm_gle/w-gone.w"));
+#ifndef _WIN32
+  // An output folder that leads to the input folder: what is there is the
+  // input itself, which stays.
+  Route linked;
+  linked.WorldList({"w-long.w"});
+  linked.Supplements("");
+  linked.World("w-long.w", std::string(130, 'x') + "\n");
+  std::filesystem::remove(linked.Path("world_norm_gle"));
+  std::filesystem::create_directory_symlink(linked.Path("world_original"), linked.Path("world_norm_gle"));
+  RunMastplacer(linked);
+  EXPECT_EQ(WorldFile(std::string(130, 'x') + "\n"), linked.Read("world_original/w-long.w"));
+#endif
+}
+
 TEST(Mastplacer, WarnsAboveTheOutputThresholdWithinTheOldOutputStoreOnly) {
   // A line ")" on line 0 is the last with ")" in column 0, so the blocks
   // stand ahead of every line. Nine objects give 9,000 blocks of 8 lines,

@@ -292,6 +292,12 @@ bool WorldStore::AddRecord(const std::string& name, int line, bool tell) {
 // --- Load world file ---
 
 bool WorldStore::LoadWorldFile(int record) {
+  if (LoadInput(record)) return true;
+  DropEarlierOutput(record);
+  return false;
+}
+
+bool WorldStore::LoadInput(int record) {
   record_ = record;
   input_ = input_path(record);
   line_count_ = 0;
@@ -585,28 +591,46 @@ bool WorldStore::IntoProtectedFolder(const char* path) {
   return output_folder_protected_;
 }
 
+void WorldStore::KnowProtectedFiles(const char* path) {
+  if (protected_files_known_) return;
+  namespace fs = std::filesystem;
+  IntoProtectedFolder(path);  // the folder's own identity first
+  protected_files_known_ = true;
+  platform::FileId id;
+  std::error_code ec;
+  const std::string folder = platform::NativePath(settings_.protected_folder);
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    if (platform::IdentifyFile(it->path().string().c_str(), &id)) protected_ids_.push_back(id);
+  }
+  std::sort(protected_ids_.begin(), protected_ids_.end());  // the folder's among them
+}
+
 bool WorldStore::OntoProtected(const char* path, bool there, const char* input) {
   if (!settings_.protected_folder) return false;
-  namespace fs = std::filesystem;
   // The identities of the folder's files only once an output is there
   // already: under Windows each look-up opens the file.
-  if (there && !protected_files_known_) {
-    IntoProtectedFolder(path);  // the folder's own identity first
-    protected_files_known_ = true;
-    platform::FileId id;
-    std::error_code ec;
-    const std::string folder = platform::NativePath(settings_.protected_folder);
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-      if (platform::IdentifyFile(it->path().string().c_str(), &id)) protected_ids_.push_back(id);
-    }
-    std::sort(protected_ids_.begin(), protected_ids_.end());  // the folder's among them
-  }
+  if (there) KnowProtectedFiles(path);
   const bool onto = IntoProtectedFolder(path) || (there && IsProtected(path));
   if (onto) {
     run_->Error(kOntoProtected, settings_.tool_word, path, settings_.protected_folder, input);
     run_->Pause();
   }
   return onto;
+}
+
+void WorldStore::DropEarlierOutput(int record) {
+  const std::string output = output_path(record);
+  const char* path = output.c_str();
+  // Only a regular file, or a link to one, goes (the link itself); never
+  // the input, never what leads into the protected folder or onto its
+  // files.
+  if (platform::KindOf(path) != platform::PathKind::kRegular) return;
+  if (platform::SameFile(path, input_path(record))) return;
+  if (settings_.protected_folder) {
+    KnowProtectedFiles(path);
+    if (IntoProtectedFolder(path) || IsProtected(path)) return;
+  }
+  platform::RemoveFile(path);
 }
 
 /// An output file open while the text for it is made, which may run out of
@@ -665,7 +689,10 @@ bool WorldStore::Refused(const char* path, const std::string& input) {
 }
 
 bool WorldStore::WriteAndHandOff(int record) {
-  if (!fits_) return false;
+  if (!fits_) {
+    DropEarlierOutput(record);
+    return false;
+  }
   const std::string output = output_path(record), input = input_path(record);
   const char* path = output.c_str();
   // A free name is taken at once, in one look-up of the name: that shows

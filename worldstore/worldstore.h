@@ -190,7 +190,8 @@ class WorldStore {
   /// written back at the end. Prints the line count. False, after its
   /// message and "pause", when the file can't be read or does not fit (a
   /// UTF-16LE character above U+00FF does not); the tool then goes on with
-  /// the next record.
+  /// the next record, and an output file of it that an earlier run left is
+  /// removed (never the input, nothing of the protected folder).
   bool LoadWorldFile(int record);
 
   /// Finds the highest UiD and the insertion line (static pass, then the
@@ -312,6 +313,13 @@ class WorldStore {
   void PutWorldLine(int line) { output_.push_back(line); }
   /// The text of output line `line` and its length.
   const char* OutputText(OutputLine line, size_t* length) const;
+  /// LoadWorldFile() but for what a refused file leaves.
+  bool LoadInput(int record);
+  /// Removes the output file of `record` that an earlier run left, when
+  /// this run writes none: a later tool would take it for this run's.
+  void DropEarlierOutput(int record);
+  /// Learns the identities of the protected folder's files, once.
+  void KnowProtectedFiles(const char* path);
   /// True when writing to `path` would put a world file onto a file of the
   /// protected folder, or into it; reported. `there`: something is at
   /// `path` already.
