@@ -19,10 +19,10 @@ using text::StartsWith;
 const size_t kHeadLines = 9;
 /// The causes in the order the summary shows them, and their indexes.
 const char* const kTrackCauses[] = {"not in gleisliste.txt", "a road", "not in the track-section files",
-                                    "named with a folder", "a shape without wire geometry",
+                                    "named with a folder", "named with a blank", "a shape without wire geometry",
                                     "world file not written to world_neu"};
 const int kCauseCount = sizeof kTrackCauses / sizeof kTrackCauses[0];
-const int kNotListed = 0, kNamedWithFolder = 3, kNoGeometry = 4, kNotWritten = 5;
+const int kNotListed = 0, kNamedWithFolder = 3, kNamedWithBlank = 4, kNoGeometry = 5, kNotWritten = 6;
 
 /// `text` in lower case into `out`.
 void FoldInto(std::string_view text, std::string* out) {
@@ -79,12 +79,16 @@ Kind KindOf(std::string_view line) {
 }
 
 /// The name of a FileName field ("FileName ( "name" )"), without quotes;
-/// empty when it holds none.
+/// a name in quotes up to the closing quote, blanks and all; empty when it
+/// holds none.
 std::string_view FileNameOf(std::string_view field) {
   size_t start = field.find('(');
   auto ends_name = [](char c) { return IsBlankOrTab(c) || c == '"'; };
   if (start != std::string_view::npos) start = FindIf(field, start + 1, [&](char c) { return !ends_name(c); });
   if (start == std::string_view::npos) return {};
+  const size_t quote = field[start - 1] == '"' ? FindIf(field, start, [](char c) { return c == '"'; })
+                                                : std::string_view::npos;
+  if (quote != std::string_view::npos) return field.substr(start, quote - start);
   return field.substr(start, FindIf(field, start, [&](char c) { return ends_name(c) || c == ')'; }) - start);
 }
 
@@ -194,6 +198,8 @@ void CoverageCount::TakeTrackObjects(const ToolText& original, bool written) {
     int cause = kNotListed;
     if (FindIf(object.name, 0, [](char c) { return c == '/' || c == '\\'; }) != std::string_view::npos) {
       cause = kNamedWithFolder;
+    } else if (FindIf(object.name, 0, IsBlankOrTab) != std::string_view::npos) {
+      cause = kNamedWithBlank;
     } else {
       FoldInto(object.name, &key_);
       auto found = shape_causes_.find(key_);

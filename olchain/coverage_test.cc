@@ -112,6 +112,8 @@ TEST(CoverageCount, ReadsTheNameAndPositionOfEachObjectAsTheToolsWriteThem) {
        {{"not in gleisliste.txt", 1}}},
       {"named with a folder", "\tTrackObj (\n\t\tFileName ( sub\\a.s )\n\t\tPosition ( 1 0 2 )\n\t)\n", 1,
        {{"named with a folder", 1}}},
+      {"named with a blank, in quotes", "\tTrackObj (\n\t\tFileName ( \"a b.s\" )\n\t\tPosition ( 1 0 2 )\n\t)\n", 1,
+       {{"named with a blank", 1}}},
   };
   for (const Case& c : cases) {
     dir.Write("world_original/w.w", e2e::WorldFile(head + c.object));

@@ -86,9 +86,12 @@ bool IsFileNameLine(const std::string& line) {
          line[3] == 'i' && line[4] == 'l' && line[5] == 'e';
 }
 
-/// The name of a FileName line, without quotes.
+/// The name of a FileName line, without quotes: a name in quotes up to the
+/// closing quote, blanks and all, so that such a name is seen as it is.
 std::string FileNameOf(const std::string& line) {
-  return NameAt(line, line.size() > 13 && line[13] == '"' ? 14 : 13);
+  if (line.size() <= 13 || line[13] != '"') return NameAt(line, 13);
+  size_t end = line.find('"', 14);
+  return line.substr(14, end == std::string::npos ? std::string::npos : end - 14);
 }
 
 /// The number of a "\t\tSectionIdx ( N )" line; -1 for any other line.
@@ -104,6 +107,9 @@ long SectionIdxOf(const std::string& line) {
 }
 
 bool HasFolder(const std::string& name) { return name.find_first_of("/\\") != std::string::npos; }
+
+/// A name with a blank or a tab: the chain's lists end a name there.
+bool HasBlank(const std::string& name) { return name.find_first_of(" \t") != std::string::npos; }
 
 struct Args {
   std::string folder, world, base;
@@ -284,6 +290,7 @@ const char* CauseText(Cause cause) {
     case Cause::kRoad: return "a road";
     case Cause::kNotInTrackFiles: return "not in the track-section files";
     case Cause::kWithFolder: return "named with a folder";
+    case Cause::kWithBlank: return "named with a blank";
     case Cause::kNoGeometry: return "a shape without wire geometry";
   }
   return "";
@@ -301,6 +308,8 @@ ShapeList MakeShapeList(const ShapeUses& uses, const tsection::TrackDatabase& db
     auto numbered = db.shapes.find(use.section_idx);
     if (HasFolder(use.name)) {
       shape.cause = Cause::kWithFolder;
+    } else if (HasBlank(use.name)) {
+      shape.cause = Cause::kWithBlank;
     } else if (named != by_name.end()) {
       record = named->second;
       shape.name = tsection::RecordShapeName(*record);
@@ -530,7 +539,8 @@ struct CauseTally {
 };
 
 void SayCauses(FILE* out, const ShapeList& list) {
-  for (Cause cause : {Cause::kRoad, Cause::kNotInTrackFiles, Cause::kWithFolder, Cause::kNoGeometry}) {
+  for (Cause cause :
+       {Cause::kRoad, Cause::kNotInTrackFiles, Cause::kWithFolder, Cause::kWithBlank, Cause::kNoGeometry}) {
     CauseTally tally;
     std::vector<std::string> names;
     for (const ListedShape& shape : list.left_out) {

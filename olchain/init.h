@@ -34,12 +34,12 @@ struct WorldScan {
 
 /// Adds the track objects ("\tTrackObj (") and dynamic track objects of one
 /// world file, UTF-16LE or 8-bit, to `scan`: a track object's FileName as
-/// the line holds it (without quotes, the first spelling kept) and its
-/// SectionIdx.
+/// the line holds it (without quotes, the first spelling kept; a name in
+/// quotes whole, blanks and all) and its SectionIdx.
 void ScanWorldFile(const std::string& world_file, WorldScan* scan);
 
 /// Why a shape name is not in the track shape list.
-enum class Cause { kListed, kRoad, kNotInTrackFiles, kWithFolder, kNoGeometry };
+enum class Cause { kListed, kRoad, kNotInTrackFiles, kWithFolder, kWithBlank, kNoGeometry };
 
 /// The cause as the console and files/gleisliste-counts.txt name it.
 const char* CauseText(Cause cause);

@@ -41,6 +41,21 @@ TEST(ScanWorldFile, CountsTrackObjectsWithTheirSectionIdxAndDynamicTrack) {
   EXPECT_EQ(1, scan.uses["routes\\x\\c.s"].objects);
 }
 
+TEST(ScanWorldFile, TakesANameInQuotesWholeBlanksAndAll) {
+  olchain::WorldScan scan;
+  olchain::ScanWorldFile(e2e::Crlf("SIMISA@@@@@@@@@@JINX0w0t______\n\nTr_Worldfile (\n" +
+                                   TrackObj(1, "\"Gleis 10m.s\"", 4) + TrackObj(2, "Gleis 10m.s", 4) +
+                                   TrackObj(3, "\"Weiche\t1.s\"", 5) + ")"),
+                         &scan);
+  ASSERT_EQ(3u, scan.uses.size());
+  EXPECT_EQ("Gleis 10m.s", scan.uses["gleis 10m.s"].name);
+  EXPECT_EQ(1, scan.uses["gleis 10m.s"].objects);
+  // Without quotes the name ends at the blank, as every reader of the
+  // chain ends it.
+  EXPECT_EQ("Gleis", scan.uses["gleis"].name);
+  EXPECT_EQ("Weiche\t1.s", scan.uses["weiche\t1.s"].name);
+}
+
 tsection::TrackRecord Shape(long number, const std::string& name, const std::string& extra = "") {
   tsection::TrackRecord record{number, {"FileName ( " + name + " )", "NumPaths ( 1 )", "SectionIdx ( 1 0 0 0 0 1 )"}};
   if (extra == "no paths") record.lines.resize(2);
@@ -52,7 +67,7 @@ TEST(MakeShapeList, ListsTrackByNameOrSectionIdxAndTellsWhyTheRestIsLeftOut) {
   tsection::TrackDatabase db;
   db.shapes = {{0, Shape(0, "A1t10mStrt.s")}, {1, Shape(1, "Road.s", "RoadShape ( )")},
                {2, Shape(2, "Tunnel.s", "TunnelShape ( )")}, {3, Shape(3, "Buffer.s", "no paths")},
-               {7, Shape(7, "Curve.s")}};
+               {4, Shape(4, "\"Gleis 10m.s\"")}, {7, Shape(7, "Curve.s")}};
   olchain::ShapeUses uses = {
       {"a1t10mstrt.s", {"a1t10mstrt.s", 5, 0}},
       {"tunnel.s", {"Tunnel.s", 2, -1}},
@@ -68,6 +83,9 @@ TEST(MakeShapeList, ListsTrackByNameOrSectionIdxAndTellsWhyTheRestIsLeftOut) {
       // With a folder, even where the name or the SectionIdx would be found.
       {"x/a1t10mstrt.s", {"x/A1t10mStrt.s", 2, 0}},
       {"y\\z.s", {"y\\z.s", 1, -1}},
+      // With a blank, even where the name or the SectionIdx would be found.
+      {"gleis 10m.s", {"Gleis 10m.s", 2, 4}},
+      {"a1t10mstrt .s", {"A1t10mStrt .s", 1, 0}},
   };
   olchain::ShapeList list = olchain::MakeShapeList(uses, db);
   EXPECT_EQ("9\tDB_A1t10mStrt.s\tstands for A1t10mStrt.s (TrackShape 0)\n"
@@ -77,7 +95,9 @@ TEST(MakeShapeList, ListsTrackByNameOrSectionIdxAndTellsWhyTheRestIsLeftOut) {
             "6\tgone.s\tleft out: not in the track-section files\n"
             "4\tDB_Road.s\tleft out: a road, stands for Road.s (TrackShape 1)\n"
             "3\tRoad.s\tleft out: a road\n"
+            "2\tGleis 10m.s\tleft out: named with a blank\n"
             "2\tx/A1t10mStrt.s\tleft out: named with a folder\n"
+            "1\tA1t10mStrt .s\tleft out: named with a blank\n"
             "1\tBuffer.s\tleft out: a shape without wire geometry\n"
             "1\tlost.s\tleft out: not in the track-section files\n"
             "1\ty\\z.s\tleft out: named with a folder\n",

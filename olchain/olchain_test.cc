@@ -1139,6 +1139,41 @@ TEST(OlchainInit, TakesEveryTrackSectionFileGiven) {
                                    "    " + dir.Path("more.dat") + ": 1 shape, 0 sections\n"}));
 }
 
+// A shape named with a blank can't get its wire: the chain's lists end a
+// name at its first blank, so its wire shape would not be found, and the
+// shapes whose names begin alike would get it too.
+TEST(OlchainInit, LeavesOutAShapeNamedWithABlank) {
+  RouteFolder dir;
+  std::string apart = TrackObject(2, "Gleis_20m.s", 5);
+  apart.replace(apart.find("Position ( 1 2 3 )"), 18, "Position ( 40 2 3 )");
+  dir.Write("blank/w-000001+000001.w", e2e::WorldFile(kWorldHead + TrackObject(1, "\"Gleis 10m.s\"", 4) + apart));
+  dir.Write("blank.dat", e2e::Crlf("SIMISA@@@@@@@@@@JINX0T0t______\n\n"
+                                   "TrackSections ( 1\nTrackSection ( 1\n\tSectionSize ( 1.5 10 )\n)\n)\n"
+                                   "TrackShapes ( 2\n"
+                                   "TrackShape ( 4\n\tFileName ( \"Gleis 10m.s\" )\n\tNumPaths ( 1 )\n"
+                                   "\tSectionIdx ( 1 0 0 0 0 1 )\n)\n"
+                                   "TrackShape ( 5\n\tFileName ( Gleis_20m.s )\n\tNumPaths ( 1 )\n"
+                                   "\tSectionIdx ( 1 0 0 0 0 1 )\n)\n)\n"));
+  e2e::RunResult r =
+      e2e::Run(dir, "olchain", {"init", "work", "--world", dir.Path("blank"), "--tsection", dir.Path("blank.dat")});
+  EXPECT_EQ(0, r.exit_code) << r.err;
+  EXPECT_EQ("Gleis_20m.s\r\n", dir.Read("work/gleisliste.txt"));
+  EXPECT_EQ("1\tGleis_20m.s\r\n1\tGleis 10m.s\tleft out: named with a blank\r\n",
+            dir.Read("work/files/gleisliste-counts.txt"));
+  EXPECT_TRUE(HoldsInOrder(r.out, {"olchain init: left out of gleisliste.txt:\n"
+                                   "  named with a blank: 1 name, 1 object\n    Gleis 10m.s (1 object)\n"}))
+      << r.out;
+  // The other shape gets its one wire; the summary and the plan give the
+  // cause of the object without.
+  e2e::RunResult chain = e2e::Run(dir, "olchain", {"--no-pause", "work"});
+  EXPECT_EQ(0, chain.exit_code) << chain.out << chain.err;
+  EXPECT_TRUE(HoldsInOrder(chain.out, {"  wire objects added by Mastplacer:  1\n",
+                                       "  track objects with wire:           1 of 2\n"
+                                       "    named with a blank: 1\n"}))
+      << chain.out;
+  EXPECT_NE(std::string::npos, dir.Read("work/files/ol_plan.html").find("<li>named with a blank: 1</li>"));
+}
+
 // A write that fails (a full disk, a run stopped on its way) never leaves a
 // file cut short under its own name, where the chain would take it.
 TEST(OlchainInit, AFullDiskLeavesNoFileCutShort) {

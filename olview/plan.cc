@@ -29,7 +29,7 @@ const double kTwiceDistance = 0.01;
 
 const char* const kCauseTexts[kNoWireCauseCount] = {
     "not in gleisliste.txt", "a road", "not in the track-section files", "named with a folder",
-    "a shape without wire geometry", "world file not written to world_neu"};
+    "named with a blank", "a shape without wire geometry", "world file not written to world_neu"};
 
 /// The record name of a wire shape: up to its first ".".
 std::string_view RecordNameOf(std::string_view shape) { return shape.substr(0, shape.find('.')); }
@@ -208,14 +208,15 @@ int PlanBuilder::ShapeOf(const std::string& name, int section_idx) {
     row.name = name;
     row.listed = listed_.count(key) > 0;
     row.with_folder = name.find_first_of("/\\") != std::string::npos;
+    row.with_blank = name.find_first_of(" \t") != std::string::npos;
     if (plan_.sections_known) WalkShape(shapes_.lookups.FindShape(name), &row);
     plan_.shapes.push_back(row);
     index = shape_index_[key] = static_cast<int>(plan_.shapes.size()) - 1;
   }
   // A name the track-section files lack stands for the shape its
-  // SectionIdx names, unless it holds a folder.
+  // SectionIdx names, unless it holds a folder or a blank.
   ShapeRow& row = plan_.shapes[index];
-  if (plan_.sections_known && !row.known && !row.with_folder && section_idx >= 0) {
+  if (plan_.sections_known && !row.known && !row.with_folder && !row.with_blank && section_idx >= 0) {
     auto by_number = shape_by_number_.find(section_idx);
     if (by_number != shape_by_number_.end()) {
       row.stands_for = ShapeNameOf(shapes_.sections.Line(by_number->second));
@@ -517,6 +518,7 @@ void PlanBuilder::CountFile(int file, size_t first_track, size_t first_dyn, size
     NoWireCause cause = NoWireCause::kNotInSections;
     if (t.wired && t.with_geometry) ++c.track_objects.wired;
     else if (row.with_folder) cause = NoWireCause::kWithFolder;
+    else if (row.with_blank) cause = NoWireCause::kWithBlank;
     else if (row.listed) cause = neu_read ? NoWireCause::kNoGeometry : NoWireCause::kNotWritten;
     else if (row.road) cause = NoWireCause::kRoad;
     else if (row.known) cause = NoWireCause::kNotListed;

@@ -126,6 +126,7 @@ struct ShapeRow {
   std::string stands_for;
   bool road = false;        ///< its track-section record holds RoadShape
   bool with_folder = false; ///< the name holds a folder
+  bool with_blank = false;  ///< the name holds a blank or a tab
   int objects = 0;
   int wired = 0;
   int markers = 0;  ///< objects drawn as markers
@@ -139,10 +140,11 @@ enum class NoWireCause {
   kRoad,           ///< a road shape
   kNotInSections,  ///< a shape that the track-section files lack
   kWithFolder,     ///< a FileName with a folder in it
+  kWithBlank,      ///< a FileName with a blank in it
   kNoGeometry,     ///< listed, or dynamic track, yet without wire geometry
   kNotWritten,     ///< its world file was not read from world_neu
 };
-const int kNoWireCauseCount = 6;
+const int kNoWireCauseCount = 7;
 /// The words of a cause, as olchain's summary gives them too.
 const char* CauseText(NoWireCause cause);
 
