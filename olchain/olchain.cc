@@ -263,8 +263,9 @@ void RemoveEarlierWorldFiles(const fs::path& folder, const Console& console) {
 
 /// The command that makes a working folder, as olchain's messages give it.
 const char kInitCommand[] = "olchain init FOLDER --world ROUTE_WORLD_FOLDER --tsection TSECTION_FILE";
-/// World files of world_original named when they hold wire objects.
-const size_t kChainObjectFilesNamed = 5;
+/// World files of world_original that a message names; the rest are
+/// counted.
+const size_t kWorldFilesNamed = 5;
 
 /// False after naming the world files of world_original that hold wire
 /// objects of an earlier run: the chain would add a second one beside each.
@@ -284,9 +285,9 @@ bool CheckNoChainObjects(const std::string& given, const fs::path& folder) {
           "olchain: world_original of %s holds wire objects that the chain added in an earlier run "
           "(Static objects of a shape qx_...), in %s:\n",
           given.c_str(), olchain::Counted(static_cast<int>(names.size()), "world file").c_str());
-  for (size_t i = 0; i < names.size() && i < kChainObjectFilesNamed; ++i) platform::PrintText(stderr, "  %s\n", names[i].c_str());
-  if (names.size() > kChainObjectFilesNamed)
-    platform::PrintText(stderr, "  and %d more\n", static_cast<int>(names.size() - kChainObjectFilesNamed));
+  for (size_t i = 0; i < names.size() && i < kWorldFilesNamed; ++i) platform::PrintText(stderr, "  %s\n", names[i].c_str());
+  if (names.size() > kWorldFilesNamed)
+    platform::PrintText(stderr, "  and %d more\n", static_cast<int>(names.size() - kWorldFilesNamed));
   platform::PrintText(stderr,
           "olchain: a run would add a second wire beside each; make the working folder anew from the route "
           "with\n  %s --force\nwhich leaves them out of its copies\n",
@@ -522,6 +523,27 @@ bool RunChainStep(const Options& options, const Chain& chain, size_t i, int worl
   return run->finished;
 }
 
+/// Says which world files of world_original end in ".W": the world list
+/// takes only names that end in a lowercase w, so they get no wire.
+void TellUppercaseEndings(const Chain& chain) {
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (fs::directory_iterator it(chain.folder / workfolder::kOriginalFolder, ec), end; !ec && it != end;
+       it.increment(ec)) {
+    const std::string name = it->path().filename().u8string();
+    if (name.size() > 2 && name.compare(name.size() - 2, 2, ".W") == 0) names.push_back(name);
+  }
+  if (names.empty()) return;
+  std::sort(names.begin(), names.end());
+  std::string text = "olchain: world_original holds " + olchain::Counted(static_cast<int>(names.size()), "world file") +
+                     " ending in .W, which the world list leaves out (it takes names ending in a lowercase w): "
+                     "rename " + (names.size() == 1 ? "it" : "them") + " to end in .w\n";
+  for (size_t i = 0; i < names.size() && i < kWorldFilesNamed; ++i) text += "  " + names[i] + "\n";
+  if (names.size() > kWorldFilesNamed)
+    text += "  and " + std::to_string(names.size() - kWorldFilesNamed) + " more\n";
+  chain.console.Say(text);
+}
+
 /// Counts the world files that the world list of the first step names
 /// into `world_files` and says how many; false, saying why, when none.
 bool CountWorldFiles(const Chain& chain, int* world_files) {
@@ -529,6 +551,7 @@ bool CountWorldFiles(const Chain& chain, int* world_files) {
       olchain::WorldListNames(olchain::ReadWholeFile(chain.folder / kWorldListPath)).size());
   chain.console.Say("olchain: the world list names " + olchain::Counted(*world_files, "world file") +
                     "\n");
+  TellUppercaseEndings(chain);
   if (*world_files > 0) return true;
   chain.console.Say(NoWorldFiles(chain.folder));
   return false;

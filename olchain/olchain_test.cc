@@ -560,6 +560,18 @@ TEST(Olchain, SaysWhichPageOlviewCouldNotWriteAndLogsWhy) {
   EXPECT_NE(std::string::npos, e2e::NeutralConsoleText(route.Read("files/olchain.log")).find(message));
 }
 
+TEST(Olchain, NamesTheWorldFilesThatTheWorldListLeavesOutForTheirEnding) {
+  SampleRoute route;
+  route.Write("world_original/W-000102+000200.W", route.Read("world_original/w-000100+000200.w"));
+  e2e::RunResult r = e2e::Run(route, "olchain", {"--no-pause"});
+  EXPECT_EQ(0, r.exit_code);
+  EXPECT_TRUE(HoldsInOrder(r.out, {"olchain: the world list names 5 world files\n"
+                                   "olchain: world_original holds 1 world file ending in .W, which the world list "
+                                   "leaves out (it takes names ending in a lowercase w): rename it to end in .w\n"
+                                   "  W-000102+000200.W\n"}))
+      << r.out;
+}
+
 TEST(Olchain, NoPauseListsTheErrorLinesInTheSummary) {
   SampleRoute route;
   e2e::RunResult r = e2e::Run(route, "olchain", {"--no-pause", route.root()});
