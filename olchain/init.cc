@@ -193,9 +193,12 @@ std::string TextBytes(const std::string& text) {
 /// when the write failed, and what was written is removed.
 std::string WritePart(const fs::path& path, const std::string& bytes) {
   const std::string part = path.u8string() + kPartSuffix;
-  // A part that a run stopped on its way left behind.
-  platform::RemoveFile(part.c_str());
   FILE* out = platform::CreateNewFile(part.c_str());
+  if (!out) {
+    // A part that a run stopped on its way left behind goes first.
+    platform::RemoveFile(part.c_str());
+    out = platform::CreateNewFile(part.c_str());
+  }
   if (!out) return "";
   bool written = fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
   // The flush is checked on its own: MinGW's fclose() returns 0 even when
