@@ -394,7 +394,20 @@ void WritePreview(const fs::path& folder, fs::file_time_type run_start, bool pro
     platform::ProcessLaunch launch;
     // "--": a folder name that begins with "-" is not taken for an option.
     launch.argv = {previewer, "--", folder.u8string()};
+    // Its messages are read back, so that the log has them too.
+    const std::string err_capture = (folder / kErrCapture).u8string();
+    const bool captured = CaptureTakes(err_capture, false);
+    if (captured) launch.stderr_path = err_capture;
     drawn.exit_code = platform::RunProcess(launch);
+    if (captured) {
+      std::string text;
+      platform::ReadWholeFile(err_capture.c_str(), &text);
+      std::error_code ec;
+      fs::remove(fs::u8path(err_capture), ec);
+      // A line end as the program's text stream wrote it becomes one LF.
+      for (size_t at = 0; (at = text.find("\r\n", at)) != std::string::npos;) text.erase(at, 1);
+      if (!text.empty()) console.SayError(text);
+    }
     drawn.placement_check = PlacementCheckOf(folder, run_start);
   } else {
     // The pages tell their placement check themselves; their messages go

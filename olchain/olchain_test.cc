@@ -545,19 +545,23 @@ TEST(Olchain, KeepsTheOrderOfItsMessagesWithBothStreamsInOneFile) {
 TEST(Olchain, SaysWhichPageOlviewCouldNotWriteAndLogsWhy) {
   // A folder where the route plan goes: the preview is written, the plan
   // is not, and olview's message is in the log as on the console.
-  SampleRoute route;
-  route.MakeDir("files/ol_plan.html");
-  e2e::RunResult r = e2e::Run(route, "olchain", {"--no-pause"});
-  EXPECT_EQ(0, r.exit_code);
-  // The message names the page in the working folder, by its whole path.
-  const std::string message = r.err;
-  EXPECT_EQ(0u, message.rfind("ERROR olview: can't write ", 0)) << message;
-  EXPECT_EQ(message.size() - 13, message.find("ol_plan.html\n")) << message;
-  EXPECT_TRUE(HoldsInOrder(r.out, {"olchain: the preview of the wires is in files/ol_preview.html\n"
-                                   "olchain: olview wrote no route plan; see its messages above\n"
-                                   "olchain: the whole console output is in files/olchain.log\n"}))
-      << r.out;
-  EXPECT_NE(std::string::npos, e2e::NeutralConsoleText(route.Read("files/olchain.log")).find(message));
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--no-pause"}, std::vector<std::string>{"--processes", "--no-pause"}}) {
+    SampleRoute route;
+    route.MakeDir("files/ol_plan.html");
+    e2e::RunResult r = e2e::Run(route, "olchain", args);
+    EXPECT_EQ(0, r.exit_code);
+    // The message names the page in the working folder, by its whole path.
+    const std::string message = r.err;
+    EXPECT_EQ(0u, message.rfind("ERROR olview: can't write ", 0)) << message;
+    EXPECT_EQ(message.size() - 13, message.find("ol_plan.html\n")) << message;
+    EXPECT_TRUE(HoldsInOrder(r.out, {"olchain: the preview of the wires is in files/ol_preview.html\n"
+                                     "olchain: olview wrote no route plan; see its messages above\n"
+                                     "olchain: the whole console output is in files/olchain.log\n"}))
+        << r.out;
+    EXPECT_NE(std::string::npos, e2e::NeutralConsoleText(route.Read("files/olchain.log")).find(message));
+    EXPECT_FALSE(route.Exists("files/olchain_stderr.tmp"));
+  }
 }
 
 TEST(Olchain, NamesTheWorldFilesThatTheWorldListLeavesOutForTheirEnding) {
