@@ -196,9 +196,9 @@ void CoverageCount::TakeTrackObjects(const ToolText& original, bool written) {
       return;
     }
     int cause = kNotListed;
-    if (FindIf(object.name, 0, [](char c) { return c == '/' || c == '\\'; }) != std::string_view::npos) {
+    if (text::HoldsFolder(object.name)) {
       cause = kNamedWithFolder;
-    } else if (FindIf(object.name, 0, IsBlankOrTab) != std::string_view::npos) {
+    } else if (text::HoldsBlank(object.name)) {
       cause = kNamedWithBlank;
     } else {
       FoldInto(object.name, &key_);

@@ -106,11 +106,6 @@ long SectionIdxOf(const std::string& line) {
   return at == n ? -1 : value;
 }
 
-bool HasFolder(const std::string& name) { return name.find_first_of("/\\") != std::string::npos; }
-
-/// A name with a blank or a tab: the chain's lists end a name there.
-bool HasBlank(const std::string& name) { return name.find_first_of(" \t") != std::string::npos; }
-
 struct Args {
   std::string folder, world, base;
   std::vector<std::string> tsections;
@@ -309,9 +304,9 @@ ShapeList MakeShapeList(const ShapeUses& uses, const tsection::TrackDatabase& db
     const tsection::TrackRecord* record = nullptr;
     auto named = by_name.find(key);
     auto numbered = db.shapes.find(use.section_idx);
-    if (HasFolder(use.name)) {
+    if (text::HoldsFolder(use.name)) {
       shape.cause = Cause::kWithFolder;
-    } else if (HasBlank(use.name)) {
+    } else if (text::HoldsBlank(use.name)) {
       shape.cause = Cause::kWithBlank;
     } else if (named != by_name.end()) {
       record = named->second;

@@ -267,6 +267,14 @@ const char kInitCommand[] = "olchain init FOLDER --world ROUTE_WORLD_FOLDER --ts
 /// counted.
 const size_t kWorldFilesNamed = 5;
 
+/// The first kWorldFilesNamed of `names`, a line each, and how many more.
+std::string NamedLines(const std::vector<std::string>& names) {
+  std::string text;
+  for (size_t i = 0; i < names.size() && i < kWorldFilesNamed; ++i) text += "  " + names[i] + "\n";
+  if (names.size() > kWorldFilesNamed) text += "  and " + std::to_string(names.size() - kWorldFilesNamed) + " more\n";
+  return text;
+}
+
 /// False after naming the world files of world_original that hold wire
 /// objects of an earlier run: the chain would add a second one beside each.
 bool CheckNoChainObjects(const std::string& given, const fs::path& folder) {
@@ -285,9 +293,7 @@ bool CheckNoChainObjects(const std::string& given, const fs::path& folder) {
           "olchain: world_original of %s holds wire objects that the chain added in an earlier run "
           "(Static objects of a shape qx_...), in %s:\n",
           given.c_str(), olchain::Counted(static_cast<int>(names.size()), "world file").c_str());
-  for (size_t i = 0; i < names.size() && i < kWorldFilesNamed; ++i) platform::PrintText(stderr, "  %s\n", names[i].c_str());
-  if (names.size() > kWorldFilesNamed)
-    platform::PrintText(stderr, "  and %d more\n", static_cast<int>(names.size() - kWorldFilesNamed));
+  platform::PrintText(stderr, "%s", NamedLines(names).c_str());
   platform::PrintText(stderr,
           "olchain: a run would add a second wire beside each; make the working folder anew from the route "
           "with\n  %s --force\nwhich leaves them out of its copies\n",
@@ -551,10 +557,7 @@ void TellUppercaseEndings(const Chain& chain) {
   std::string text = "olchain: world_original holds " + olchain::Counted(static_cast<int>(names.size()), "world file") +
                      " ending in .W, which the world list leaves out (it takes names ending in a lowercase w): "
                      "rename " + (names.size() == 1 ? "it" : "them") + " to end in .w\n";
-  for (size_t i = 0; i < names.size() && i < kWorldFilesNamed; ++i) text += "  " + names[i] + "\n";
-  if (names.size() > kWorldFilesNamed)
-    text += "  and " + std::to_string(names.size() - kWorldFilesNamed) + " more\n";
-  chain.console.Say(text);
+  chain.console.Say(text + NamedLines(names));
 }
 
 /// Counts the world files that the world list of the first step names

@@ -207,8 +207,8 @@ int PlanBuilder::ShapeOf(const std::string& name, int section_idx) {
     ShapeRow row;
     row.name = name;
     row.listed = listed_.count(key) > 0;
-    row.with_folder = name.find_first_of("/\\") != std::string::npos;
-    row.with_blank = name.find_first_of(" \t") != std::string::npos;
+    row.with_folder = text::HoldsFolder(name);
+    row.with_blank = text::HoldsBlank(name);
     if (plan_.sections_known) WalkShape(shapes_.lookups.FindShape(name), &row);
     plan_.shapes.push_back(row);
     index = shape_index_[key] = static_cast<int>(plan_.shapes.size()) - 1;

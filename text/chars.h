@@ -16,6 +16,13 @@ inline bool IsDigit(int c) { return c >= '0' && c <= '9'; }
 /// line.
 inline bool IsBlank(int c) { return c == ' ' || c == '\t'; }
 
+/// A shape name holds a folder ("/" or "\\"): its wire shape's name would
+/// hold it too.
+inline bool HoldsFolder(std::string_view name) { return name.find_first_of("/\\") != std::string_view::npos; }
+
+/// A shape name holds a blank or a tab, where the chain's lists end a name.
+inline bool HoldsBlank(std::string_view name) { return name.find_first_of(" \t") != std::string_view::npos; }
+
 /// True for the ASCII letters A to Z and a to z.
 inline bool IsLetter(int c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
