@@ -521,6 +521,26 @@ TEST(Mastplacer, WorldFileWithACharacterBeyond8BitTextIsNotWritten) {
   EXPECT_EQ(WorldFile("\xFF\n"), route.Written("w-ok.w"));
 }
 
+TEST(Mastplacer, CompressedOrBinaryWorldFileIsNotWritten) {
+  // Read as text, a zlib stream or binary tokens lose their NUL and CR
+  // bytes: the file written back would be damaged. A text head stays text.
+  Route route;
+  route.WorldList({"w-z.w", "w-b.w", "w-t.w"});
+  route.Supplements("");
+  route.Write("world_original/w-z.w", std::string("SIMISA@F\x2A\0\0\0@@@@\x78\x9C\x0B\0\r\n", 20));
+  route.Write("world_original/w-b.w",
+              "SIMISA@@@@@@@@@@JINX0w0b______" + std::string("\x1B\0\0\0\x22\x01\r\n", 8));
+  route.World("w-t.w", "SIMISA@@@@@@@@@@JINX0w0t______\n");
+  e2e::RunResult r = RunMastplacer(route);
+  EXPECT_EQ(InPath("w-z.w") + "\n" + InPath("w-b.w") + "\n" + InPath("w-t.w") + "\n" + "ERROR Mast Placer: " +
+                InPath("w-z.w") + " is a compressed world file, not text: file not written\n" + kPause +
+                "ERROR Mast Placer: " + InPath("w-b.w") + " is a binary world file, not text: file not written\n" +
+                kPause + Loaded("w-t.w", 1, 0, 1),
+            r.out);
+  EXPECT_EQ((std::vector<std::string>{"w-t.w"}), route.List("world_norm_gle"));
+  EXPECT_EQ(WorldFile("SIMISA@@@@@@@@@@JINX0w0t______\n"), route.Written("w-t.w"));
+}
+
 TEST(Mastplacer, AWorldFileNotWrittenLeavesNoOutputOfAnEarlierRun) {
   // Curvewire, run next by hand, would take an earlier run's file for this
   // run's. Files the world list does not name stay.

@@ -473,6 +473,8 @@ struct Route {
   std::vector<std::string> world_files;
   WorldScan scan;
   int chain_objects = 0;
+  /// The world files that are no text, each with its form ("compressed").
+  std::vector<std::string> packed;
   tsection::TrackDatabase db;
   ShapeList list;
   std::string base;
@@ -525,7 +527,8 @@ bool ReadRoute(const Args& a, Route* route) {
   for (const std::string& name : route->world_files) {
     std::string bytes;
     if (!ReadInput((world / fs::u8path(name)).u8string(), "", &bytes)) return false;
-    ScanWorldFile(bytes, &route->scan);
+    if (const char* form = worldstore::PackedForm(bytes)) route->packed.push_back(name + " (" + form + ")");
+    else ScanWorldFile(bytes, &route->scan);
   }
   route->list = MakeShapeList(route->scan.uses, route->db);
   return true;
@@ -560,6 +563,17 @@ void SayMissingIncludes(FILE* out, const tsection::TrackDatabase& db) {
   for (const std::string& missing : db.missing) platform::PrintText(out, "olchain init: can't find the include %s\n", missing.c_str());
 }
 
+/// Names the world files that the chain can't read, as they are no text.
+void SayPacked(FILE* out, const Route& route) {
+  if (route.packed.empty()) return;
+  platform::PrintText(out, "olchain init: not text, so neither counted nor wired (save them as text to wire them): %s\n",
+                      Counted(static_cast<int>(route.packed.size()), "world file").c_str());
+  for (size_t i = 0; i < route.packed.size() && i < kNamesShown; ++i)
+    platform::PrintText(out, "    %s\n", route.packed[i].c_str());
+  if (route.packed.size() > kNamesShown)
+    platform::PrintText(out, "    and %d more\n", static_cast<int>(route.packed.size() - kNamesShown));
+}
+
 /// True when the route has something to wire; else says why.
 bool SomethingToWire(const Args& a, const Route& route) {
   if (!route.list.listed.empty() || route.scan.dynamic_tracks > 0) return true;
@@ -576,6 +590,7 @@ bool SomethingToWire(const Args& a, const Route& route) {
             Counted(route.scan.track_objects, "track object").c_str());
     SayCauses(stderr, route.list);
   }
+  SayPacked(stderr, route);
   SayMissingIncludes(stderr, route.db);
   platform::PrintText(stderr, "olchain init: nothing was made\n");
   return false;
@@ -714,7 +729,9 @@ bool CopyWorldFiles(const Args& a, Route* route) {
     long long size = 0;
     bool read = platform::ReadInputFile((world / fs::u8path(name)).u8string().c_str(), &bytes, &size) ==
                 platform::InputRead::kRead;
-    if (read) DropChainObjects(bytes, &copy, &removed);
+    // A file that is no text is copied as it is.
+    if (read && worldstore::PackedForm(bytes)) copy = bytes;
+    else if (read) DropChainObjects(bytes, &copy, &removed);
     if (!read || !WriteBytes(to / fs::u8path(name), copy)) {
       platform::PrintText(stderr, "olchain init: can't copy %s into %s\n", (world / fs::u8path(name)).u8string().c_str(), to.u8string().c_str());
       return false;
@@ -764,6 +781,7 @@ void SayMade(const Args& a, const Route& route, const std::vector<std::string>& 
   platform::PrintText(stdout, "olchain init: the world files hold %s and %s\n",
          Counted(route.scan.track_objects, "track object").c_str(),
          Counted(route.scan.dynamic_tracks, "dynamic track").c_str());
+  SayPacked(stdout, route);
   if (!route.list.left_out.empty()) {
     platform::PrintText(stdout, "olchain init: left out of gleisliste.txt:\n");
     fflush(stdout);

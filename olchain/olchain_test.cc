@@ -1190,6 +1190,49 @@ TEST(OlchainInit, LeavesOutAShapeNamedWithABlank) {
   EXPECT_NE(std::string::npos, dir.Read("work/files/ol_plan.html").find("<li>named with a blank: 1</li>"));
 }
 
+TEST(OlchainInit, NamesTheWorldFilesThatAreNoText) {
+  // A compressed and a binary world file: init copies them as they are and
+  // names them; the chain leaves them out with a message each.
+  RouteFolder dir;
+  const std::string compressed("SIMISA@F\x2A\0\0\0@@@@\x78\x9C\x0B\0\r\nqx_", 23);
+  const std::string binary = "SIMISA@@@@@@@@@@JINX0w0b______" + std::string("\x1B\0\0\0\r\n", 6);
+  dir.Write("route/world/w-000002+000001.w", compressed);
+  dir.Write("route/world/w-000002+000002.w", binary);
+  e2e::RunResult r = e2e::Run(dir, "olchain", dir.InitArgs());
+  EXPECT_EQ(0, r.exit_code) << r.err;
+  EXPECT_EQ(compressed, dir.Read("work/world_original/w-000002+000001.w"));
+  EXPECT_EQ(binary, dir.Read("work/world_original/w-000002+000002.w"));
+  EXPECT_TRUE(HoldsInOrder(r.out, {"olchain init: the world files hold 12 track objects and 0 dynamic tracks\n"
+                                   "olchain init: not text, so neither counted nor wired (save them as text to "
+                                   "wire them): 2 world files\n"
+                                   "    w-000002+000001.w (compressed)\n"
+                                   "    w-000002+000002.w (binary)\n"}))
+      << r.out;
+  EXPECT_EQ(kInitShapeList, dir.Read("work/gleisliste.txt"));
+  e2e::RunResult chain = e2e::Run(dir, "olchain", {"--no-pause", "work"});
+  EXPECT_EQ(0, chain.exit_code) << chain.out << chain.err;
+  EXPECT_TRUE(HoldsInOrder(chain.out, {"ERROR Mast Placer: world_original\\\\w-000002+000001.w is a compressed world "
+                                       "file, not text: file not written\n",
+                                       "ERROR Mast Placer: world_original\\\\w-000002+000002.w is a binary world "
+                                       "file, not text: file not written\n"}))
+      << chain.out;
+  EXPECT_EQ((std::vector<std::string>{"w-000001+000001.w", "w-000001+000002.w"}), dir.List("work/world_neu"));
+
+  // With no text world file there is nothing to wire, and init says why.
+  e2e::WorkDir packed;
+  packed.Write("world/w-000002+000001.w", compressed);
+  packed.Write("t.dat", e2e::Crlf(kGlobalTrackFile));
+  e2e::RunResult none =
+      e2e::Run(packed, "olchain", {"init", "work", "--world", packed.Path("world"), "--tsection", packed.Path("t.dat")});
+  EXPECT_EQ(1, none.exit_code);
+  EXPECT_EQ("olchain init: nothing to wire: the world files of " + packed.Path("world") +
+                " hold no track object (TrackObj) and no dynamic track (Dyntrack)\n"
+                "olchain init: not text, so neither counted nor wired (save them as text to wire them): 1 world file\n"
+                "    w-000002+000001.w (compressed)\n"
+                "olchain init: nothing was made\n",
+            none.err);
+}
+
 // A write that fails (a full disk, a run stopped on its way) never leaves a
 // file cut short under its own name, where the chain would take it.
 TEST(OlchainInit, AFullDiskLeavesNoFileCutShort) {

@@ -38,6 +38,7 @@ const char kLineTooLong[] =
     "ERROR %s: line longer than %d characters, File %s, Line %d: file not written\n";
 const char kWideCharacter[] =
     "ERROR %s: character U+%04X can't be held as 8-bit text, File %s, Line %d: file not written\n";
+const char kPacked[] = "ERROR %s: %s is a %s world file, not text: file not written\n";
 const char kTooManyLines[] = "ERROR %s: more than %d lines, File %s: file not written\n";
 const char kOutputFull[] = "ERROR %s: more than %d output lines, File %s: file not written\n";
 const char kOutputLineTooLong[] =
@@ -124,6 +125,14 @@ bool DetailLevel(const char* line, int* level) {
   for (; IsDigit(*p); ++p) value = value >= 100000000 ? 1000000000 : value * 10 + (*p - '0');
   if (level) *level = value;
   return true;
+}
+
+const char* PackedForm(const std::string& bytes) {
+  if (bytes.compare(0, 8, "SIMISA@F") == 0) return "compressed";
+  // The letter after "JINX0" and the file's kind: t for text, b for binary.
+  if (bytes.size() >= 24 && bytes.compare(0, 21, "SIMISA@@@@@@@@@@JINX0") == 0 && bytes[23] == 'b')
+    return "binary";
+  return nullptr;
 }
 
 int UidValue(const char* slot, UidRule rule) {
@@ -326,6 +335,11 @@ bool WorldStore::LoadInput(int record) {
       run_->Error(kTooLargeNotWritten, tool, path, size, platform::kMaxInputBytes);
       run_->Pause();
       return false;
+  }
+  if (const char* form = PackedForm(file_)) {
+    run_->Error(kPacked, tool, path, form);
+    run_->Pause();
+    return false;
   }
   // A byte order mark is dropped; an 8-bit file keeps every byte. The rest
   // loses its NUL and CR bytes and keeps each LF as the NUL that ends its

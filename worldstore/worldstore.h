@@ -152,6 +152,13 @@ std::vector<ListedName> WorldListNames(const std::string& bytes);
 /// 1,000,000,000.
 bool DetailLevel(const char* line, int* level);
 
+/// How a world file whose bytes begin with `bytes` is stored when it is no
+/// text: "compressed" (its head "SIMISA@F", then a zlib stream) or "binary"
+/// (the head "SIMISA@@@@@@@@@@JINX0w0b______", then tokens); nullptr for a
+/// text file. The programs read text only, and written back as text such a
+/// file would be damaged.
+const char* PackedForm(const std::string& bytes);
+
 /// The value of the UiD line held in the line slot `slot`, by `rule`.
 int UidValue(const char* slot, UidRule rule);
 
