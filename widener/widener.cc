@@ -72,6 +72,53 @@ bool WriteWide(FILE* in, unsigned char* first, size_t got, long length, FILE* ou
   }
 }
 
+/// Gives the new file `part` the permissions of the file `file` it
+/// replaces. Mostly it has them from its creation already; a change of
+/// them is a write to the file system's journal, made only where needed.
+void KeepPermissions(const std::string& file, const std::string& part) {
+  std::error_code ec, part_ec;
+  const std::string native_part = platform::NativePath(part.c_str());
+  auto permissions = std::filesystem::status(file, ec).permissions();
+  if (!ec && std::filesystem::status(native_part, part_ec).permissions() != permissions) {
+    std::filesystem::permissions(native_part, permissions, ec);
+  }
+}
+
+/// Writes the text of `in`, `length` bytes of which the first `got` are
+/// in `text`, widened into a new file beside `file`, which the new file
+/// then replaces; closes `in`. False after the message that says why, and
+/// `file` is left as it was. `path` is the name given, for the messages.
+bool WriteInPlace(FILE* in, const std::string& path, const std::string& file, unsigned char* text, size_t got,
+                  long length, mainflow::Run* run) {
+  const std::string part = file + kPartSuffix;
+  FILE* out = platform::OpenFile(part.c_str(), "wb");
+  if (!out) {
+    run->Print("Failed to open %s for writing\n", path.c_str());
+    fclose(in);
+    return Fail(run);
+  }
+  setvbuf(out, nullptr, _IONBF, 0);  // the blocks go to the file as they are
+  bool read_failed = false;
+  bool written = WriteWide(in, text, got, length, out, &read_failed);
+  fclose(in);
+  written = fclose(out) == 0 && written;
+  if (read_failed) {
+    remove(platform::NativePath(part.c_str()).c_str());
+    run->Print("Error reading file %s\n", path.c_str());
+    return Fail(run);
+  }
+  if (written) {
+    KeepPermissions(file, part);
+    written = platform::ReplaceFile(part.c_str(), file.c_str());
+  }
+  if (!written) {
+    remove(platform::NativePath(part.c_str()).c_str());
+    run->Print("*** Error while writing to %s - File left unchanged! ***", path.c_str());
+    return Fail(run);
+  }
+  return true;
+}
+
 }  // namespace
 
 namespace widener {
@@ -145,42 +192,7 @@ bool Convert(const char* given_path, mainflow::Run* run) {
     fclose(in);
     return Fail(run);
   }
-
-  const std::string part = file + kPartSuffix;
-  FILE* out = platform::OpenFile(part.c_str(), "wb");
-  if (!out) {
-    run->Print("Failed to open %s for writing\n", path.c_str());
-    fclose(in);
-    return Fail(run);
-  }
-  setvbuf(out, nullptr, _IONBF, 0);  // the blocks go to the file as they are
-  bool read_failed = false;
-  bool written = WriteWide(in, text, got, length, out, &read_failed);
-  fclose(in);
-  written = fclose(out) == 0 && written;
-  if (read_failed) {
-    remove(platform::NativePath(part.c_str()).c_str());
-    run->Print("Error reading file %s\n", path.c_str());
-    return Fail(run);
-  }
-  if (written) {
-    // The new file keeps the permissions of the one it replaces. Mostly it
-    // has them from its creation already; a change of them is a write to
-    // the file system's journal, made only where needed.
-    std::error_code ec, part_ec;
-    const std::string native_part = platform::NativePath(part.c_str());
-    auto permissions = std::filesystem::status(file, ec).permissions();
-    if (!ec && std::filesystem::status(native_part, part_ec).permissions() != permissions) {
-      std::filesystem::permissions(native_part, permissions, ec);
-    }
-    written = platform::ReplaceFile(part.c_str(), file.c_str());
-  }
-  if (!written) {
-    remove(platform::NativePath(part.c_str()).c_str());
-    run->Print("*** Error while writing to %s - File left unchanged! ***", path.c_str());
-    return Fail(run);
-  }
-  return true;
+  return WriteInPlace(in, path, file, text, got, length, run);
 }
 
 }  // namespace widener
