@@ -73,19 +73,19 @@ Tr_Worldfile (
 		UiD ( 7 )
 		TrackSections (
 			TrackSection (
-				SectionCurve ( 0 ) 40001 20 0 )
+				SectionCurve ( 0 ) 40001 20 0
 			)
 			TrackSection (
-				SectionCurve ( 1 ) 40002 0.1 300 )
+				SectionCurve ( 1 ) 40002 0.1 300
 			)
 			TrackSection (
-				SectionCurve ( 0 ) 40003 10 8.74228e-08 )
+				SectionCurve ( 0 ) 40003 10 8.74228e-08
 			)
 			TrackSection (
-				SectionCurve ( 1 ) 4294967295 0 0 )
+				SectionCurve ( 1 ) 4294967295 0 0
 			)
 			TrackSection (
-				SectionCurve ( 0 ) 4294967295 0 0 )
+				SectionCurve ( 0 ) 4294967295 0 0
 			)
 		)
 		SectionIdx ( 3 )

@@ -38,19 +38,19 @@ Tr_Worldfile (
 		UiD ( 13 )
 		TrackSections (
 			TrackSection (
-				SectionCurve ( 0 ) 4294967295 0 0 )
+				SectionCurve ( 0 ) 4294967295 0 0
 			)
 			TrackSection (
-				SectionCurve ( 1 ) 56010 -0.02501 600 )
+				SectionCurve ( 1 ) 56010 -0.02501 600
 			)
 			TrackSection (
-				SectionCurve ( 0 ) 56011 15 0 )
+				SectionCurve ( 0 ) 56011 15 0
 			)
 			TrackSection (
-				SectionCurve ( 1 ) 56012 -0.02501 600 )
+				SectionCurve ( 1 ) 56012 -0.02501 600
 			)
 			TrackSection (
-				SectionCurve ( 0 ) 4294967295 0 0 )
+				SectionCurve ( 0 ) 4294967295 0 0
 			)
 		)
 		SectionIdx ( 1 )

@@ -5,19 +5,19 @@ Tr_Worldfile (
 		UiD ( 1 )
 		TrackSections (
 			TrackSection (
-				SectionCurve ( 0 ) 60001 5 0 )
+				SectionCurve ( 0 ) 60001 5 0
 			)
 			TrackSection (
-				SectionCurve ( 1 ) 60002 0.05 1000 )
+				SectionCurve ( 1 ) 60002 0.05 1000
 			)
 			TrackSection (
-				SectionCurve ( 0 ) 60003 10 0 )
+				SectionCurve ( 0 ) 60003 10 0
 			)
 			TrackSection (
-				SectionCurve ( 1 ) 60004 -0.05 1000 )
+				SectionCurve ( 1 ) 60004 -0.05 1000
 			)
 			TrackSection (
-				SectionCurve ( 0 ) 60005 5 0 )
+				SectionCurve ( 0 ) 60005 5 0
 			)
 		)
 		SectionIdx ( 1 )
@@ -33,19 +33,19 @@ Tr_Worldfile (
 		UiD ( 2 )
 		TrackSections (
 			TrackSection (
-				SectionCurve ( 0 ) 60006 10 0 )
+				SectionCurve ( 0 ) 60006 10 0
 			)
 			TrackSection (
-				SectionCurve ( 1 ) 60007 0.5 100 )
+				SectionCurve ( 1 ) 60007 0.5 100
 			)
 			TrackSection (
-				SectionCurve ( 0 ) 60008 5 0 )
+				SectionCurve ( 0 ) 60008 5 0
 			)
 			TrackSection (
-				SectionCurve ( 1 ) 60009 0.2 300 )
+				SectionCurve ( 1 ) 60009 0.2 300
 			)
 			TrackSection (
-				SectionCurve ( 0 ) 60010 10 5.19882e-43 )
+				SectionCurve ( 0 ) 60010 10 5.19882e-43
 			)
 		)
 		SectionIdx ( 2 )
