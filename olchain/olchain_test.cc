@@ -121,6 +121,37 @@ TEST(SampleRoute, WorldFilesAreTheWideFormOfTheirSources) {
   }
 }
 
+/// Success when every ")" of `text` outside quoted names closes an open
+/// "(" and none is left open at the end.
+::testing::AssertionResult Balances(const std::string& text) {
+  int depth = 0, line = 1;
+  bool quoted = false;
+  for (char c : text) {
+    if (c == '\n') ++line;
+    if (c == '"') quoted = !quoted;
+    if (quoted) continue;
+    if (c == '(') ++depth;
+    if (c == ')' && --depth < 0) return ::testing::AssertionFailure() << "a \")\" too many on line " << line;
+  }
+  if (depth != 0) return ::testing::AssertionFailure() << depth << " \"(\" left open at the end";
+  return ::testing::AssertionSuccess();
+}
+
+TEST(SampleRoute, ParenthesesOfEveryWorldFileBalance) {
+  // A dynamic track's section lines close no parenthesis of their own; the
+  // TrackSection line's ")" stands on the next line.
+  int files = 0;
+  for (const auto& entry : fs::directory_iterator(fs::path(OLCHAIN_SAMPLE_DIR) / "world_8bit")) {
+    std::string name = entry.path().filename().string();
+    EXPECT_TRUE(Balances(SampleRoute::Source("world_8bit/" + name))) << name;
+    ++files;
+  }
+  EXPECT_EQ(5, files);
+  EXPECT_TRUE(Balances("a ( \"x ) y\" ( b ) )"));
+  EXPECT_FALSE(Balances("a ( b ) )\r\n("));
+  EXPECT_FALSE(Balances("a ( ( b )"));
+}
+
 // The world files of the sample route and the blocks that the chain adds
 // to each: Mastplacer's at the file's insertion line, Curvewire's right
 // after them.
