@@ -423,7 +423,7 @@ void ReadSummary(const fs::path& folder, fs::file_time_type run_start, Summary* 
   if (!summary->world_list_written) return;
   const std::vector<std::string> names = WorldListNames(ReadWholeFile(list));
   summary->world_files_listed = static_cast<int>(names.size());
-  CoverageCount coverage(folder, ol);
+  CoverageCount coverage(folder, ol, summary->ol_written);
   WorldFileCount files(folder, run_start, *summary, &coverage);
   for (const std::string& name : names) {
     if (!IsBareFileName(name) || !files.Count(name, summary)) summary->not_written.push_back(name);

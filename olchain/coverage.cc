@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "olchain/chain.h"
+#include "olview/plan.h"
+#include "olview/trueline.h"
 #include "text/chars.h"
 #include "workfolder/names.h"
 
@@ -17,12 +19,18 @@ using text::StartsWith;
 
 /// The base data lines that head the overhead line data file.
 const size_t kHeadLines = 9;
-/// The causes in the order the summary shows them, and their indexes.
-const char* const kTrackCauses[] = {"not in gleisliste.txt", "a road", "not in the track-section files",
-                                    "named with a folder", "named with a blank", "a shape without wire geometry",
-                                    "world file not written to world_neu"};
-const int kCauseCount = sizeof kTrackCauses / sizeof kTrackCauses[0];
-const int kNotListed = 0, kNamedWithFolder = 3, kNamedWithBlank = 4, kNoGeometry = 5, kNotWritten = 6;
+using olview::NoWireCause;
+/// The causes in the order the summary shows them, as the plan gives them.
+const int kCauseCount = olview::kNoWireCauseCount;
+const int kNotListed = static_cast<int>(NoWireCause::kNotListed),
+          kNamedWithFolder = static_cast<int>(NoWireCause::kWithFolder),
+          kNamedWithBlank = static_cast<int>(NoWireCause::kWithBlank),
+          kNoGeometry = static_cast<int>(NoWireCause::kNoGeometry),
+          kNoWireObject = static_cast<int>(NoWireCause::kNoWireObject),
+          kNotWritten = static_cast<int>(NoWireCause::kNotWritten),
+          kDataNotWritten = static_cast<int>(NoWireCause::kDataNotWritten);
+
+const char* CauseTextOf(int index) { return olview::CauseText(static_cast<NoWireCause>(index)); }
 
 /// `text` in lower case into `out`.
 void FoldInto(std::string_view text, std::string* out) {
@@ -38,10 +46,18 @@ bool FoldedIs(std::string_view text, std::string_view lower) {
   return true;
 }
 
+/// True when `a` and `b` differ at most in the case of their letters.
+bool EqualFolded(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (Fold(a[i]) != Fold(b[i])) return false;
+  return true;
+}
+
 /// The index of the cause `text`; -1 for a cause the summary does not show.
 int CauseIndex(std::string_view text) {
   for (int i = 0; i < kCauseCount; ++i)
-    if (text == kTrackCauses[i]) return i;
+    if (text == CauseTextOf(i)) return i;
   return -1;
 }
 
@@ -65,6 +81,7 @@ struct Object {
   Kind kind = Kind::kOther;
   std::string_view name;      ///< its FileName, without quotes
   std::string_view position;  ///< its position line, without indentation
+  std::string_view direction; ///< its last QDirection or Matrix3x3 line, without indentation
 };
 
 /// The kind of the object that the header line `line` begins: its first
@@ -103,7 +120,7 @@ void ForEachObject(const ToolText& text, Take take) {
     const std::string_view line = text.line(i);
     if (line.size() > 1 && line[0] == '\t' && line[1] != '\t' && line[1] != ' ' && line[1] != ')') {
       if (begun) take(object);
-      object = {KindOf(line), {}, {}};
+      object = {KindOf(line), {}, {}, {}};
       begun = true;
     } else if (begun && StartsWith(line, "\t\t") && !StartsWith(line, "\t\t\t")) {
       const std::string_view field = line.substr(2);
@@ -113,6 +130,8 @@ void ForEachObject(const ToolText& text, Take take) {
         object.name = FileNameOf(field);
       else if (first == 'P' && object.position.empty() && StartsWith(field, "Position"))
         object.position = field;
+      else if ((first == 'Q' && StartsWith(field, "QDirection")) || (first == 'M' && StartsWith(field, "Matrix3x3")))
+        object.direction = field;
     }
   }
   if (begun) take(object);
@@ -121,14 +140,14 @@ void ForEachObject(const ToolText& text, Take take) {
 CauseCounts InOrder(const std::vector<int>& counts) {
   CauseCounts ordered;
   for (int i = 0; i < kCauseCount; ++i)
-    if (counts[i] > 0) ordered.emplace_back(kTrackCauses[i], counts[i]);
+    if (counts[i] > 0) ordered.emplace_back(CauseTextOf(i), counts[i]);
   return ordered;
 }
 
 }  // namespace
 
-CoverageCount::CoverageCount(const fs::path& folder, const ToolText& overhead_line_data)
-    : track_causes_(kCauseCount), dynamic_causes_(kCauseCount) {
+CoverageCount::CoverageCount(const fs::path& folder, const ToolText& overhead_line_data, bool data_written)
+    : data_written_(data_written), track_causes_(kCauseCount), dynamic_causes_(kCauseCount) {
   std::string_view record;
   for (size_t i = kHeadLines; i < overhead_line_data.line_count(); ++i) {
     const std::string_view line = overhead_line_data.line(i);
@@ -139,6 +158,7 @@ CoverageCount::CoverageCount(const fs::path& folder, const ToolText& overhead_li
     } else if ((StartsWith(line, "draht") || StartsWith(line, "Draht")) && !record.empty()) {
       FoldInto(record, &key_);
       records_.insert(key_);
+      if (key_.size() > olview::kWirePrefixLength) shapes_with_geometry_.insert(key_.substr(olview::kWirePrefixLength));
     }
   }
   // A name that olchain init left out, by the cause it gave; a name of
@@ -163,56 +183,114 @@ CoverageCount::CoverageCount(const fs::path& folder, const ToolText& overhead_li
   }
 }
 
+void CoverageCount::Keep(std::string_view text, size_t* start, size_t* size) {
+  *start = wire_text_.size();
+  *size = text.size();
+  wire_text_.append(text.data(), text.size());
+}
+
 void CoverageCount::TakeWireObjects(const ToolText& neu) {
   ForEachObject(neu, [this](const Object& object) {
     const std::string_view name = object.name;
     if (object.kind != Kind::kStatic || name.size() < 3 || Fold(name[0]) != 'q' || Fold(name[1]) != 'x' ||
         name[2] != '_')
       return;
-    FoldInto(name.substr(0, name.find('.')), &key_);
-    if (!records_.count(key_)) return;
-    wired_spans_.emplace_back(wired_text_.size(), object.position.size());
-    wired_text_.append(object.position.data(), object.position.size());
+    Wire wire;
+    Keep(object.position, &wire.position, &wire.position_size);
+    Keep(object.direction, &wire.direction, &wire.direction_size);
+    FoldInto(olview::RecordNameOf(name), &key_);
+    wire.geometry = records_.count(key_) > 0;
+    wire.dynamic = olview::IsDynWireShape(name);
+    if (wire.dynamic) wire.dynamic_track = olview::DynNumberOf(name);
+    else if (name.size() > olview::kWirePrefixLength) Keep(name.substr(olview::kWirePrefixLength), &wire.shape, &wire.shape_size);
+    wires_.push_back(wire);
   });
-  wired_.clear();
-  for (const auto& [start, size] : wired_spans_) wired_.emplace_back(wired_text_.data() + start, size);
-  std::sort(wired_.begin(), wired_.end());
+}
+
+void CoverageCount::MatchWires(std::vector<Track>* tracks, std::vector<Track>* dynamic_tracks) const {
+  // The track objects by their lines, those at the same lines in file order.
+  std::vector<int> by_lines(tracks->size());
+  for (size_t i = 0; i < by_lines.size(); ++i) by_lines[i] = static_cast<int>(i);
+  auto lines = [&](int i) { return std::make_pair((*tracks)[i].position, (*tracks)[i].direction); };
+  std::stable_sort(by_lines.begin(), by_lines.end(), [&](int a, int b) { return lines(a) < lines(b); });
+  for (const Wire& wire : wires_) {
+    if (wire.dynamic) {
+      if (wire.dynamic_track < 0 || wire.dynamic_track >= static_cast<int>(dynamic_tracks->size())) continue;
+      Track& track = (*dynamic_tracks)[wire.dynamic_track];
+      track.wired = true;
+      track.geometry = track.geometry || wire.geometry;
+      continue;
+    }
+    // The first track object at its lines, of the shape its name gives if
+    // there is one, one without a wire object before one with.
+    const auto at = std::make_pair(Text(wire.position, wire.position_size), Text(wire.direction, wire.direction_size));
+    const auto range = std::equal_range(by_lines.begin(), by_lines.end(), -1, [&](int a, int b) {
+      return (a < 0 ? at : lines(a)) < (b < 0 ? at : lines(b));
+    });
+    const std::string_view named = Text(wire.shape, wire.shape_size);
+    auto is_named = [&](int i) { return EqualFolded((*tracks)[i].name, named); };
+    int chosen = -1;
+    for (auto it = range.first; it != range.second; ++it) {
+      const int candidate = *it;
+      if (chosen < 0 || ((*tracks)[chosen].wired && !(*tracks)[candidate].wired) ||
+          (is_named(candidate) && !is_named(chosen)))
+        chosen = candidate;
+    }
+    if (chosen < 0) continue;
+    Track& track = (*tracks)[chosen];
+    track.wired = true;
+    track.geometry = track.geometry || wire.geometry;
+  }
+}
+
+int CoverageCount::TrackCause(const Track& track, bool written) {
+  int cause = kNotListed;
+  if (text::HoldsFolder(track.name)) {
+    cause = kNamedWithFolder;
+  } else if (text::HoldsBlank(track.name)) {
+    cause = kNamedWithBlank;
+  } else {
+    FoldInto(track.name, &key_);
+    auto found = shape_causes_.find(key_);
+    if (found != shape_causes_.end()) cause = found->second;
+  }
+  // A listed shape's object lacks its wire for what the run did: its world
+  // file or files/ol.txt not written, or its own wire object missing where
+  // its shape's wire has geometry. The other causes hold whatever the run
+  // did.
+  if (cause != kNoGeometry) return cause;
+  if (!written) return kNotWritten;
+  if (!data_written_) return kDataNotWritten;
+  FoldInto(olview::RecordNameOf(track.name), &key_);
+  if (!track.wired && shapes_with_geometry_.count(key_)) return kNoWireObject;
+  return kNoGeometry;
 }
 
 void CoverageCount::TakeTrackObjects(const ToolText& original, bool written) {
+  std::vector<Track> tracks, dynamic_tracks;
   ForEachObject(original, [&](const Object& object) {
-    if (object.kind != Kind::kTrackObj && object.kind != Kind::kDynTrack) return;
-    const bool wired =
-        !object.position.empty() && std::binary_search(wired_.begin(), wired_.end(), object.position);
-    if (object.kind == Kind::kDynTrack) {
-      ++coverage_.dynamic_tracks;
-      if (wired) ++coverage_.dynamic_wired;
-      else ++dynamic_causes_[written ? kNoGeometry : kNotWritten];
-      return;
-    }
-    ++coverage_.track_objects;
-    if (wired) {
-      ++coverage_.track_wired;
-      return;
-    }
-    int cause = kNotListed;
-    if (text::HoldsFolder(object.name)) {
-      cause = kNamedWithFolder;
-    } else if (text::HoldsBlank(object.name)) {
-      cause = kNamedWithBlank;
-    } else {
-      FoldInto(object.name, &key_);
-      auto found = shape_causes_.find(key_);
-      if (found != shape_causes_.end()) cause = found->second;
-    }
-    // A listed shape's object in a world file that was not written lacks
-    // its wire for that; the other causes hold whatever the run did.
-    if (!written && cause == kNoGeometry) cause = kNotWritten;
-    if (cause >= 0) ++track_causes_[cause];
+    if (object.kind == Kind::kTrackObj) tracks.push_back({object.position, object.direction, object.name});
+    else if (object.kind == Kind::kDynTrack) dynamic_tracks.push_back({object.position, object.direction, object.name});
   });
-  wired_text_.clear();
-  wired_spans_.clear();
-  wired_.clear();
+  MatchWires(&tracks, &dynamic_tracks);
+  for (const Track& track : dynamic_tracks) {
+    ++coverage_.dynamic_tracks;
+    if (track.wired && track.geometry) ++coverage_.dynamic_wired;
+    else if (!written) ++dynamic_causes_[kNotWritten];
+    else if (!data_written_) ++dynamic_causes_[kDataNotWritten];
+    else ++dynamic_causes_[track.wired ? kNoGeometry : kNoWireObject];
+  }
+  for (const Track& track : tracks) {
+    ++coverage_.track_objects;
+    if (track.wired && track.geometry) {
+      ++coverage_.track_wired;
+      continue;
+    }
+    const int cause = TrackCause(track, written);
+    if (cause >= 0) ++track_causes_[cause];
+  }
+  wire_text_.clear();
+  wires_.clear();
 }
 
 Coverage CoverageCount::Result() const {

@@ -44,7 +44,7 @@ TEST(CoverageCount, TellsWhichTrackGotWireAndWhyTheRestDidNot) {
   // The world files one after another, as the summary takes them.
   olchain::ToolText ol_text, text;
   ol_text.Take(ol, 0);
-  olchain::CoverageCount count(dir.root(), ol_text);
+  olchain::CoverageCount count(dir.root(), ol_text, true);
   text.ReadWorldFile(dir.Path("world_neu/w-000001+000001.w"));
   count.TakeWireObjects(text);
   text.ReadWorldFile(dir.Path("world_original/w-000001+000001.w"));
@@ -61,10 +61,11 @@ TEST(CoverageCount, TellsWhichTrackGotWireAndWhyTheRestDidNot) {
             coverage.track_causes);
   EXPECT_EQ(2, coverage.dynamic_tracks);
   EXPECT_EQ(1, coverage.dynamic_wired);
-  EXPECT_EQ((olchain::CauseCounts{{"a shape without wire geometry", 1}}), coverage.dynamic_causes);
+  EXPECT_EQ((olchain::CauseCounts{{"no wire object placed", 1}}), coverage.dynamic_causes);
 
-  // Without the overhead line data no wire object carries wire.
-  olchain::CoverageCount without(dir.root(), olchain::ToolText());
+  // Without the overhead line data of this run no wire object carries
+  // wire, and those of listed shapes and dynamic track lack it for that.
+  olchain::CoverageCount without(dir.root(), olchain::ToolText(), false);
   text.ReadWorldFile(dir.Path("world_neu/w-000001+000001.w"));
   without.TakeWireObjects(text);
   text.ReadWorldFile(dir.Path("world_original/w-000001+000001.w"));
@@ -72,7 +73,47 @@ TEST(CoverageCount, TellsWhichTrackGotWireAndWhyTheRestDidNot) {
   coverage = without.Result();
   EXPECT_EQ(4, coverage.track_objects);
   EXPECT_EQ(0, coverage.track_wired);
+  EXPECT_EQ((olchain::CauseCounts{{"not in gleisliste.txt", 1}, {"a road", 1}, {"files/ol.txt not written by this run", 2}}),
+            coverage.track_causes);
   EXPECT_EQ(0, coverage.dynamic_wired);
+  EXPECT_EQ((olchain::CauseCounts{{"files/ol.txt not written by this run", 2}}), coverage.dynamic_causes);
+}
+
+TEST(CoverageCount, GivesAWireObjectToTheTrackObjectItWasMadeFor) {
+  // A wire object belongs to one track object at its position and
+  // direction lines, one of the shape its name gives first; a dynamic
+  // track's to the dynamic track of its number.
+  e2e::WorkDir dir;
+  const std::string head = "SIMISA@@@@@@@@@@JINX0w0t______\n\nTr_Worldfile (\n";
+  auto turned = [](std::string object) {
+    return object.replace(object.find("QDirection ( 0 0 0 1 )"), 22, "QDirection ( 0 1 0 0 )");
+  };
+  const std::string original = head + Track("TrackObj", "a.s", "1 0 1") +
+                               turned(Track("TrackObj", "road.s", "1 0 1")) +  // the same node, the other way
+                               Track("TrackObj", "road.s", "2 0 2") + Track("TrackObj", "a.s", "2 0 2") +
+                               Dynamic("7 0 7") + Dynamic("6 0 6");
+  dir.Write("world_original/w.w", e2e::WorldFile(original));
+  dir.Write("world_neu/w.w", e2e::WorldFile(original + Track("Static", "qx_ol07_a.s", "1 0 1") +
+                                            Track("Static", "qx_ol07_a.s", "2 0 2") +
+                                            Track("Static", "qx_w_000001_000001_001.s", "1 1 1")));
+  dir.Write("gleisliste.txt", "a.s\r\n");
+  dir.Write("files/gleisliste-counts.txt", "2\ta.s\r\n2\troad.s\tleft out: a road\r\n");
+  olchain::ToolText ol, text;
+  ol.Take(e2e::Crlf("1\n2\n3\n4\n5\n6\n7\n8\n9\nFilename  qx_ol07_a\ndraht 0 0 1 0\n"
+                    "Filename  qx_w_000001_000001_001\ndraht 0 0 1 0\n"),
+          0);
+  olchain::CoverageCount count(dir.root(), ol, true);
+  text.ReadWorldFile(dir.Path("world_neu/w.w"));
+  count.TakeWireObjects(text);
+  text.ReadWorldFile(dir.Path("world_original/w.w"));
+  count.TakeTrackObjects(text, true);
+  const olchain::Coverage coverage = count.Result();
+  EXPECT_EQ(4, coverage.track_objects);
+  EXPECT_EQ(2, coverage.track_wired);
+  EXPECT_EQ((olchain::CauseCounts{{"a road", 2}}), coverage.track_causes);
+  EXPECT_EQ(2, coverage.dynamic_tracks);
+  EXPECT_EQ(1, coverage.dynamic_wired);
+  EXPECT_EQ((olchain::CauseCounts{{"no wire object placed", 1}}), coverage.dynamic_causes);
 }
 
 TEST(CoverageCount, ReadsTheNameAndPositionOfEachObjectAsTheToolsWriteThem) {
@@ -87,26 +128,26 @@ TEST(CoverageCount, ReadsTheNameAndPositionOfEachObjectAsTheToolsWriteThem) {
     const char* what;
     std::string object;
     int track_objects;
-    olchain::CauseCounts causes;  // of the object when it has no wire
+    olchain::CauseCounts causes;  // of the object when it has no wire (its shape's wire has geometry)
   } cases[] = {
       {"at the wire's position", "\tTrackObj (\n\t\tFileName ( a.s )\n\t\tPosition ( 1 0 1 )\n\t)\n", 1, {}},
       {"elsewhere", "\tTrackObj (\n\t\tFileName ( a.s )\n\t\tPosition ( 1 0 2 )\n\t)\n", 1,
-       {{"a shape without wire geometry", 1}}},
+       {{"no wire object placed", 1}}},
       {"the kind and the name in any case, the name in quotes",
        "\tTRACKOBJ(\n\t\tfilename ( \"A.S\" )\n\t\tPosition ( 1 0 2 )\n\t)\n", 1,
-       {{"a shape without wire geometry", 1}}},
+       {{"no wire object placed", 1}}},
       {"another kind", "\tTrackObjX (\n\t\tFileName ( a.s )\n\t\tPosition ( 1 0 2 )\n\t)\n", 0, {}},
       {"an empty name, then the name",
        "\tTrackObj (\n\t\tFileName ( )\n\t\tFileName ( a.s )\n\t\tPosition ( 1 0 2 )\n\t)\n", 1,
-       {{"a shape without wire geometry", 1}}},
+       {{"no wire object placed", 1}}},
       {"no parenthesis", "\tTrackObj (\n\t\tFileName a.s\n\t\tPosition ( 1 0 2 )\n\t)\n", 1,
        {{"not in gleisliste.txt", 1}}},
       {"the first position counts",
        "\tTrackObj (\n\t\tPosition ( 1 0 2 )\n\t\tFileName ( a.s )\n\t\tPosition ( 1 0 1 )\n\t)\n", 1,
-       {{"a shape without wire geometry", 1}}},
+       {{"no wire object placed", 1}}},
       {"a position deeper inside is none",
        "\tTrackObj (\n\t\tFileName ( a.s )\n\t\t\tPosition ( 1 0 1 )\n\t)\n", 1,
-       {{"a shape without wire geometry", 1}}},
+       {{"no wire object placed", 1}}},
       {"a line of one tab begins the next object",
        "\tTrackObj (\n\tTr_Watermark ( 1 )\n\t\tFileName ( a.s )\n\t\tPosition ( 1 0 1 )\n\t)\n", 1,
        {{"not in gleisliste.txt", 1}}},
@@ -118,7 +159,7 @@ TEST(CoverageCount, ReadsTheNameAndPositionOfEachObjectAsTheToolsWriteThem) {
   for (const Case& c : cases) {
     dir.Write("world_original/w.w", e2e::WorldFile(head + c.object));
     dir.Write("world_neu/w.w", e2e::WorldFile(head + c.object + wire));
-    olchain::CoverageCount count(dir.root(), ol);
+    olchain::CoverageCount count(dir.root(), ol, true);
     text.ReadWorldFile(dir.Path("world_neu/w.w"));
     count.TakeWireObjects(text);
     text.ReadWorldFile(dir.Path("world_original/w.w"));

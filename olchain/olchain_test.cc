@@ -688,11 +688,20 @@ TEST(Olchain, StopsWhenAStepCantCreateOrWriteAnOutput) {
     const char* program;
     const char* message;
     int step;
+    const char* coverage;  // when the summary's rows of it are checked
   } cases[] = {
       {"world_norm_gle/w-000100+000201.w", "Mastplacer",
-       "ERROR Mast Placer: can't create world_norm_gle\\\\w-000100+000201.w\n", 3},
-      {"world_neu/w-000100+000201.w", "Curvewire", "ERROR Curvewire: can't create world_neu\\\\w-000100+000201.w\n", 4},
-      {"files/ol.txt", "Wiremerge", "ERROR Wiremerge: can't create files//ol.txt\n", 5},
+       "ERROR Mast Placer: can't create world_norm_gle\\\\w-000100+000201.w\n", 3, ""},
+      {"world_neu/w-000100+000201.w", "Curvewire", "ERROR Curvewire: can't create world_neu\\\\w-000100+000201.w\n", 4,
+       ""},
+      // Every world file is in world_neu with its wire objects; what they
+      // lack is files/ol.txt.
+      {"files/ol.txt", "Wiremerge", "ERROR Wiremerge: can't create files//ol.txt\n", 5,
+       "  track objects with wire:           0 of 10\n"
+       "    a road: 1\n"
+       "    files/ol.txt not written by this run: 9\n"
+       "  dynamic tracks with wire:          0 of 4\n"
+       "    files/ol.txt not written by this run: 4\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.folder);
@@ -708,6 +717,7 @@ TEST(Olchain, StopsWhenAStepCantCreateOrWriteAnOutput) {
     EXPECT_EQ(std::string::npos, r.out.find("olchain: step " + std::to_string(c.step + 1) + " of 5"));
     EXPECT_EQ(std::string::npos, r.out.find("the preview of the wires"));
     EXPECT_NE(std::string::npos, r.out.find("  files/ol.txt:                      not written by this run\n"));
+    EXPECT_NE(std::string::npos, r.out.find(c.coverage)) << r.out;
     // The inputs stay as they were.
     EXPECT_EQ(SampleRoute::Source("world_original/w-000100+000201.w"), route.Read("world_original/w-000100+000201.w"));
     EXPECT_TRUE(fs::is_directory(route.Path(c.folder)));

@@ -29,43 +29,8 @@ const double kTwiceDistance = 0.01;
 
 const char* const kCauseTexts[kNoWireCauseCount] = {
     "not in gleisliste.txt", "a road", "not in the track-section files", "named with a folder",
-    "named with a blank", "a shape without wire geometry", "world file not written to world_neu"};
-
-/// The record name of a wire shape: up to its first ".".
-std::string_view RecordNameOf(std::string_view shape) { return shape.substr(0, shape.find('.')); }
-
-/// True when `shape` is a dynamic track's wire shape: "qx_w_" and the rest,
-/// or, where two world files of a route share the '_' names, the form that
-/// writes the signs of the tile numbers, "qx_w" 'm' or 'p', six digits, 'm'
-/// or 'p', six digits, "_".
-bool IsDynWireShape(std::string_view shape) {
-  if (StartsWith(shape, kDynWirePrefix)) return true;
-  const std::string_view signed_form = "qx_ws000000s000000_";
-  if (shape.size() < signed_form.size() || !StartsWith(shape, "qx_w")) return false;
-  for (size_t i = 4; i < signed_form.size(); ++i) {
-    const char c = shape[i];
-    const bool fits = signed_form[i] == 's' ? (c == 'm' || c == 'p')
-                      : signed_form[i] == '0' ? text::IsDigit(c)
-                                              : c == signed_form[i];
-    if (!fits) return false;
-  }
-  return true;
-}
-
-/// The number of a dynamic track's wire shape "qx_w_XXXXXX_ZZZZZZ_NNN.s":
-/// every digit between the last "_" and the ".", three up to 999 and as
-/// many as it takes beyond; -1 when the name has another form.
-int DynNumberOf(std::string_view shape) {
-  size_t dot = shape.find('.');
-  size_t bar = shape.rfind('_', dot);
-  if (dot == std::string_view::npos || bar == std::string_view::npos || dot - bar < 4 || dot - bar > 10) return -1;
-  int number = 0;
-  for (size_t i = bar + 1; i < dot; ++i) {
-    if (!text::IsDigit(shape[i])) return -1;
-    number = number * 10 + (shape[i] - '0');
-  }
-  return number;
-}
+    "named with a blank", "a shape without wire geometry", "no wire object placed",
+    "world file not written to world_neu", "files/ol.txt not written by this run"};
 
 /// The position and direction lines of an object, as one key.
 std::string LinesKey(const WorldObject& object) {
@@ -176,6 +141,42 @@ bool IsRoad(const tsection::LineTable& lines, int shape_line) {
 
 }  // namespace
 
+/// The record name of a wire shape: up to its first ".".
+std::string_view RecordNameOf(std::string_view shape) { return shape.substr(0, shape.find('.')); }
+
+/// True when `shape` is a dynamic track's wire shape: "qx_w_" and the rest,
+/// or, where two world files of a route share the '_' names, the form that
+/// writes the signs of the tile numbers, "qx_w" 'm' or 'p', six digits, 'm'
+/// or 'p', six digits, "_".
+bool IsDynWireShape(std::string_view shape) {
+  if (StartsWith(shape, kDynWirePrefix)) return true;
+  const std::string_view signed_form = "qx_ws000000s000000_";
+  if (shape.size() < signed_form.size() || !StartsWith(shape, "qx_w")) return false;
+  for (size_t i = 4; i < signed_form.size(); ++i) {
+    const char c = shape[i];
+    const bool fits = signed_form[i] == 's' ? (c == 'm' || c == 'p')
+                      : signed_form[i] == '0' ? text::IsDigit(c)
+                                              : c == signed_form[i];
+    if (!fits) return false;
+  }
+  return true;
+}
+
+/// The number of a dynamic track's wire shape "qx_w_XXXXXX_ZZZZZZ_NNN.s":
+/// every digit between the last "_" and the ".", three up to 999 and as
+/// many as it takes beyond; -1 when the name has another form.
+int DynNumberOf(std::string_view shape) {
+  size_t dot = shape.find('.');
+  size_t bar = shape.rfind('_', dot);
+  if (dot == std::string_view::npos || bar == std::string_view::npos || dot - bar < 4 || dot - bar > 10) return -1;
+  int number = 0;
+  for (size_t i = bar + 1; i < dot; ++i) {
+    if (!text::IsDigit(shape[i])) return -1;
+    number = number * 10 + (shape[i] - '0');
+  }
+  return number;
+}
+
 const char* CauseText(NoWireCause cause) { return kCauseTexts[static_cast<int>(cause)]; }
 
 PlanBuilder::PlanBuilder(const OverheadLineData& data, const TrackShapes& shapes, TrackShapeFiles files,
@@ -195,7 +196,12 @@ PlanBuilder::PlanBuilder(const OverheadLineData& data, const TrackShapes& shapes
     std::string trimmed = WithoutTrailingBlanks(name);
     if (!trimmed.empty()) ShapeOf(trimmed, -1);
   }
-  for (size_t i = 0; i < data.records.size(); ++i) record_index_.emplace(data.records[i].name, static_cast<int>(i));
+  for (size_t i = 0; i < data.records.size(); ++i) {
+    const WireRecord& record = data.records[i];
+    record_index_.emplace(record.name, static_cast<int>(i));
+    if (!record.segments.empty() && record.name.size() > kWirePrefixLength)
+      with_geometry_.insert(Folded(std::string_view(record.name).substr(kWirePrefixLength)));
+  }
   record_used_.assign(data.records.size(), false);
 }
 
@@ -434,7 +440,6 @@ void PlanBuilder::MatchTrack(const WorldObject& object, WireItem* wire, bool* sa
   if (wire->track < 0) return;
   *same_lines = true;
   TrackItem& track = plan_.tracks[wire->track];
-  if (!track.wired) ++plan_.shapes[track.shape].wired;
   track.wired = true;
   track.with_geometry = track.with_geometry || geometry;
 }
@@ -513,13 +518,19 @@ void PlanBuilder::CountFile(int file, size_t first_track, size_t first_dyn, size
       gap.at = t.origin;
       Keep(std::move(gap));
     }
+    if (t.wired && t.with_geometry) ++plan_.shapes[t.shape].wired;
     if (!t.track_obj) continue;
     ++c.track_objects.objects;
     NoWireCause cause = NoWireCause::kNotInSections;
     if (t.wired && t.with_geometry) ++c.track_objects.wired;
     else if (row.with_folder) cause = NoWireCause::kWithFolder;
     else if (row.with_blank) cause = NoWireCause::kWithBlank;
-    else if (row.listed) cause = neu_read ? NoWireCause::kNoGeometry : NoWireCause::kNotWritten;
+    else if (row.listed && !neu_read) cause = NoWireCause::kNotWritten;
+    // Of a listed shape whose wire has geometry, the object lacks only its
+    // own wire object.
+    else if (row.listed && !t.wired && with_geometry_.count(Folded(RecordNameOf(row.name))))
+      cause = NoWireCause::kNoWireObject;
+    else if (row.listed) cause = NoWireCause::kNoGeometry;
     else if (row.road) cause = NoWireCause::kRoad;
     else if (row.known) cause = NoWireCause::kNotListed;
     if (!(t.wired && t.with_geometry)) ++c.track_objects.causes[static_cast<int>(cause)];
@@ -530,7 +541,8 @@ void PlanBuilder::CountFile(int file, size_t first_track, size_t first_dyn, size
     c.dyn_wired += d.wired;
     ++c.dyn_tracks.objects;
     if (d.wired && d.with_geometry) ++c.dyn_tracks.wired;
-    else ++c.dyn_tracks.causes[static_cast<int>(neu_read ? NoWireCause::kNoGeometry : NoWireCause::kNotWritten)];
+    else if (!neu_read) ++c.dyn_tracks.causes[static_cast<int>(NoWireCause::kNotWritten)];
+    else ++c.dyn_tracks.causes[static_cast<int>(d.wired ? NoWireCause::kNoGeometry : NoWireCause::kNoWireObject)];
     if (d.wired || !neu_read) continue;
     Fault gap;
     gap.kind = FaultKind::kGap;

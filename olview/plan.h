@@ -142,9 +142,20 @@ enum class NoWireCause {
   kWithFolder,     ///< a FileName with a folder in it
   kWithBlank,      ///< a FileName with a blank in it
   kNoGeometry,     ///< listed, or dynamic track, yet without wire geometry
+  kNoWireObject,   ///< listed, its shape has wire geometry, yet it has no wire object
   kNotWritten,     ///< its world file was not read from world_neu
+  kDataNotWritten, ///< files/ol.txt was not written by the run (olchain's summary only)
 };
-const int kNoWireCauseCount = 7;
+const int kNoWireCauseCount = 9;
+/// True when `shape` is a dynamic track's wire shape ("qx_w_..." or the
+/// form with the signs of the tile numbers as letters).
+bool IsDynWireShape(std::string_view shape);
+/// The number of a dynamic track's wire shape "qx_w_XXXXXX_ZZZZZZ_NNN.s":
+/// the dynamic track of its world file, counted from 0; -1 when it has none.
+int DynNumberOf(std::string_view shape);
+/// The record name of a wire shape: up to its first ".".
+std::string_view RecordNameOf(std::string_view shape);
+
 /// The words of a cause, as olchain's summary gives them too.
 const char* CauseText(NoWireCause cause);
 
@@ -247,6 +258,9 @@ class PlanBuilder {
   std::unordered_set<std::string> listed_;            ///< folded names of the list
   std::unordered_map<int, int> shape_by_number_;      ///< TrackShape number to its shape line
   std::unordered_map<std::string_view, int> record_index_;  ///< views of the data's record names
+  /// The track shapes, by name up to its first "." in lower case, whose
+  /// record (the wire shape prefix and that name) holds a segment.
+  std::unordered_set<std::string> with_geometry_;
   std::vector<bool> record_used_;
   /// Distances of a record from its shape's own true line, for wire objects
   /// standing exactly where their track object stands.

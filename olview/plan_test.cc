@@ -380,7 +380,7 @@ TEST(PlanPage, SaysItAllAndKeepsToItsCaps) {
   for (const std::string& part : {
            "<a href=\"ol_preview.html\">ol_preview.html</a>"s,
            "<tr><th>track objects</th><td>3 (2 listed, 1 unlisted); 2 drawn as their true line, 1 as markers "
-           "(direction not a QDirection), 0 as markers (shape not in mytsection.dat), 0 without a position</td></tr>"s,
+           "(direction not a QDirection), 0 as markers (shape without a path in mytsection.dat), 0 without a position</td></tr>"s,
            "<tr><th>dynamic tracks</th><td>1 (1 with a wire object)</td></tr>"s,
            "<tr><th>wire objects placed</th><td>3 (2 for track shapes, 1 for dynamic track)</td></tr>"s,
            "<td id=\"placement-check\">3 wire objects: 1 within 0.1 of their track, 0 more within 0.5, 1 beyond 0.5, "
@@ -513,6 +513,7 @@ TEST(Plan, TrackKnownByItsSectionIdxAndWhyTrackLacksWire) {
   Append(&original, TrackObj(6, "fremd.s", 99, "100 0 0"));        // in no track-section file
   Append(&original, TrackObj(7, "kurz.s", 99, "120 0 0"));         // listed, yet unknown: no wire geometry
   Append(&original, TrackObj(8, "DB2f_gerade.s", 7, "140 0 0"));   // wired, but its record has no segment
+  Append(&original, TrackObj(9, "gerade.s", 7, "160 0 0"));        // listed, its wire object missing
   std::vector<std::string> neu;
   Append(&neu, Object("Static", 11, "qx_ol05_gerade.s", "0 0 0"));
   Append(&neu, Object("Static", 12, "qx_ol05_DB2f_gerade.s", "20 0 0"));
@@ -549,23 +550,30 @@ TEST(Plan, TrackKnownByItsSectionIdxAndWhyTrackLacksWire) {
   EXPECT_NEAR(0, plan.wires[1].distance, 1e-9);
 
   const Coverage& c = plan.counts.track_objects;
-  EXPECT_EQ(8, c.objects);
+  EXPECT_EQ(9, c.objects);
   EXPECT_EQ(2, c.wired);
   struct Cause {
     NoWireCause cause;
     int count;
   } causes[] = {{NoWireCause::kNotListed, 1},  {NoWireCause::kRoad, 1},       {NoWireCause::kNotInSections, 1},
-                {NoWireCause::kWithFolder, 1}, {NoWireCause::kNoGeometry, 2}, {NoWireCause::kNotWritten, 0}};
+                {NoWireCause::kWithFolder, 1}, {NoWireCause::kNoGeometry, 2}, {NoWireCause::kNoWireObject, 1},
+                {NoWireCause::kNotWritten, 0}};
   for (const Cause& cause : causes)
     EXPECT_EQ(cause.count, c.causes[static_cast<int>(cause.cause)]) << CauseText(cause.cause);
 
   std::string page = PlanPage(plan, {".", "files//ol.txt"});
   for (const std::string& part : {
-           "<tr><th>track objects with wire:</th><td class=\"bad\">2 of 8<ul class=\"causes\">"
+           "<tr><th>track objects with wire:</th><td class=\"bad\">2 of 9<ul class=\"causes\">"
            "<li>not in gleisliste.txt: 1</li><li>a road: 1</li><li>not in the track-section files: 1</li>"
-           "<li>named with a folder: 1</li><li>a shape without wire geometry: 2</li></ul></td></tr>"s,
+           "<li>named with a folder: 1</li><li>a shape without wire geometry: 2</li>"
+           "<li>no wire object placed: 1</li></ul></td></tr>"s,
            "<tr><th>dynamic tracks with wire:</th><td>0 of 0</td></tr>"s,
-           "<td>DB2f_gerade.s (by its SectionIdx: gerade.s)</td>"s,
+           // The shape table counts with wire what the summary does: the
+           // object whose record has no segment is without.
+           "<tr class=\"bad\"><td>gerade.s</td><td>yes</td><td>yes</td><td class=\"n\">2</td>"
+           "<td class=\"n\">1</td><td class=\"n\">1</td></tr>"s,
+           "<tr class=\"bad\"><td>DB2f_gerade.s (by its SectionIdx: gerade.s)</td><td>yes</td><td>yes</td>"
+           "<td class=\"n\">2</td><td class=\"n\">1</td><td class=\"n\">1</td></tr>"s,
            "<td>strasse.s (a road)</td>"s,
        }) {
     EXPECT_NE(std::string::npos, page.find(part)) << part;
@@ -652,7 +660,8 @@ TEST(Plan, KeepsWhatItDrawsAndCountsTheRest) {
   Append(&original, TrackObj(1, "gerade.s", 7, "0 0 0"));
   Append(&original, TrackObj(2, "gerade.s", 7, "50 0 0"));
   std::vector<std::string> neu = Object("Static", 11, "qx_ol05_gerade.s", "0 0 0");
-  OverheadLineData data;
+  OverheadLineData data = ParseOverheadLineData(
+      "1\n2\n3\n4\n5\n6\n7\n8\n9\n?\n\nFilename     qx_ol05_gerade\n\ndraht   0.000000  0.000000   10.000000   0.000000\n\n");
   PlanBuilder builder(data, f.shapes, f.files, 3);
   builder.Add(World(original, neu, "w+000000+000000.w"));
   builder.Add(World(original, neu, "w+000001+000000.w"));

@@ -436,7 +436,7 @@ void AppendSummary(std::string* out, const Plan& plan) {
   Appendf(out, "<tr><th>world files</th><td>%d</td></tr>\n", static_cast<int>(plan.files.size()));
   Appendf(out,
           "<tr><th>track objects</th><td>%d (%d listed, %d unlisted); %d drawn as their true line, %d as "
-          "markers (direction not a QDirection), %d as markers (shape not in mytsection.dat), %d without a "
+          "markers (direction not a QDirection), %d as markers (shape without a path in mytsection.dat), %d without a "
           "position</td></tr>\n",
           c.tracks, c.listed, c.tracks - c.listed, c.tracks - c.markers - c.unknown - c.no_position, c.markers,
           c.unknown, c.no_position);
@@ -538,13 +538,13 @@ void AppendTileLabels(std::string* out, const Plan& plan, const PlanFrame& frame
 }
 
 TrackLook LookOf(const Plan& plan, const TrackItem& track) {
-  if (track.wired) return TrackLook::kWired;
+  if (track.wired && track.with_geometry) return TrackLook::kWired;
   if (!plan.shapes[track.shape].listed) return TrackLook::kUnlisted;
   return plan.wire_read[track.file] ? TrackLook::kUnwired : TrackLook::kNotRead;
 }
 
 TrackLook LookOf(const Plan& plan, const DynItem& dyn) {
-  if (dyn.wired) return TrackLook::kWired;
+  if (dyn.wired && dyn.with_geometry) return TrackLook::kWired;
   return plan.wire_read[dyn.file] ? TrackLook::kUnwired : TrackLook::kNotRead;
 }
 

@@ -51,6 +51,7 @@ struct HandPlan {
     t.place = t.placement.Set(0, 0, x, 0, z, Quaternion()) ? PlaceState::kPlaced : PlaceState::kNoPosition;
     t.origin = t.placement.Origin();
     t.wired = wired;
+    t.with_geometry = wired;
     ++plan.shapes[shape].objects;
     plan.shapes[shape].wired += wired;
     plan.tracks.push_back(t);
@@ -218,16 +219,22 @@ TEST(PlanPage, TellsWiredUnwiredAndUnlistedTrackApart) {
   h.Track(0, 100, 0);               // listed, no wire
   h.Track(1, 200, 0);               // unlisted
   h.Track(0, 300, 0).file = 1;      // listed, its world_neu file not read
+  h.Track(0, 500, 0, true).with_geometry = false;  // listed, its wire object's record without a segment
   DynItem dyn;
   dyn.place = dyn.placement.Set(0, 0, 400, 0, 0, Quaternion()) ? PlaceState::kPlaced : PlaceState::kNoPosition;
   dyn.track = StraightPath()[0];
   DynItem wired_dyn = dyn;
   wired_dyn.wired = true;
+  wired_dyn.with_geometry = true;
   h.plan.dyns = {dyn, wired_dyn};
   struct Case {
     size_t track;
     TrackLook look;
-  } cases[] = {{0, TrackLook::kWired}, {1, TrackLook::kUnwired}, {2, TrackLook::kUnlisted}, {3, TrackLook::kNotRead}};
+  } cases[] = {{0, TrackLook::kWired},
+               {1, TrackLook::kUnwired},
+               {2, TrackLook::kUnlisted},
+               {3, TrackLook::kNotRead},
+               {4, TrackLook::kUnwired}};
   for (const Case& c : cases) EXPECT_EQ(c.look, LookOf(h.plan, h.plan.tracks[c.track])) << c.track;
   EXPECT_EQ(TrackLook::kUnwired, LookOf(h.plan, h.plan.dyns[0]));
   EXPECT_EQ(TrackLook::kWired, LookOf(h.plan, h.plan.dyns[1]));
@@ -239,7 +246,7 @@ TEST(PlanPage, TellsWiredUnwiredAndUnlistedTrackApart) {
     int lines;  ///< straights of 10 drawn ("M" starts each)
   } drawn[] = {
       {"unlisted-track", "#ced4da", 1},      {"track-wire-not-read", "#495057", 1}, {"wired-track", "#2f9e44", 1},
-      {"wired-dynamic-track", "#1098ad", 1}, {"unwired-track", "#ae3ec9", 2},
+      {"wired-dynamic-track", "#1098ad", 1}, {"unwired-track", "#ae3ec9", 3},
   };
   for (const Drawn& d : drawn) {
     SCOPED_TRACE(d.group);
