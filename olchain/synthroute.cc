@@ -49,11 +49,11 @@ void AppendDyntrack(std::string* w, int uid, int k) {
   char text[1200];
   snprintf(text, sizeof text,
            "\tDyntrack (\n\t\tUiD ( %d )\n\t\tTrackSections (\n"
-           "\t\t\tTrackSection (\n\t\t\t\tSectionCurve ( 0 ) 40001 %d 0 )\n\t\t\t)\n"
-           "\t\t\tTrackSection (\n\t\t\t\tSectionCurve ( 1 ) 40002 0.%d 300 )\n\t\t\t)\n"
-           "\t\t\tTrackSection (\n\t\t\t\tSectionCurve ( 0 ) 40003 10 0 )\n\t\t\t)\n"
-           "\t\t\tTrackSection (\n\t\t\t\tSectionCurve ( 1 ) 4294967295 0 0 )\n\t\t\t)\n"
-           "\t\t\tTrackSection (\n\t\t\t\tSectionCurve ( 0 ) 4294967295 0 0 )\n\t\t\t)\n"
+           "\t\t\tTrackSection (\n\t\t\t\tSectionCurve ( 0 ) 40001 %d 0\n\t\t\t)\n"
+           "\t\t\tTrackSection (\n\t\t\t\tSectionCurve ( 1 ) 40002 0.%d 300\n\t\t\t)\n"
+           "\t\t\tTrackSection (\n\t\t\t\tSectionCurve ( 0 ) 40003 10 0\n\t\t\t)\n"
+           "\t\t\tTrackSection (\n\t\t\t\tSectionCurve ( 1 ) 4294967295 0 0\n\t\t\t)\n"
+           "\t\t\tTrackSection (\n\t\t\t\tSectionCurve ( 0 ) 4294967295 0 0\n\t\t\t)\n"
            "\t\t)\n\t\tSectionIdx ( 3 )\n\t\tElevation ( 0 )\n\t\tCollideFlags ( 39 )\n"
            "\t\tStaticFlags ( 00100000 )\n\t\tPosition ( %d.5 100.2 %d.75 )\n"
            "\t\tQDirection ( 0 0.0499792 0 0.9987503 )\n\t\tVDbId ( 4294967294 )\n"
