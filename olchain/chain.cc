@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <set>
 #include <string_view>
 #include <system_error>
 #include <unordered_map>
@@ -405,6 +406,29 @@ WireCounts CountWireLines(const ToolText& text, size_t head_lines) {
   return counts;
 }
 
+namespace {
+
+/// Takes into `coverage` the track of the world files of world_original
+/// ("*.w" or "*.W") that the world list `listed` does not name, as the plan
+/// takes them: as world files not written to world_neu.
+void CountUnlisted(const fs::path& folder, const std::vector<std::string>& listed, CoverageCount* coverage) {
+  std::set<std::string> names;
+  std::error_code ec;
+  for (fs::directory_iterator it(folder / workfolder::kOriginalFolder, ec), end; !ec && it != end;
+       it.increment(ec)) {
+    const fs::path ending = it->path().extension();
+    if (ending == ".w" || ending == ".W") names.insert(it->path().filename().u8string());
+  }
+  for (const std::string& name : listed) names.erase(name);
+  ToolText text;
+  for (const std::string& name : names) {
+    text.ReadWorldFile(folder / workfolder::kOriginalFolder / fs::u8path(name));
+    coverage->TakeTrackObjects(text, false);
+  }
+}
+
+}  // namespace
+
 void ReadSummary(const fs::path& folder, fs::file_time_type run_start, Summary* summary) {
   fs::path list = folder / Shown(workfolder::kWorldList);
   summary->world_list_written = WrittenSince(list, run_start);
@@ -428,6 +452,7 @@ void ReadSummary(const fs::path& folder, fs::file_time_type run_start, Summary* 
   for (const std::string& name : names) {
     if (!IsBareFileName(name) || !files.Count(name, summary)) summary->not_written.push_back(name);
   }
+  CountUnlisted(folder, names, &coverage);
   summary->coverage = coverage.Result();
 }
 

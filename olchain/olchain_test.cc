@@ -605,6 +605,21 @@ TEST(Olchain, NamesTheWorldFilesThatTheWorldListLeavesOutForTheirEnding) {
                                    "leaves out (it takes names ending in a lowercase w): rename it to end in .w\n"
                                    "  W-000102+000200.W\n"}))
       << r.out;
+  // Its track counts as not wired, in the summary and the plan alike: four
+  // track objects of listed shapes and one dynamic track.
+  EXPECT_TRUE(HoldsInOrder(r.out, {"  track objects with wire:           9 of 14\n"
+                                   "    a road: 1\n"
+                                   "    world file not written to world_neu: 4\n"
+                                   "  dynamic tracks with wire:          4 of 5\n"
+                                   "    world file not written to world_neu: 1\n"}))
+      << r.out;
+  const std::string plan = route.Read("files/ol_plan.html");
+  EXPECT_NE(std::string::npos, plan.find("<tr><th>track objects with wire:</th><td class=\"bad\">9 of 14<ul "
+                                         "class=\"causes\"><li>a road: 1</li><li>world file not written to "
+                                         "world_neu: 4</li></ul></td></tr>"));
+  EXPECT_NE(std::string::npos, plan.find("<tr><th>dynamic tracks with wire:</th><td class=\"bad\">4 of 5<ul "
+                                         "class=\"causes\"><li>world file not written to world_neu: 1</li></ul>"
+                                         "</td></tr>"));
 }
 
 TEST(Olchain, NoPauseListsTheErrorLinesInTheSummary) {
