@@ -1,7 +1,5 @@
 #include "olchain/echo.h"
 
-#include "platform/platform.h"
-
 #include <chrono>
 
 #include "platform/platform.h"
@@ -10,7 +8,7 @@ namespace olchain {
 
 namespace {
 
-/// How long the echo waits before it looks at the capture files again.
+/// How long the echo waits before it looks at the capture file again.
 const auto kPollInterval = std::chrono::milliseconds(20);
 
 }  // namespace
@@ -19,22 +17,13 @@ OutputEcho::OutputEcho(text::TextWriter* log, LineHandler on_line) : log_(log), 
 
 OutputEcho::~OutputEcho() { Finish(); }
 
-bool OutputEcho::Start(const std::string& out_capture, const std::string& err_capture) {
-  out_.capture = platform::OpenFile(out_capture.c_str(), "rb");
-  out_.console = stdout;
-  err_.capture = platform::OpenFile(err_capture.c_str(), "rb");
-  err_.console = stderr;
-  if (!out_.capture || !err_.capture) {
-    Close(&out_);
-    Close(&err_);
-    return false;
-  }
+bool OutputEcho::Start(const std::string& capture) {
+  capture_ = platform::OpenFile(capture.c_str(), "rb");
+  if (!capture_) return false;
   finishing_ = false;
   thread_ = std::thread([this] {
     while (!finishing_) {
-      bool any = Pump(&out_);
-      if (Pump(&err_)) any = true;
-      if (!any) std::this_thread::sleep_for(kPollInterval);
+      if (!Pump()) std::this_thread::sleep_for(kPollInterval);
     }
   });
   return true;
@@ -44,71 +33,69 @@ void OutputEcho::Finish() {
   if (!thread_.joinable()) return;
   finishing_ = true;
   thread_.join();
-  // The program has ended: what is left in the files is all there is.
-  for (Stream* s : {&out_, &err_}) {
-    while (Pump(s)) {
-    }
-    if (!s->line.empty()) {
-      ShowLine(s, s->line.size());
-      std::string line = s->line;
-      if (line.back() == '\r') line.pop_back();
-      on_line_(line);
-    }
-    Close(s);
+  // The program has ended: what is left in the file is all there is.
+  while (Pump()) {
   }
+  if (!line_.empty()) {
+    ShowLine(line_.size());
+    std::string line = line_;
+    if (line.back() == '\r') line.pop_back();
+    on_line_(line);
+  }
+  Close();
 }
 
-bool OutputEcho::Pump(Stream* s) {
+bool OutputEcho::Pump() {
   char buffer[4096];
-  size_t n = fread(buffer, 1, sizeof buffer, s->capture);
+  size_t n = fread(buffer, 1, sizeof buffer, capture_);
   if (n == 0) {
     // The file may grow again. Some C runtimes keep a stream at its end
     // until it is positioned anew, so clearing the end mark is not enough.
-    fseek(s->capture, 0, SEEK_CUR);
+    fseek(capture_, 0, SEEK_CUR);
     return false;
   }
   for (size_t i = 0; i < n; ++i) {
     if (buffer[i] != '\n') {
-      s->line += buffer[i];
+      line_ += buffer[i];
       continue;
     }
-    std::string line = s->line;
+    std::string line = line_;
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    ShowLine(s, line.size());
-    Show(s, "\n", 1);
-    s->line.clear();
-    s->shown = 0;
+    ShowLine(line.size());
+    Show("\n", 1);
+    line_.clear();
+    shown_ = 0;
     on_line_(line);
   }
   // A line still open (a "pause" prompt, say) is shown at once, but for a
   // CR that may begin its line end.
-  size_t end = s->line.size();
-  if (end > 0 && s->line.back() == '\r') --end;
-  ShowLine(s, end);
+  size_t end = line_.size();
+  if (end > 0 && line_.back() == '\r') --end;
+  ShowLine(end);
   platform::FlushConsole();
   return true;
 }
 
-void OutputEcho::ShowLine(Stream* s, size_t end) {
-  if (end <= s->shown) return;
-  Show(s, s->line.data() + s->shown, end - s->shown);
-  s->shown = end;
+void OutputEcho::ShowLine(size_t end) {
+  if (end <= shown_) return;
+  Show(line_.data() + shown_, end - shown_);
+  shown_ = end;
 }
 
-void OutputEcho::Show(Stream* s, const char* data, size_t size) {
+void OutputEcho::Show(const char* data, size_t size) {
   if (size == 0) return;
   // The console gets the programs' text in its own encoding, the log the
   // bytes as they were printed.
-  platform::WriteConsoleText(s->console, data, size, true);
-  fflush(s->console);
+  platform::WriteConsoleText(stdout, data, size, true);
+  fflush(stdout);
   if (log_) log_->Write(data, size);
 }
 
-void OutputEcho::Close(Stream* s) {
-  if (s->capture) fclose(s->capture);
-  s->capture = nullptr;
-  s->line.clear();
-  s->shown = 0;
+void OutputEcho::Close() {
+  if (capture_) fclose(capture_);
+  capture_ = nullptr;
+  line_.clear();
+  shown_ = 0;
 }
 
 }  // namespace olchain

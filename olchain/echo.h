@@ -1,11 +1,12 @@
 // Shows a running program's output while it runs. The program writes its
-// standard output and standard error into two capture files; the echo
-// reads them as they grow, copies them onto this program's own streams and
-// into the run's log, and hands each complete line on, so that its
-// messages can be counted while a "pause" prompt still shows. A line end
-// reaches the console as this platform's own (a CR LF of a Windows
-// program is not doubled) and the log as CR LF; the console shows the
-// programs' Windows-1252 text in its own encoding, the log keeps the bytes.
+// standard output and standard error into one capture file, as
+// "> FILE 2>&1" gives, so that its messages keep their order; the echo
+// reads the file as it grows, copies it onto standard output and into the
+// run's log, and hands each complete line on, so that its messages can be
+// counted while a "pause" prompt still shows. A line end reaches the
+// console as this platform's own (a CR LF of a Windows program is not
+// doubled) and the log as CR LF; the console shows the programs'
+// Windows-1252 text in its own encoding, the log keeps the bytes.
 #ifndef OLCHAIN_OLCHAIN_ECHO_H_
 #define OLCHAIN_OLCHAIN_ECHO_H_
 
@@ -30,31 +31,27 @@ class OutputEcho {
   OutputEcho(const OutputEcho&) = delete;
   OutputEcho& operator=(const OutputEcho&) = delete;
 
-  /// Starts watching the two capture files, which must exist. False when
-  /// one can't be opened.
-  bool Start(const std::string& out_capture, const std::string& err_capture);
-  /// Takes in what the program left in the capture files and stops. Call
-  /// it once the program has ended.
+  /// Starts watching the capture file, which must exist. False when it
+  /// can't be opened.
+  bool Start(const std::string& capture);
+  /// Takes in what the program left in the capture file and stops. Call it
+  /// once the program has ended.
   void Finish();
 
  private:
-  struct Stream {
-    FILE* capture = nullptr;
-    FILE* console = nullptr;
-    std::string line;   ///< the line read so far, without its line end
-    size_t shown = 0;   ///< how much of it was echoed already
-  };
-
-  /// Echoes what `s` holds beyond what was read; true when there was any.
-  bool Pump(Stream* s);
+  /// Echoes what the capture holds beyond what was read; true when there
+  /// was any.
+  bool Pump();
   /// Echoes the part of the current line not shown yet, up to `end`.
-  void ShowLine(Stream* s, size_t end);
-  void Show(Stream* s, const char* data, size_t size);
-  void Close(Stream* s);
+  void ShowLine(size_t end);
+  void Show(const char* data, size_t size);
+  void Close();
 
   text::TextWriter* log_;
   LineHandler on_line_;
-  Stream out_, err_;
+  FILE* capture_ = nullptr;
+  std::string line_;   ///< the line read so far, without its line end
+  size_t shown_ = 0;   ///< how much of it was echoed already
   std::atomic<bool> finishing_{false};
   std::thread thread_;
 };

@@ -44,11 +44,13 @@ const char kUsage[] =
 const int kDone = 0, kStopped = 1, kUsageError = 2;
 /// The console output of the whole run, kept for the route builder.
 const char kLogPath[] = "files/olchain.log";
-/// Where a running program's streams go while the echo shows them.
+/// Where a running program's two streams go while the echo shows them, in
+/// one file as "> FILE 2>&1" gives, so that its messages keep their order.
 const char kOutCapture[] = "files/olchain_stdout.tmp";
+/// Where olview's messages go while it runs.
 const char kErrCapture[] = "files/olchain_stderr.tmp";
-/// Room on the disk that each capture file must have before and after a
-/// step.
+/// Room on the disk that a capture file must have before and after a
+/// program runs.
 const size_t kCaptureRoom = 64 * 1024;
 const std::string kWorldListPath = workfolder::Shown(workfolder::kWorldList);
 /// Started by the batch files of Mastplacer, Mastshift and Curvewire.
@@ -152,16 +154,15 @@ bool CaptureTakes(const std::string& path, bool append) {
 }
 
 /// Runs one step in `folder`, its output shown as it comes and counted.
-/// When its output can't be kept in the capture files, it goes to the
+/// When its output can't be kept in the capture file, it goes to the
 /// console directly, uncounted (`run->counted` false). False when the
 /// program could not be started or did not end normally, or when the
-/// capture files may have lost some of its output.
+/// capture file may have lost some of its output.
 bool RunStep(const olchain::Step& step, const std::string& program, int number, int count,
              int world_files, const fs::path& folder, bool no_pause, const Console& console,
              olchain::StepRun* run) {
   console.Say(StepTitle(number, count) + ": " + step.program + " " + step.does + "\n");
-  std::string out_capture = (folder / kOutCapture).u8string();
-  std::string err_capture = (folder / kErrCapture).u8string();
+  std::string capture = (folder / kOutCapture).u8string();
   olchain::OutputCounts* counts = &run->counts;
   olchain::OutputEcho echo(console.log, [&](const std::string& line) {
     std::string world_file = olchain::CountOutputLine(line, counts);
@@ -171,19 +172,19 @@ bool RunStep(const olchain::Step& step, const std::string& program, int number, 
                   std::to_string(world_files) + ": " + world_file + "\n");
     }
   });
-  run->counted = CaptureTakes(out_capture, false) && CaptureTakes(err_capture, false) &&
-                 echo.Start(out_capture, err_capture);
+  run->counted = CaptureTakes(capture, false) && echo.Start(capture);
   if (!run->counted) {
     console.Say("olchain: can't keep the output of " + std::string(step.program) + " in " + kOutCapture +
-                " and " + kErrCapture + " (is the disk full?): it goes to the console directly, is not "
-                "counted and is not in the log\n");
+                " (is the disk full?): it goes to the console directly, is not counted and is not in the "
+                "log\n");
   }
   platform::ProcessLaunch launch;
   launch.argv = {program};
   launch.cwd = folder.u8string();
   if (run->counted) {
-    launch.stdout_path = out_capture;
-    launch.stderr_path = err_capture;
+    // Both streams append to the one file, each write in its turn.
+    launch.stdout_path = launch.stderr_path = capture;
+    launch.stdout_append = launch.stderr_append = true;
   }
   // Every "pause" goes on at once at the end of the input.
   if (no_pause) launch.stdin_path = platform::NullDevice();
@@ -193,15 +194,14 @@ bool RunStep(const olchain::Step& step, const std::string& program, int number, 
     echo.Finish();
     // Room left after the run: a capture that could not take all the
     // program printed leaves none.
-    kept = CaptureTakes(out_capture, true) && CaptureTakes(err_capture, true);
+    kept = CaptureTakes(capture, true);
     if (!kept) {
-      console.Say("olchain: " + std::string(kOutCapture) + " or " + kErrCapture + " could not take all that " +
-                  step.program + " printed (is the disk full?): some of it may be missing above\n");
+      console.Say("olchain: " + std::string(kOutCapture) + " could not take all that " + step.program +
+                  " printed (is the disk full?): some of it may be missing above\n");
     }
   }
   std::error_code ec;
-  fs::remove(fs::u8path(out_capture), ec);
-  fs::remove(fs::u8path(err_capture), ec);
+  fs::remove(fs::u8path(capture), ec);
   if (exit_code != 0) {
     console.Say("olchain: " + std::string(step.program) + " (" + program +
                 ") could not be started or did not end normally" +

@@ -249,10 +249,10 @@ TEST(OlchainPosix, AFullDiskNeverHidesTheOutput) {
     const char* said;
     const char* last_step;
   } cases[] = {
-      // The capture files can't take a program's output at all.
+      // The capture file can't take a program's output at all.
       {32 * 1024, "olchain: can't keep the output of Tilescan in files/olchain_stdout.tmp", "step 1 of 5"},
-      // They take it, but have no room left after Trackprobe's.
-      {64 * 1024 + 100, "olchain: files/olchain_stdout.tmp or files/olchain_stderr.tmp could not take all that "
+      // It takes it, but has no room left after Trackprobe's.
+      {64 * 1024 + 100, "olchain: files/olchain_stdout.tmp could not take all that "
                         "Trackprobe printed (is the disk full?): some of it may be missing above\n",
        "step 2 of 5"},
   };

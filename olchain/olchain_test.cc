@@ -546,31 +546,42 @@ TEST(Olchain, NoPauseLeavesNothingToReadForTheListingBatch) {
   }
 }
 
+/// `text` with the working folder that its first line names as "ROUTE".
+std::string WithoutWorkingFolder(std::string text) {
+  const std::string said = "olchain: working folder ";
+  if (text.rfind(said, 0) == 0) text.replace(said.size(), text.find('\n') - said.size(), "ROUTE");
+  return text;
+}
+
 TEST(Olchain, KeepsTheOrderOfItsMessagesWithBothStreamsInOneFile) {
   // As "> FILE 2>&1" gives: an error message of standard error stands
-  // before the prompt of the "pause" that follows it on standard output.
-  // (Programs run apart have their streams read back from two files.)
-  SampleRoute route;
-  route.Write("dateiliste.bat", "@echo off\r\n");
-  route.Write("world_original/dateiliste.txt", "w-000100+000200.w\r\nw-000199+000299.w\r\n");
-  const std::string both = route.root() + "-both.txt";
-  platform::ProcessLaunch launch;
-  launch.argv = {e2e::ProgramPath("olchain"), "--no-pause"};
-  launch.cwd = route.root();
-  launch.stdin_path = platform::NullDevice();
-  launch.stdout_path = launch.stderr_path = both;
-  launch.stdout_append = launch.stderr_append = true;
-  EXPECT_EQ(0, platform::RunProcess(launch));
-  std::ifstream in(fs::u8path(both), std::ios::binary);
-  const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  in.close();
-  std::error_code ec;
-  fs::remove(fs::u8path(both), ec);
-  const std::string error = "ERROR Mast Placer: Cant't open world_original\\\\w-000199+000299.w";
-  const size_t at = text.find(error);
-  ASSERT_NE(std::string::npos, at) << text;
-  const std::string after = text.substr(at + error.size(), 40);
-  EXPECT_TRUE(after.rfind("\r\nPress any key", 0) == 0 || after.rfind("\nPress any key", 0) == 0) << after;
+  // before the prompt of the "pause" that follows it on standard output,
+  // on the console and in the log, whether the steps run in olchain's
+  // process or as programs of their own. A world file that the listing
+  // names is missing: Mastplacer can't open it, and so Curvewire can't open
+  // the copy that Mastplacer did not write.
+  std::string shown[2], logged[2];
+  const std::vector<std::string> modes[2] = {{"--no-pause"}, {"--processes", "--no-pause"}};
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(modes[i].front());
+    SampleRoute route;
+    route.Write("dateiliste.bat", "@echo off\r\n");
+    route.Write("world_original/dateiliste.txt", "w-000100+000200.w\r\nw-000199+000299.w\r\n");
+    e2e::RunResult r = e2e::RunTogether(route, "olchain", modes[i]);
+    EXPECT_EQ(0, r.exit_code);
+    shown[i] = WithoutWorkingFolder(r.out);
+    logged[i] = WithoutWorkingFolder(e2e::NeutralConsoleText(route.Read("files/olchain.log")));
+    for (const std::string& error : {"ERROR Mast Placer: Cant't open world_original\\\\w-000199+000299.w\n"s,
+                                     "ERROR Curvewire: Cant't open world_norm_gle\\\\w-000199+000299.w\n"s}) {
+      EXPECT_NE(std::string::npos, shown[i].find(error + e2e::PausePrompt())) << shown[i];
+      EXPECT_NE(std::string::npos, logged[i].find(error + e2e::PausePrompt())) << logged[i];
+    }
+  }
+  // The same bytes either way, the summary's list of ERROR lines included.
+  EXPECT_EQ(shown[0], shown[1]);
+  EXPECT_EQ(logged[0], logged[1]);
+  EXPECT_TRUE(HoldsInOrder(shown[1], {"  ERROR lines printed:               3 (Trackprobe 1, Mastplacer 1, Curvewire 1)\n"}))
+      << shown[1];
 }
 
 TEST(Olchain, SaysWhichPageOlviewCouldNotWriteAndLogsWhy) {
@@ -685,7 +696,7 @@ TEST(Olchain, ACaptureItCantWriteNeverHidesTheOutput) {
   EXPECT_NE(std::string::npos, r.err.find("Cant't open dateiliste.txt\n")) << r.err;
   EXPECT_TRUE(HoldsInOrder(
       r.out, {"olchain: step 1 of 5: Tilescan",
-              "olchain: can't keep the output of Tilescan in files/olchain_stdout.tmp and files/olchain_stderr.tmp "
+              "olchain: can't keep the output of Tilescan in files/olchain_stdout.tmp "
               "(is the disk full?): it goes to the console directly, is not counted and is not in the log\n",
               "olchain: what Tilescan printed could not be checked\n"
               "olchain: the chain stops here; see the messages above\n",

@@ -3,7 +3,6 @@
 // programs' console text in the same order, the same summary.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -33,17 +32,19 @@ std::string WithoutFolder(std::string text, const std::string& root) {
   return text;
 }
 
-std::string SortedLines(const std::string& text) {
-  std::vector<std::string> lines;
+/// The lines of `text` but the empty ones and a command processor's echo
+/// of a batch line (its prompt names the folder), which olchain in one
+/// process never prints.
+std::string WithoutEchoes(const std::string& text) {
+  std::string kept;
   size_t start = 0;
-  for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
-    lines.push_back(text.substr(start, end + 1 - start));
-  lines.push_back(text.substr(start));
-  std::sort(lines.begin(), lines.end());
-  std::string sorted;
-  for (const std::string& line : lines)
-    if (line != "\n" && line.rfind("ROUTE>", 0) != 0) sorted += line;
-  return sorted;
+  for (size_t end; start < text.size(); start = end + 1) {
+    end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size() - 1;
+    const std::string line = text.substr(start, end + 1 - start);
+    if (line != "\n" && line.rfind("ROUTE>", 0) != 0) kept += line;
+  }
+  return kept;
 }
 
 /// A working folder made by `make`, then run.
@@ -52,25 +53,23 @@ struct ChainRun {
   e2e::Files files;
 };
 
+/// Runs olchain in a working folder made by `make`; with `together` both
+/// its streams go to one file, as on a console, and `result.out` holds
+/// them.
 ChainRun RunIn(const std::function<void(e2e::WorkDir*)>& make, const std::vector<std::string>& args,
-          const std::string& input) {
+               const std::string& input, bool together) {
   e2e::WorkDir dir;
   make(&dir);
   ChainRun run;
-  run.result = e2e::Run(dir, "olchain", args, input);
+  run.result = together ? e2e::RunTogether(dir, "olchain", args, input) : e2e::Run(dir, "olchain", args, input);
   run.result.out = WithoutFolder(run.result.out, dir.root());
   run.result.err = WithoutFolder(run.result.err, dir.root());
   run.files = e2e::Snapshot(dir);
   for (auto& [path, bytes] : run.files) {
     bytes = WithoutFolder(bytes, dir.root());
     // The log holds the console as it was, echoes of a command processor
-    // included. Programs run apart have their two streams read from two
-    // files, so their lines of standard error may come later there: the
-    // log is compared line by line, whatever the order. What olchain in one
-    // process never prints is left out: a command processor's echo of a
-    // batch line (its prompt names the folder) and the empty line before
-    // it.
-    if (path == "files/olchain.log") bytes = SortedLines(e2e::NeutralConsoleText(bytes));
+    // included, which are left out.
+    if (path == "files/olchain.log") bytes = WithoutEchoes(e2e::NeutralConsoleText(bytes));
   }
   return run;
 }
@@ -149,14 +148,15 @@ TEST(OneProcess, LeavesWhatTheProgramsRunOneByOneLeave) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ChainRun here = RunIn(c.make, c.args, c.input);
+    // Both streams in one file, as on a console: the programs' messages of
+    // standard error keep their place among the rest.
+    ChainRun here = RunIn(c.make, c.args, c.input, true);
     std::vector<std::string> apart_args = c.args;
     apart_args.insert(apart_args.begin(), "--processes");
-    ChainRun apart = RunIn(c.make, apart_args, c.input);
+    ChainRun apart = RunIn(c.make, apart_args, c.input, true);
     EXPECT_EQ(c.exit_code, here.result.exit_code);
     EXPECT_EQ(apart.result.exit_code, here.result.exit_code);
     EXPECT_EQ(apart.result.out, here.result.out);
-    EXPECT_EQ(apart.result.err, here.result.err);
     EXPECT_EQ(apart.files.size(), here.files.size());
     for (const auto& [path, bytes] : apart.files) {
       auto found = here.files.find(path);
@@ -172,7 +172,7 @@ TEST(OneProcess, LeavesWhatTheProgramsRunOneByOneLeave) {
 // output included, and the same messages on standard error.
 TEST(OneProcess, LeavesTheSameFilesWithStandardOutputOnTheNullDevice) {
   const std::vector<std::string> args = {"--no-pause"};
-  ChainRun to_file = RunIn(CopySample, args, "");
+  ChainRun to_file = RunIn(CopySample, args, "", false);
   e2e::WorkDir dir;
   CopySample(&dir);
   e2e::RunResult to_device = e2e::RunIn(dir, "", e2e::ProgramPath("olchain"), args, "", platform::NullDevice());
@@ -182,7 +182,7 @@ TEST(OneProcess, LeavesTheSameFilesWithStandardOutputOnTheNullDevice) {
   EXPECT_EQ(to_file.files.size(), files.size());
   for (auto& [path, bytes] : files) {
     bytes = WithoutFolder(bytes, dir.root());
-    if (path == "files/olchain.log") bytes = SortedLines(e2e::NeutralConsoleText(bytes));
+    if (path == "files/olchain.log") bytes = WithoutEchoes(e2e::NeutralConsoleText(bytes));
     auto found = to_file.files.find(path);
     ASSERT_NE(to_file.files.end(), found) << path;
     EXPECT_EQ(found->second, bytes) << path;

@@ -102,13 +102,13 @@ std::string ProgramPath(const std::string& program) {
   return (fs::path(BinDir()) / (program + platform::ExecutableSuffix())).string();
 }
 
-RunResult Run(const WorkDir& dir, const std::string& program, const std::vector<std::string>& args,
-              const std::string& input) {
-  return RunIn(dir, "", ProgramPath(program), args, input);
-}
+namespace {
 
-RunResult RunIn(const WorkDir& dir, const std::string& folder, const std::string& program_file,
-                const std::vector<std::string>& args, const std::string& input, const char* stdout_path) {
+// Runs `program_file` as RunIn() does; with `together` both streams go to
+// the file of standard output.
+RunResult RunWith(const WorkDir& dir, const std::string& folder, const std::string& program_file,
+                  const std::vector<std::string>& args, const std::string& input, const char* stdout_path,
+                  bool together) {
   // The streams go to files beside the working folder, never into it, so
   // that the folder holds only what the program wrote.
   static std::atomic<int> counter{0};
@@ -121,14 +121,33 @@ RunResult RunIn(const WorkDir& dir, const std::string& folder, const std::string
   launch.cwd = folder.empty() ? dir.root() : dir.Path(folder);
   launch.stdin_path = in;
   launch.stdout_path = stdout_path ? stdout_path : out;
-  launch.stderr_path = err;
+  launch.stderr_path = together ? launch.stdout_path : err;
+  // Each write of either stream goes to the end of the one file.
+  launch.stdout_append = launch.stderr_append = together;
   RunResult result;
   result.exit_code = platform::RunProcess(launch);
   if (!stdout_path) result.out = ConsoleText(ReadWhole(fs::u8path(out)));
-  result.err = ConsoleText(ReadWhole(fs::u8path(err)));
+  if (!together) result.err = ConsoleText(ReadWhole(fs::u8path(err)));
   std::error_code ec;
   for (const std::string& file : {in, out, err}) fs::remove(fs::u8path(file), ec);
   return result;
+}
+
+}  // namespace
+
+RunResult Run(const WorkDir& dir, const std::string& program, const std::vector<std::string>& args,
+              const std::string& input) {
+  return RunIn(dir, "", ProgramPath(program), args, input);
+}
+
+RunResult RunTogether(const WorkDir& dir, const std::string& program, const std::vector<std::string>& args,
+                      const std::string& input) {
+  return RunWith(dir, "", ProgramPath(program), args, input, nullptr, true);
+}
+
+RunResult RunIn(const WorkDir& dir, const std::string& folder, const std::string& program_file,
+                const std::vector<std::string>& args, const std::string& input, const char* stdout_path) {
+  return RunWith(dir, folder, program_file, args, input, stdout_path, false);
 }
 
 std::string Crlf(const std::string& text) {

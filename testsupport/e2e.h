@@ -57,6 +57,12 @@ struct RunResult {
 RunResult Run(const WorkDir& dir, const std::string& program,
               const std::vector<std::string>& args = {}, const std::string& input = "");
 
+/// As Run(), with standard output and standard error in one file, as
+/// "> FILE 2>&1" gives: `out` holds what both streams printed, in the order
+/// printed, and `err` is empty.
+RunResult RunTogether(const WorkDir& dir, const std::string& program,
+                      const std::vector<std::string>& args = {}, const std::string& input = "");
+
 /// As Run(), for the program file `program_file` started in the folder
 /// `folder` of `dir` ("" for `dir` itself). With `stdout_path` (the null
 /// device, say) standard output goes there, and `out` is empty.
