@@ -541,6 +541,31 @@ TEST(Mastplacer, CompressedOrBinaryWorldFileIsNotWritten) {
   EXPECT_EQ(WorldFile("SIMISA@@@@@@@@@@JINX0w0t______\n"), route.Written("w-t.w"));
 }
 
+TEST(Mastplacer, Utf8WorldFileIsNotWritten) {
+  // Read as 8-bit text, the UTF-8 byte order mark would stay as three
+  // characters at the head of the file written back. The same characters
+  // in UTF-16LE text, or two bytes of the mark in 8-bit text, are read.
+  const std::string head = "SIMISA@@@@@@@@@@JINX0w0t______\n\nTr_Worldfile (\n";
+  const std::string track =
+      "\tTrackObj (\n\t\tUiD ( 1 )\n\t\tSectionIdx ( 1 )\n\t\tFileName ( track1.s )\n"
+      "\t\tPosition ( 1 2 3 )\n\t\tQDirection ( 0 0 0 1 )\n\t)\n";
+  Route route;
+  route.WorldList({"w-u8.w", "w-mid.w", "w-cut.w"});
+  route.Supplements("?\ttrack1.s\tqx_track1.s\r\n");
+  route.Write("world_original/w-u8.w", "\xEF\xBB\xBF" + e2e::Crlf(head + track + ")"));
+  route.World("w-mid.w", "\xEF\xBB\xBF\n");
+  route.Write("world_original/w-cut.w", "\xEF\xBBx\r\n)");
+  e2e::RunResult r = RunMastplacer(route);
+  EXPECT_EQ(InPath("w-u8.w") + "\n" + InPath("w-mid.w") + "\n" + InPath("w-cut.w") + "\n" +
+                "Shape track1.s mit Shape qx_track1.s ergaentzen\n" + "ERROR Mast Placer: " + InPath("w-u8.w") +
+                " is UTF-8 text, which the programs don't read: file not written\n" + kPause +
+                Loaded("w-mid.w", 1, 0, 1) + Loaded("w-cut.w", 1, 0, 1),
+            r.out);
+  EXPECT_EQ((std::vector<std::string>{"w-cut.w", "w-mid.w"}), route.List("world_norm_gle"));
+  EXPECT_EQ(WorldFile("\xEF\xBB\xBF\n"), route.Written("w-mid.w"));
+  EXPECT_EQ(WorldFile("\xEF\xBBx\n"), route.Written("w-cut.w"));
+}
+
 TEST(Mastplacer, AWorldFileNotWrittenLeavesNoOutputOfAnEarlierRun) {
   // Curvewire, run next by hand, would take an earlier run's file for this
   // run's. Files the world list does not name stay.

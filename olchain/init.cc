@@ -473,12 +473,21 @@ struct Route {
   std::vector<std::string> world_files;
   WorldScan scan;
   int chain_objects = 0;
-  /// The world files that are no text, each with its form ("compressed").
+  /// The world files that the chain can't read, each with its form
+  /// ("compressed").
   std::vector<std::string> packed;
   tsection::TrackDatabase db;
   ShapeList list;
   std::string base;
 };
+
+/// The form of a world file that the chain can't read: "compressed",
+/// "binary" or "UTF-8" (text with the UTF-8 byte order mark); nullptr for
+/// the text it reads.
+const char* UnreadableForm(const std::string& bytes) {
+  if (const char* form = worldstore::PackedForm(bytes)) return form;
+  return worldstore::HasUtf8Mark(bytes) ? "UTF-8" : nullptr;
+}
 
 /// Reads an input of init whole; false after a message naming `what` and
 /// `path` when it can't be read, is no regular file or is too large.
@@ -527,7 +536,7 @@ bool ReadRoute(const Args& a, Route* route) {
   for (const std::string& name : route->world_files) {
     std::string bytes;
     if (!ReadInput((world / fs::u8path(name)).u8string(), "", &bytes)) return false;
-    if (const char* form = worldstore::PackedForm(bytes)) route->packed.push_back(name + " (" + form + ")");
+    if (const char* form = UnreadableForm(bytes)) route->packed.push_back(name + " (" + form + ")");
     else ScanWorldFile(bytes, &route->scan);
   }
   route->list = MakeShapeList(route->scan.uses, route->db);
@@ -729,8 +738,8 @@ bool CopyWorldFiles(const Args& a, Route* route) {
     long long size = 0;
     bool read = platform::ReadInputFile((world / fs::u8path(name)).u8string().c_str(), &bytes, &size) ==
                 platform::InputRead::kRead;
-    // A file that is no text is copied as it is.
-    if (read && worldstore::PackedForm(bytes)) copy = bytes;
+    // A file that the chain can't read is copied as it is.
+    if (read && UnreadableForm(bytes)) copy = bytes;
     else if (read) DropChainObjects(bytes, &copy, &removed);
     if (!read || !WriteBytes(to / fs::u8path(name), copy)) {
       platform::PrintText(stderr, "olchain init: can't copy %s into %s\n", (world / fs::u8path(name)).u8string().c_str(), to.u8string().c_str());

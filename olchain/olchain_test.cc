@@ -1300,6 +1300,30 @@ TEST(OlchainInit, NamesTheWorldFilesThatAreNoText) {
             none.err);
 }
 
+TEST(OlchainInit, NamesTheWorldFilesInUtf8) {
+  // Text that begins with the UTF-8 byte order mark: the chain reads it as
+  // 8-bit text and leaves it out, so init neither counts nor lists its
+  // track and copies it as it is.
+  RouteFolder dir;
+  const std::string utf8 = "\xEF\xBB\xBF" + e2e::Crlf(kWorldHead + TrackObject(1, "own.s", 40000) + ")");
+  dir.Write("route/world/w-000002+000003.w", utf8);
+  e2e::RunResult r = e2e::Run(dir, "olchain", dir.InitArgs());
+  EXPECT_EQ(0, r.exit_code) << r.err;
+  EXPECT_EQ(utf8, dir.Read("work/world_original/w-000002+000003.w"));
+  EXPECT_TRUE(HoldsInOrder(r.out, {"olchain init: the world files hold 12 track objects and 0 dynamic tracks\n"
+                                   "olchain init: not text, so neither counted nor wired (save them as text to "
+                                   "wire them): 1 world file\n"
+                                   "    w-000002+000003.w (UTF-8)\n"}))
+      << r.out;
+  EXPECT_EQ(kInitShapeList, dir.Read("work/gleisliste.txt"));
+  e2e::RunResult chain = e2e::Run(dir, "olchain", {"--no-pause", "work"});
+  EXPECT_EQ(0, chain.exit_code) << chain.out << chain.err;
+  EXPECT_TRUE(HoldsInOrder(chain.out, {"ERROR Mast Placer: world_original\\\\w-000002+000003.w is UTF-8 text, "
+                                       "which the programs don't read: file not written\n"}))
+      << chain.out;
+  EXPECT_EQ((std::vector<std::string>{"w-000001+000001.w", "w-000001+000002.w"}), dir.List("work/world_neu"));
+}
+
 // A write that fails (a full disk, a run stopped on its way) never leaves a
 // file cut short under its own name, where the chain would take it.
 TEST(OlchainInit, AFullDiskLeavesNoFileCutShort) {

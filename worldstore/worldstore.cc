@@ -39,6 +39,7 @@ const char kLineTooLong[] =
 const char kWideCharacter[] =
     "ERROR %s: character U+%04X can't be held as 8-bit text, File %s, Line %d: file not written\n";
 const char kPacked[] = "ERROR %s: %s is a %s world file, not text: file not written\n";
+const char kUtf8Text[] = "ERROR %s: %s is UTF-8 text, which the programs don't read: file not written\n";
 const char kTooManyLines[] = "ERROR %s: more than %d lines, File %s: file not written\n";
 const char kOutputFull[] = "ERROR %s: more than %d output lines, File %s: file not written\n";
 const char kOutputLineTooLong[] =
@@ -134,6 +135,8 @@ const char* PackedForm(const std::string& bytes) {
     return "binary";
   return nullptr;
 }
+
+bool HasUtf8Mark(const std::string& bytes) { return bytes.compare(0, 3, "\xEF\xBB\xBF") == 0; }
 
 int UidValue(const char* slot, UidRule rule) {
   const int kFirst = 8, kDigits = 6;
@@ -338,6 +341,11 @@ bool WorldStore::LoadInput(int record) {
   }
   if (const char* form = PackedForm(file_)) {
     run_->Error(kPacked, tool, path, form);
+    run_->Pause();
+    return false;
+  }
+  if (HasUtf8Mark(file_)) {
+    run_->Error(kUtf8Text, tool, path);
     run_->Pause();
     return false;
   }

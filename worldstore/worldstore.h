@@ -159,6 +159,11 @@ bool DetailLevel(const char* line, int* level);
 /// file would be damaged.
 const char* PackedForm(const std::string& bytes);
 
+/// True when `bytes` begin with the UTF-8 byte order mark EF BB BF. The
+/// programs read such a file as 8-bit text: written back, its head line
+/// would begin with the mark as three characters of its own.
+bool HasUtf8Mark(const std::string& bytes);
+
 /// The value of the UiD line held in the line slot `slot`, by `rule`.
 int UidValue(const char* slot, UidRule rule);
 
