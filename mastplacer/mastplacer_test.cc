@@ -566,6 +566,34 @@ TEST(Mastplacer, Utf8WorldFileIsNotWritten) {
   EXPECT_EQ(WorldFile("\xEF\xBBx\n"), route.Written("w-cut.w"));
 }
 
+TEST(Mastplacer, WorldFileWithACrThatNoLfFollowsIsNotWritten) {
+  // The programs end lines at LF alone: a CR without one would join two
+  // lines (here the closing line of an object and the header of the next),
+  // and the blocks would go inside an object. A CR LF pair, split as
+  // CR NUL LF NUL in UTF-16LE text, is a line end.
+  const std::string head = "SIMISA@@@@@@@@@@JINX0w0t______\r\n\r\nTr_Worldfile (\r\n";
+  const std::string objects =
+      "\tStatic (\r\n\t\tUiD ( 1 )\r\n\t\tFileName ( track1.s )\r\n\t\tPosition ( 1 2 3 )\r\n"
+      "\t\tQDirection ( 0 0 0 1 )\r\n\t)\r\tStatic (\r\n\t\tUiD ( 2 )\r\n\t)\r\n)";
+  Route route;
+  route.WorldList({"w-16.w", "w-8.w", "w-mac.w", "w-ok.w"});
+  route.Supplements("?\ttrack1.s\tqx_track1.s\r\n");
+  route.Write("world_original/w-16.w", e2e::Utf16(head + objects));
+  route.Write("world_original/w-8.w", head + objects);
+  route.Write("world_original/w-mac.w", "SIMISA@@@@@@@@@@JINX0w0t______\r\rTr_Worldfile (\r)");
+  route.World("w-ok.w", "a\n");
+  e2e::RunResult r = RunMastplacer(route);
+  auto refused = [](const std::string& name, int line) {
+    return "ERROR Mast Placer: line end CR without LF, File " + InPath(name) + ", Line " + std::to_string(line) +
+           ": file not written\n" + kPause;
+  };
+  EXPECT_EQ(InPath("w-16.w") + "\n" + InPath("w-8.w") + "\n" + InPath("w-mac.w") + "\n" + InPath("w-ok.w") +
+                "\nShape track1.s mit Shape qx_track1.s ergaentzen\n" + refused("w-16.w", 8) +
+                refused("w-8.w", 8) + refused("w-mac.w", 0) + Loaded("w-ok.w", 1, 0, 1),
+            r.out);
+  EXPECT_EQ((std::vector<std::string>{"w-ok.w"}), route.List("world_norm_gle"));
+}
+
 TEST(Mastplacer, AWorldFileNotWrittenLeavesNoOutputOfAnEarlierRun) {
   // Curvewire, run next by hand, would take an earlier run's file for this
   // run's. Files the world list does not name stay.

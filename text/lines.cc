@@ -90,6 +90,47 @@ size_t FindWideCharacter(const char* text, size_t size) {
   return size;
 }
 
+namespace {
+
+// The CR at `at` is one that no LF follows (FindLoneCr).
+bool IsLoneCr(const char* text, size_t size, size_t at, bool wide) {
+  const size_t left = size - at;
+  if (wide) {
+    // A byte at an odd offset, or 0D with a high byte, is no U+000D.
+    if (at % 2 != 0 || left < 2 || text[at + 1] != '\0') return false;
+    return left != 2 && !(left >= 4 && text[at + 2] == '\n' && text[at + 3] == '\0');
+  }
+  if (left == 1 || text[at + 1] == '\n') return false;
+  return !(left >= 3 && text[at + 1] == '\0' && text[at + 2] == '\n');
+}
+
+}  // namespace
+
+size_t FindLoneCr(const char* text, size_t size, bool wide) {
+  // Sixteen bytes at a time against those that follow them: only a CR
+  // that the next character does not follow as LF is looked at alone.
+  const size_t step = wide ? 2 : 1;
+  const __m128i cr = wide ? _mm_set1_epi16('\r') : _mm_set1_epi8('\r');
+  const __m128i lf = wide ? _mm_set1_epi16('\n') : _mm_set1_epi8('\n');
+  const unsigned starts = wide ? 0x5555 : 0xFFFF;  // the first byte of each character
+  size_t at = 0;
+  for (; size - at >= 16 + step; at += 16) {
+    const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at));
+    const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at + step));
+    const __m128i crs = wide ? _mm_cmpeq_epi16(chars, cr) : _mm_cmpeq_epi8(chars, cr);
+    const __m128i lfs = wide ? _mm_cmpeq_epi16(next, lf) : _mm_cmpeq_epi8(next, lf);
+    unsigned alone = static_cast<unsigned>(_mm_movemask_epi8(_mm_andnot_si128(lfs, crs))) & starts;
+    for (; alone != 0; alone &= alone - 1) {
+      const size_t found = at + static_cast<unsigned>(__builtin_ctz(alone));
+      if (IsLoneCr(text, size, found, wide)) return found;
+    }
+  }
+  for (; at < size; ++at) {
+    if (text[at] == '\r' && IsLoneCr(text, size, at, wide)) return at;
+  }
+  return size;
+}
+
 size_t DropNulAndCr(char* text, size_t size, LineEnds* line_ends) {
   return DropNulAndCr(text, size, text, line_ends);
 }

@@ -28,6 +28,15 @@ size_t DropNulAndCr(char* text, size_t size, LineEnds* line_ends);
 /// character.
 size_t FindWideCharacter(const char* text, size_t size);
 
+/// The offset of the first CR of the `size` bytes at `text` that no LF
+/// follows, or `size`: in UTF-16LE text (`wide`, pairs of bytes from the
+/// first) the character U+000D not followed by U+000A, in 8-bit text the
+/// byte 0D not followed by 0A (nor by 00 0A, as in UTF-16LE text without
+/// its byte order mark). The programs drop every CR and end lines at LF
+/// alone: such a CR, a line end to other readers, would join two lines. A
+/// CR that ends the text joins none.
+size_t FindLoneCr(const char* text, size_t size, bool wide);
+
 /// Text as the programs read it (DropNulAndCr), line by line.
 struct Lines {
   /// Every line that an LF ends, without its line end.

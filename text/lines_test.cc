@@ -124,6 +124,50 @@ TEST(FindWideCharacter, FindsTheFirstCharacterAboveU00FF) {
     EXPECT_EQ(c.found, text::FindWideCharacter(c.text.data(), c.text.size())) << c.what;
 }
 
+TEST(FindLoneCr, FindsTheFirstCrThatNoLfFollows) {
+  auto units = [](const std::string& bytes) {  // as UTF-16LE text
+    std::string text;
+    for (char c : bytes) text += std::string(1, c) + '\0';
+    return text;
+  };
+  std::string pairs;  // 80 bytes of lines ended by CR LF
+  for (int i = 0; i < 20; ++i) pairs += "ab\r\n";
+  const std::string block = "0123456789abcde";  // a CR after it is the last byte of sixteen
+  struct Case {
+    const char* what;
+    std::string text;
+    bool wide;
+    size_t found;
+  } cases[] = {
+      {"nothing", "", false, 0},
+      {"CR LF pairs", "a\r\nb\r\n)", false, 7},
+      {"a CR between two lines", "a\r\nb\rc\r\n", false, 4},
+      {"a CR before a CR LF pair", "a\r\r\n", false, 1},
+      {"a CR that ends the text joins no lines", "a\r", false, 2},
+      {"a CR before the last byte", "a\rb", false, 1},
+      {"UTF-16LE without its mark", std::string("a\0\r\0\n\0", 6), false, 6},
+      {"UTF-16LE pairs", std::string("a\0\r\0\n\0)\0", 8), true, 8},
+      {"a UTF-16LE CR between two lines", std::string("a\0\r\0b\0", 6), true, 2},
+      {"a UTF-16LE CR before a NUL and an LF", std::string("\r\0\0\0\n\0", 6), true, 0},
+      {"a UTF-16LE CR that ends the text", std::string("a\0\r\0", 4), true, 4},
+      {"a UTF-16LE CR before the last character", std::string("\r\0)\0", 4), true, 0},
+      {"U+0D0A and U+010D hold no CR", std::string("\x0A\x0D\x0D\x01", 4), true, 4},
+      {"a last odd byte is no character", std::string("a\0\r", 3), true, 3},
+      {"long text of CR LF pairs", pairs, false, 80},
+      {"a CR in the middle of long text", pairs.substr(0, 36) + "a\rb" + pairs, false, 37},
+      {"a CR LF pair across sixteen bytes", block + "\r\n" + pairs, false, 97},
+      {"the last of sixteen bytes a CR", block + "\r" + pairs, false, 15},
+      {"long UTF-16LE text without its mark", units(pairs), false, 160},
+      {"long UTF-16LE text", units(pairs), true, 160},
+      {"a UTF-16LE CR in the middle of long text", units(pairs.substr(0, 36) + "a\rb" + pairs), true, 74},
+      {"a UTF-16LE CR LF pair across sixteen bytes", units("0123456\r\n") + units(pairs), true, 178},
+      {"the last UTF-16LE character of sixteen bytes a CR", units("0123456\r") + units(pairs), true, 14},
+      {"U+0A0D in long UTF-16LE text", units(pairs) + "\x0D\x0A" + units(pairs), true, 322},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(c.found, text::FindLoneCr(c.text.data(), c.text.size(), c.wide)) << c.what;
+}
+
 TEST(SplitLines, GivesTheLinesAndTheTextAfterTheLast) {
   using Strings = std::vector<std::string>;
   struct Case {

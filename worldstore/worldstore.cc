@@ -40,6 +40,7 @@ const char kWideCharacter[] =
     "ERROR %s: character U+%04X can't be held as 8-bit text, File %s, Line %d: file not written\n";
 const char kPacked[] = "ERROR %s: %s is a %s world file, not text: file not written\n";
 const char kUtf8Text[] = "ERROR %s: %s is UTF-8 text, which the programs don't read: file not written\n";
+const char kLoneCr[] = "ERROR %s: line end CR without LF, File %s, Line %d: file not written\n";
 const char kTooManyLines[] = "ERROR %s: more than %d lines, File %s: file not written\n";
 const char kOutputFull[] = "ERROR %s: more than %d output lines, File %s: file not written\n";
 const char kOutputLineTooLong[] =
@@ -354,6 +355,7 @@ bool WorldStore::LoadInput(int record) {
   // line.
   size_t mark = HasByteOrderMark(file_) ? 2 : 0;
   if (mark > 0 && !AllCharactersFit(mark)) return false;
+  if (!LineEndsFit(mark)) return false;
   line_ends_.clear();
   const size_t kept = text::DropNulAndCr(&file_[0] + mark, file_.size() - mark, &line_ends_);
   if (line_ends_.size() > static_cast<size_t>(kMaxWorldLines)) {
@@ -381,6 +383,19 @@ bool WorldStore::AllCharactersFit(size_t mark) {
   for (size_t i = 0; i < at; i += 2) line += text[i] == '\n' && text[i + 1] == '\0';
   const unsigned character = static_cast<unsigned char>(text[at]) | static_cast<unsigned char>(text[at + 1]) << 8;
   run_->Error(kWideCharacter, settings_.tool_word, character, input_.c_str(), line);
+  run_->Pause();
+  return false;
+}
+
+bool WorldStore::LineEndsFit(size_t mark) {
+  const char* text = &file_[0] + mark;
+  const size_t size = file_.size() - mark;
+  const size_t at = text::FindLoneCr(text, size, mark > 0);
+  if (at == size) return true;
+  // Every LF before it ends a line, in UTF-16LE text too: its characters
+  // all fit 8-bit text.
+  const int line = static_cast<int>(std::count(text, text + at, '\n'));
+  run_->Error(kLoneCr, settings_.tool_word, input_.c_str(), line);
   run_->Pause();
   return false;
 }

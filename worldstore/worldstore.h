@@ -306,6 +306,9 @@ class WorldStore {
   /// False, with its message and "pause", when the loaded UTF-16LE text
   /// after its `mark` holds a character above U+00FF.
   bool AllCharactersFit(size_t mark);
+  /// False, with its message and "pause", when the loaded text after its
+  /// `mark` holds a CR that no LF follows (text::FindLoneCr).
+  bool LineEndsFit(size_t mark);
   /// Lays out the slots for `lines` lines and copies the loaded text in.
   bool FillSlots(const char* text, size_t kept);
   /// The detail level in effect at line `line` of the loaded file: that of
