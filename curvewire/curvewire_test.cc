@@ -342,6 +342,38 @@ TEST(Curvewire, WireRecordsBeyondTheCapLeaveTheirWorldFileOut) {
   EXPECT_EQ("Widener.exe world_neu\\\\"s + kFileB + "\r\n", route.Read("widener.bat"));
 }
 
+TEST(Curvewire, WorldFileWhoseWireObjectsWouldGetNoUidOfTheirOwnIsNotWritten) {
+  // A wire object after UiD 999999 would get 1000000, more than a UiD
+  // holds; after a UiD of seven digits (Mastplacer's block 1000000, say),
+  // read as its first six, it might get one the file holds. Neither file
+  // is written, nor its wire records.
+  const char file_c[] = "w-012345+067892.w";
+  Route route;
+  route.WorldList({kFileA, kFileB, file_c});
+  auto tree = [](const std::string& uid) {  // lines 3 to 10, the insertion line 11
+    return "SIMISA@@@@@@@@@@JINX0w0t______\n\nTr_Worldfile (\n\tStatic (\n\t\tUiD ( " + uid +
+           " )\n\t\tFileName ( tree.s )\n\t\tPosition ( 1 2 3 )\n\t\tQDirection ( 0 0 0 1 )\n"
+           "\t\tVDbId ( 4294967294 )\n\t\tStaticDetailLevel ( 0 )\n\t)\n";
+  };
+  route.Write("world_norm_gle/"s + kFileA, WorldFile(tree("999999") + Dyntrack(5, kStraight)));
+  route.Write("world_norm_gle/"s + kFileB, WorldFile(tree("1000000") + Dyntrack(5, kStraight)));
+  route.Write("world_norm_gle/"s + file_c, WorldFile(tree("999998") + Dyntrack(5, kStraight)));
+  e2e::RunResult r = e2e::Run(route, "Curvewire");
+  EXPECT_EQ("", r.err);
+  auto refused = [](const std::string& name, int line) {
+    return "ERROR Curvewire: UiD of more than 6 digits, File " + In(name) + ", Line " + std::to_string(line) +
+           ": file not written\n" + e2e::PausePrompt();
+  };
+  EXPECT_EQ(In(kFileA) + "\n" + In(kFileB) + "\n" + In(file_c) + "\n" + Loaded(kFileA, 38, 999999, 11) +
+                Report(11, 11) + refused(kFileA, 11) + Loaded(kFileB, 38, 100000, 11) + Report(11, 11) +
+                refused(kFileB, 4) + Loaded(file_c, 38, 999998, 11) + Report(11, 11),
+            r.out);
+  EXPECT_EQ(std::vector<std::string>{file_c}, route.List("world_neu"));
+  EXPECT_EQ(WorldFile(tree("999998") + WireObject(999999, "qx_w_012345_067892_000.s") + Dyntrack(5, kStraight)),
+            route.Read("world_neu/"s + file_c));
+  EXPECT_EQ(RecordHead("qx_w_012345_067892_000") + kStraightSegments, route.Read("files/ol_dyntrack.txt"));
+}
+
 // A section number of 400 digits' worth (1e400) converts to infinity: the
 // dynamic track keeps its record head and the pieces before the one that
 // takes the number; no number that is not finite is ever written.

@@ -594,6 +594,59 @@ TEST(Mastplacer, WorldFileWithACrThatNoLfFollowsIsNotWritten) {
   EXPECT_EQ((std::vector<std::string>{"w-ok.w"}), route.List("world_norm_gle"));
 }
 
+TEST(Mastplacer, WorldFileWhoseNewObjectsWouldGetNoUidOfTheirOwnIsNotWritten) {
+  // A UiD holds six digits, and one of seven is read as its first six: a
+  // new object would get a UiD above 999999, or one the file may hold
+  // already. A file that gets no object is copied as it is.
+  const std::string head = "SIMISA@@@@@@@@@@JINX0w0t______\n\nTr_Worldfile (\n";
+  auto tree = [](const std::string& uid) {  // lines 3 to 10, the insertion line 11
+    return "\tStatic (\n\t\tUiD ( " + uid + " )\n\t\tFileName ( tree.s )\n\t\tPosition ( 4 5 6 )\n"
+           "\t\tQDirection ( 0 1 0 0 )\n\t\tVDbId ( 4294967294 )\n\t\tStaticDetailLevel ( 0 )\n\t)\n";
+  };
+  auto track = [](const std::string& uid) {  // its FileName line 14
+    return "\tTrackObj (\n\t\tUiD ( " + uid + " )\n\t\tSectionIdx ( 1 )\n\t\tFileName ( track1.s )\n"
+           "\t\tPosition ( 1 2 3 )\n\t\tQDirection ( 0 0 0 1 )\n\t)\n";
+  };
+  const std::string p = "\t\tPosition ( 1 2 3 )", d = "\t\tQDirection ( 0 0 0 1 )";
+  const std::string one = "?\ttrack1.s\tqx_track1.s\r\n", two = one + "?\ttrack1.s\tqx_b.s\r\n";
+  const std::string told_one = "Shape track1.s mit Shape qx_track1.s ergaentzen\n";
+  const std::string told_two = told_one + "Shape track1.s mit Shape qx_b.s ergaentzen\n";
+  auto refused = [](int line) {
+    return "ERROR Mast Placer: UiD of more than 6 digits, File " + InPath("w-1.w") + ", Line " +
+           std::to_string(line) + ": file not written\n" + kPause;
+  };
+  struct Case {
+    const char* what;
+    std::string pairs, lines, out, written;  // written: empty when not written
+  } cases[] = {
+      {"999999 is the last UiD a new object gets", one, head + tree("999997") + track("999998"),
+       told_one + Loaded("w-1.w", 18, 999998, 11) + Match("track1.s", 14),
+       head + tree("999997") + Block(999999, "qx_track1.s", p, d) + track("999998")},
+      {"the new object would get 1000000", one, head + tree("999998") + track("999999"),
+       told_one + Loaded("w-1.w", 18, 999999, 11) + Match("track1.s", 14) + refused(11), ""},
+      {"the second new object would get 1000000", two, head + tree("999997") + track("999998"),
+       told_two + Loaded("w-1.w", 18, 999998, 11) + Match("track1.s", 14) + Match("track1.s", 14) + refused(11),
+       ""},
+      {"a UiD of seven digits, read as 100000", one, head + tree("1000000") + track("999999"),
+       told_one + Loaded("w-1.w", 18, 999999, 11) + Match("track1.s", 14) + refused(4), ""},
+      {"a UiD of seven digits with leading zeros, read as 0", one, head + tree("7") + track("0000042"),
+       told_one + Loaded("w-1.w", 18, 7, 11) + Match("track1.s", 14) + refused(12), ""},
+      {"a UiD of seven digits in a file that gets no object", one, head + tree("1234567"),
+       told_one + Loaded("w-1.w", 11, 123456, 11), head + tree("1234567")},
+  };
+  for (const Case& c : cases) {
+    Route route;
+    route.WorldList({"w-1.w"});
+    route.Supplements(c.pairs);
+    route.World("w-1.w", c.lines);
+    route.Write("world_norm_gle/w-1.w", "an earlier run's");
+    e2e::RunResult r = RunMastplacer(route);
+    EXPECT_EQ(InPath("w-1.w") + "\n" + c.out, r.out) << c.what;
+    if (c.written.empty()) EXPECT_FALSE(route.Exists("world_norm_gle/w-1.w")) << c.what;
+    else EXPECT_EQ(WorldFile(c.written), route.Written("w-1.w")) << c.what;
+  }
+}
+
 TEST(Mastplacer, AWorldFileNotWrittenLeavesNoOutputOfAnEarlierRun) {
   // Curvewire, run next by hand, would take an earlier run's file for this
   // run's. Files the world list does not name stay.

@@ -246,7 +246,7 @@ const char kLongFile[] = "w-long.w";
 const char kShortFile[] = "w-short.w";
 const char kLongLines[] =
     "\tStatic (\n"
-    "\t\tUiD ( 999999 )\n"
+    "\t\tUiD ( 999998 )\n"
     "\t\tFileName ( track1.s )\n"
     "\t\tPosition ( 1 2 3 )\n"
     "\t\tQDirection ( 0 0 0 1 )\n"
@@ -274,14 +274,14 @@ inline void WriteLongThenShortRoute(const Route& route) {
 
 inline std::string LongThenShortOutput() {
   return InPath(kLongFile) + "\n" + InPath(kShortFile) + "\n" +
-         "Shape track1.s mit Shape qx.s ergaentzen\n" + Loaded(kLongFile, 8, 999999, 8) +
+         "Shape track1.s mit Shape qx.s ergaentzen\n" + Loaded(kLongFile, 8, 999998, 8) +
          Match("track1.s", 2) + Loaded(kShortFile, 8, 5, 8);
 }
 
 inline void ExpectLongThenShortWritten(const Route& route) {
-  // UiDs past six digits are written in full.
+  // The block gets 999999, the highest UiD a new object may get.
   EXPECT_EQ(WorldFile(std::string(kLongLines) +
-                      Block(1000000, "qx.s", "\t\tPosition ( 1 2 3 )", "\t\tQDirection ( 0 0 0 1 )")),
+                      Block(999999, "qx.s", "\t\tPosition ( 1 2 3 )", "\t\tQDirection ( 0 0 0 1 )")),
             route.Written(kLongFile));
   EXPECT_EQ(WorldFile(kShortLines), route.Written(kShortFile));
 }

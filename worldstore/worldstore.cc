@@ -41,6 +41,7 @@ const char kWideCharacter[] =
 const char kPacked[] = "ERROR %s: %s is a %s world file, not text: file not written\n";
 const char kUtf8Text[] = "ERROR %s: %s is UTF-8 text, which the programs don't read: file not written\n";
 const char kLoneCr[] = "ERROR %s: line end CR without LF, File %s, Line %d: file not written\n";
+const char kUidTooLong[] = "ERROR %s: UiD of more than %d digits, File %s, Line %d: file not written\n";
 const char kTooManyLines[] = "ERROR %s: more than %d lines, File %s: file not written\n";
 const char kOutputFull[] = "ERROR %s: more than %d output lines, File %s: file not written\n";
 const char kOutputLineTooLong[] =
@@ -140,13 +141,24 @@ const char* PackedForm(const std::string& bytes) {
 bool HasUtf8Mark(const std::string& bytes) { return bytes.compare(0, 3, "\xEF\xBB\xBF") == 0; }
 
 int UidValue(const char* slot, UidRule rule) {
-  const int kFirst = 8, kDigits = 6;
+  const int kFirst = 8, kDigits = kUidDigits;
   int value = 0;
   for (int column = kFirst; column < kFirst + kDigits; ++column) {
     if (IsDigit(slot[column])) value = value * 10 + (slot[column] - '0');
     else if (rule == UidRule::kLeadingDigits) break;
   }
   return value;
+}
+
+bool UidTooLong(const char* slot, UidRule rule) {
+  const int kFirst = 8, kLast = 13;
+  // The slot holds the line's NUL after a digit in column 13.
+  if (!IsDigit(slot[kLast]) || !IsDigit(slot[kLast + 1])) return false;
+  if (rule == UidRule::kDigitsInColumns) return true;
+  for (int column = kFirst; column < kLast; ++column) {
+    if (!IsDigit(slot[column])) return false;
+  }
+  return true;
 }
 
 bool IsSafeWorldFileName(const char* name, size_t length) {
@@ -320,6 +332,7 @@ bool WorldStore::LoadInput(int record) {
   levels_.clear();
   insertion_line_ = 0;
   next_uid_ = 1;
+  long_uid_line_ = -1;
   blocks_ = 0;
   fits_ = true;
   closing_[0] = '\0';
@@ -455,9 +468,11 @@ void WorldStore::ScanUids() {
   insertion_line_ = 0;
   // The first pass notes the UiD lines, which the second one goes through.
   uid_lines_.clear();
+  long_uid_line_ = -1;
   for (int i = 0; i < line_count_; ++i) {
     if (!IsLine(i, LineKind::kUid)) continue;
     uid_lines_.push_back(i);
+    if (long_uid_line_ < 0 && UidTooLong(Slot(i), rule)) long_uid_line_ = i;
     if (!IsLine(i - 1, LineKind::kStaticHeader)) continue;
     int value = UidValue(Slot(i), rule);
     if (value <= highest) continue;
@@ -552,8 +567,18 @@ void WorldStore::PutFoundLine(int source_line, const std::vector<LineTry>& tries
   PutLine("");
 }
 
+bool WorldStore::UidFits() {
+  if (long_uid_line_ < 0 && next_uid_ <= kMaxUid) return true;
+  // The line of the UiD read short, or where the new object would go.
+  const int line = long_uid_line_ >= 0 ? long_uid_line_ : insertion_line_;
+  run_->Error(kUidTooLong, settings_.tool_word, kUidDigits, input_.c_str(), line);
+  run_->Pause();
+  fits_ = false;
+  return false;
+}
+
 void WorldStore::AppendObjectBlock(const char* shape, int source_line) {
-  if (!HasRoom(kBlockLines + 1)) return;
+  if (!HasRoom(kBlockLines + 1) || !UidFits()) return;
   char uid[kLineSlot], file_name[kLineSlot];
   snprintf(uid, sizeof uid, "\t\tUiD ( %d )", next_uid_);
   int length = snprintf(file_name, sizeof file_name, "%s%s%s", kFileNameStart, shape, kFileNameEnd);

@@ -167,6 +167,17 @@ bool HasUtf8Mark(const std::string& bytes);
 /// The value of the UiD line held in the line slot `slot`, by `rule`.
 int UidValue(const char* slot, UidRule rule);
 
+/// The digits a UiD holds at most, and so the highest UiD a new object may
+/// get.
+constexpr int kUidDigits = 6;
+constexpr int kMaxUid = 999999;
+
+/// True when the number of the UiD line in `slot` goes on past column 13,
+/// so that UidValue() by `rule` reads only its first six digits: every
+/// column from 8 to 14 a digit (kLeadingDigits), or columns 13 and 14
+/// (kDigitsInColumns).
+bool UidTooLong(const char* slot, UidRule rule);
+
 /// True when the `length` bytes of `name` can name a world file safely: a
 /// bare file name (no "/", "\", ":" or "..") holding no character that the
 /// command processor would interpret (blanks, control characters, & | < >
@@ -300,6 +311,11 @@ class WorldStore {
   void NotConverted(int record, const char* path);
   /// Reports on standard output, then "pause".
   void Report(const char* format, const char* path) const;
+  /// False, with its message and "pause", when the next object block can't
+  /// get a UiD of its own: the file holds a UiD of more than six digits,
+  /// read as six, or the next UiD is above kMaxUid. The file is then not
+  /// written.
+  bool UidFits();
   /// Adds the path record of `name`; false when the name is refused, with
   /// its message and "pause" if `tell`.
   bool AddRecord(const std::string& name, int line, bool tell);
@@ -388,8 +404,10 @@ class WorldStore {
   /// Object blocks appended to the output.
   int blocks_ = 0;
   std::vector<LevelLine> levels_;
-  /// The UiD lines of the loaded file, in order.
+  /// The UiD lines of the loaded file, in order, and the first of them
+  /// whose number holds more than six digits (-1 for none).
   std::vector<int> uid_lines_;
+  int long_uid_line_ = -1;
   /// The detail level in effect at the insertion line, and at the end of
   /// the output so far.
   int insertion_level_ = 0;

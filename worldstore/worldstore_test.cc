@@ -48,6 +48,28 @@ TEST(UidValue, BothRules) {
   }
 }
 
+TEST(UidTooLong, ANumberThatGoesOnPastItsSixColumns) {
+  struct Case {
+    const char* line;
+    bool leading, in_columns;
+  } cases[] = {
+      {"\t\tUiD ( 999999 )", false, false},
+      {"\t\tUiD ( 1000000 )", true, true},
+      {"\t\tUiD ( 0000001 )", true, true},  // read as 0
+      {"\t\tUiD ( 999999", false, false},   // the line ends after six digits
+      {"\t\tUiD ( 123456 7 )", false, false},
+      {"\t\tUiD ( 12 34567 )", false, true},  // the first rule ends at the blank
+      {"\t\tUiD ( 42 )", false, false},
+  };
+  for (const Case& c : cases) {
+    for (char fill : {'\0', '\n'}) {
+      std::string slot = SlotOf(c.line, fill);
+      EXPECT_EQ(c.leading, worldstore::UidTooLong(slot.data(), UidRule::kLeadingDigits)) << c.line;
+      EXPECT_EQ(c.in_columns, worldstore::UidTooLong(slot.data(), UidRule::kDigitsInColumns)) << c.line;
+    }
+  }
+}
+
 TEST(WorldListNames, TakesEveryNameWholeFromTheWordOfItsFirstLowercaseW) {
   struct Case {
     std::string list;
