@@ -107,22 +107,32 @@ bool IsLoneCr(const char* text, size_t size, size_t at, bool wide) {
 }  // namespace
 
 size_t FindLoneCr(const char* text, size_t size, bool wide) {
-  // Sixteen bytes at a time against those that follow them: only a CR
-  // that the next character does not follow as LF is looked at alone.
+  // The CRs of sixteen bytes from `at` that the next character does not
+  // follow as LF, as a mask of bytes.
   const size_t step = wide ? 2 : 1;
   const __m128i cr = wide ? _mm_set1_epi16('\r') : _mm_set1_epi8('\r');
   const __m128i lf = wide ? _mm_set1_epi16('\n') : _mm_set1_epi8('\n');
-  const unsigned starts = wide ? 0x5555 : 0xFFFF;  // the first byte of each character
-  size_t at = 0;
-  for (; size - at >= 16 + step; at += 16) {
+  auto alone = [&](size_t at) {
     const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at));
     const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at + step));
     const __m128i crs = wide ? _mm_cmpeq_epi16(chars, cr) : _mm_cmpeq_epi8(chars, cr);
     const __m128i lfs = wide ? _mm_cmpeq_epi16(next, lf) : _mm_cmpeq_epi8(next, lf);
-    unsigned alone = static_cast<unsigned>(_mm_movemask_epi8(_mm_andnot_si128(lfs, crs))) & starts;
-    for (; alone != 0; alone &= alone - 1) {
-      const size_t found = at + static_cast<unsigned>(__builtin_ctz(alone));
-      if (IsLoneCr(text, size, found, wide)) return found;
+    return _mm_andnot_si128(lfs, crs);
+  };
+  const unsigned starts = wide ? 0x5555 : 0xFFFF;  // the first byte of each character
+  // Sixty-four bytes a step; only sixteen that hold such a CR are looked
+  // at more closely, and each of those CRs alone.
+  size_t at = 0;
+  for (; size - at >= 64 + step; at += 64) {
+    const __m128i any =
+        _mm_or_si128(_mm_or_si128(alone(at), alone(at + 16)), _mm_or_si128(alone(at + 32), alone(at + 48)));
+    if (_mm_movemask_epi8(any) == 0) continue;
+    for (size_t block = at; block < at + 64; block += 16) {
+      unsigned bits = static_cast<unsigned>(_mm_movemask_epi8(alone(block))) & starts;
+      for (; bits != 0; bits &= bits - 1) {
+        const size_t found = block + static_cast<unsigned>(__builtin_ctz(bits));
+        if (IsLoneCr(text, size, found, wide)) return found;
+      }
     }
   }
   for (; at < size; ++at) {

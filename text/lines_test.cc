@@ -163,6 +163,11 @@ TEST(FindLoneCr, FindsTheFirstCrThatNoLfFollows) {
       {"a UTF-16LE CR LF pair across sixteen bytes", units("0123456\r\n") + units(pairs), true, 178},
       {"the last UTF-16LE character of sixteen bytes a CR", units("0123456\r") + units(pairs), true, 14},
       {"U+0A0D in long UTF-16LE text", units(pairs) + "\x0D\x0A" + units(pairs), true, 322},
+      {"a CR LF pair across sixty-four bytes", std::string(63, 'x') + "\r\n" + pairs, false, 145},
+      {"the last of sixty-four bytes a CR", std::string(63, 'x') + "\r" + pairs, false, 63},
+      {"a UTF-16LE CR LF pair across sixty-four bytes", units(std::string(31, 'x') + "\r\n" + pairs), true, 226},
+      {"the last UTF-16LE character of sixty-four bytes a CR", units(std::string(31, 'x') + "\r" + pairs), true, 62},
+      {"a UTF-16LE CR in the last sixteen of sixty-four bytes", units(pairs.substr(0, 26) + "a\rb" + pairs), true, 54},
   };
   for (const Case& c : cases)
     EXPECT_EQ(c.found, text::FindLoneCr(c.text.data(), c.text.size(), c.wide)) << c.what;
