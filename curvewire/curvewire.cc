@@ -149,7 +149,10 @@ void RunCurvewire(mainflow::Run* run) {
     if (!store.LoadWorldFile(record)) continue;
     store.ScanUids();
     store.CopyHead();
-    if (!WireDynTracks(&store, record, naming, &wires, run)) continue;
+    if (!WireDynTracks(&store, record, naming, &wires, run)) {
+      store.DropEarlierOutput(record);
+      continue;
+    }
     store.CopyTail();
     // The records of a world file go to the list only when the file itself
     // was written, so that every record names an object that exists.

@@ -328,6 +328,9 @@ TEST(Curvewire, WireRecordsBeyondTheCapLeaveTheirWorldFileOut) {
   route.Write("world_norm_gle/"s + kFileA, WorldFile(Dyntrack(1, sections) + Dyntrack(2, sections) +
                                                      Dyntrack(3, sections) + Dyntrack(4, sections)));
   route.Write("world_norm_gle/"s + kFileB, WorldFile("head\n" + Dyntrack(3, kStraight)));
+  // An earlier run's output of the file left out goes, so that nothing
+  // takes it for this run's.
+  route.Write("world_neu/"s + kFileA, "an earlier run's");
   e2e::RunResult r = e2e::Run(route, "Curvewire");
   EXPECT_EQ(0, r.exit_code);
   EXPECT_EQ("", r.err);

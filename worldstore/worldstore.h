@@ -254,6 +254,11 @@ class WorldStore {
   /// when the world file was written and converted; `run` is then told so,
   /// with the object blocks appended.
   bool WriteAndHandOff(int record);
+  /// Removes the output file of `record` that an earlier run left, when
+  /// this run writes none: a later tool would take it for this run's.
+  /// WriteAndHandOff() and LoadWorldFile() do so for what they refuse; a
+  /// tool that leaves a loaded file out for a cause of its own calls it.
+  void DropEarlierOutput(int record);
 
   int record_count() const { return static_cast<int>(name_starts_.size()); }
   /// The input path of `record`: the input folder prefix and the name.
@@ -346,9 +351,6 @@ class WorldStore {
   const char* OutputText(OutputLine line, size_t* length) const;
   /// LoadWorldFile() but for what a refused file leaves.
   bool LoadInput(int record);
-  /// Removes the output file of `record` that an earlier run left, when
-  /// this run writes none: a later tool would take it for this run's.
-  void DropEarlierOutput(int record);
   /// Learns the identities of the protected folder's files, once.
   void KnowProtectedFiles(const char* path);
   /// True when writing to `path` would put a world file onto a file of the
