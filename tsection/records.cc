@@ -41,18 +41,6 @@ std::vector<std::string> Lines(const std::string& bytes) {
   return split.lines;
 }
 
-/// Opening minus closing brackets of a line, those in quotes not counted.
-int Balance(const std::string& line) {
-  int balance = 0;
-  bool quoted = false;
-  for (char c : line) {
-    if (c == '"') quoted = !quoted;
-    else if (!quoted && c == '(') ++balance;
-    else if (!quoted && c == ')') --balance;
-  }
-  return balance;
-}
-
 /// The first word of a trimmed line, up to a blank or a bracket.
 std::string FirstWord(const std::string& line) {
   size_t end = line.find_first_of(" \t()");
@@ -70,9 +58,9 @@ size_t AfterBracket(const std::string& line, size_t word_end) {
 }
 
 /// A record head "TrackSection ( N" or "TrackShape ( N": its kind
-/// ('s' section, 'h' shape), number and the rest of the line; 0 when the
-/// line is no record head.
-char RecordHead(const std::string& line, long* number, std::string* rest) {
+/// ('s' section, 'h' shape), number and where the text after the number
+/// begins; 0 when the text is no record head.
+char RecordHead(const std::string& line, long* number, size_t* after) {
   std::string word = FirstWord(line);
   char kind = SameLetters(word, "TrackSection") ? 's' : SameLetters(word, "TrackShape") ? 'h' : 0;
   if (!kind) return 0;
@@ -84,8 +72,28 @@ char RecordHead(const std::string& line, long* number, std::string* rest) {
     n = n * 10 + (line[at] - '0');
   }
   *number = n;
-  *rest = Trim(line.substr(at));
+  *after = at;
   return kind;
+}
+
+/// True for the first word of a block that holds no live data: "_Skip",
+/// "comment" or any word that begins with "_" ("_INFO").
+bool IsSkipWord(const std::string& word) {
+  return (!word.empty() && word[0] == '_') || SameLetters(word, "comment");
+}
+
+/// From `at` on, adds the brackets of `line` to `*depth` (those in quotes
+/// not counted) and stops right after the bracket that brings it to 0;
+/// the end of the line when none does.
+size_t PastClosing(const std::string& line, size_t at, int* depth) {
+  bool quoted = false;
+  for (; at < line.size(); ++at) {
+    char c = line[at];
+    if (c == '"') quoted = !quoted;
+    else if (!quoted && c == '(') ++*depth;
+    else if (!quoted && c == ')' && --*depth <= 0) return at + 1;
+  }
+  return at;
 }
 
 /// The path of an `include ( "PATH" )` line; false for any other line.
@@ -105,14 +113,19 @@ bool IncludePath(const std::string& line, std::string* path) {
   return !path->empty();
 }
 
-/// A record's line text before the bracket that closes the record.
-std::string BeforeClosing(const std::string& line) {
-  size_t end = line.rfind(')');
-  return Trim(end == std::string::npos ? line : line.substr(0, end));
-}
-
 void AddText(const std::string& bytes, const fs::path& file, const std::string& included_by,
              std::vector<fs::path>* chain, TrackDatabase* db);
+
+/// Where the reading of a track-section file stands between lines.
+struct ReadState {
+  /// 's' in a section record, 'h' in a shape record, 0 between records.
+  char kind = 0;
+  TrackRecord record;
+  /// Open brackets of the block being skipped; 0 when none is.
+  int skip = 0;
+  /// Open brackets of a block inside the record that spans lines.
+  int nested = 0;
+};
 
 /// Reads a track-section file; one that is no regular file or too large
 /// is named in `db->refused`.
@@ -205,6 +218,75 @@ void AddTrackText(const std::string& bytes, const fs::path& file, TrackDatabase*
 
 namespace {
 
+/// The record in `state` is complete: a later one of its number replaces it.
+void EndRecord(size_t entry, ReadState* state, TrackDatabase* db) {
+  if (state->kind == 's') {
+    db->sections[state->record.number] = state->record;
+    ++db->files[entry].sections;
+  } else {
+    db->shapes[state->record.number] = state->record;
+    ++db->files[entry].shapes;
+  }
+  state->kind = 0;
+}
+
+/// Reads one line of `file`: between records an include or a record head,
+/// in a record each "WORD ( ... )" as a line of its own (a block that
+/// spans lines taken line by line); skipped blocks are dropped whole.
+void ReadLine(const std::string& line, const fs::path& file, std::vector<fs::path>* chain, size_t entry,
+              ReadState* state, TrackDatabase* db) {
+  size_t at = 0;
+  for (;;) {
+    while (at < line.size() && IsBlank(line[at])) ++at;
+    if (at >= line.size()) return;
+    if (state->skip > 0) {
+      at = PastClosing(line, at, &state->skip);
+      continue;
+    }
+    if (state->kind && state->nested > 0) {
+      size_t end = PastClosing(line, at, &state->nested);
+      state->record.lines.push_back(Trim(line.substr(at, end - at)));
+      at = end;
+      continue;
+    }
+    if (state->kind && line[at] == ')') {
+      EndRecord(entry, state, db);
+      ++at;
+      continue;
+    }
+    std::string rest = line.substr(at);
+    std::string word = FirstWord(rest);
+    bool block = AfterBracket(rest, word.size()) != std::string::npos;
+    if (block && IsSkipWord(word)) {
+      at = PastClosing(line, at + word.size(), &state->skip);
+      continue;
+    }
+    if (!state->kind) {
+      std::string include;
+      size_t after = 0;
+      if (IncludePath(rest, &include)) {
+        chain->push_back(file);
+        FollowInclude(include, file, chain, db);
+        chain->pop_back();
+        return;
+      }
+      state->record = TrackRecord();
+      state->kind = RecordHead(rest, &state->record.number, &after);
+      if (!state->kind) return;
+      at += after;
+    } else if (block) {
+      int depth = 0;
+      size_t end = PastClosing(line, at + word.size(), &depth);
+      state->record.lines.push_back(Trim(line.substr(at, end - at)));
+      state->nested = depth;
+      at = end;
+    } else {
+      state->record.lines.push_back(word);
+      at += word.size();
+    }
+  }
+}
+
 void AddText(const std::string& bytes, const fs::path& file, const std::string& included_by,
              std::vector<fs::path>* chain, TrackDatabase* db) {
   std::vector<std::string> lines = Lines(bytes);
@@ -212,48 +294,8 @@ void AddText(const std::string& bytes, const fs::path& file, const std::string& 
   if (db->header.empty() && !lines.empty() && lines[0].compare(0, 6, "SIMISA") == 0) db->header = Trim(lines[0]);
   size_t entry = db->files.size();
   db->files.push_back({file.u8string(), included_by, 0, 0});
-  TrackRecord record;
-  char kind = 0;
-  int balance = 0;
-  for (const std::string& whole : lines) {
-    std::string line = Trim(whole);
-    if (kind) {
-      balance += Balance(line);
-      if (balance > 0) {
-        if (!line.empty()) record.lines.push_back(line);
-        continue;
-      }
-      std::string last = BeforeClosing(line);
-      if (!last.empty()) record.lines.push_back(last);
-    } else {
-      std::string include, rest;
-      if (IncludePath(line, &include)) {
-        chain->push_back(file);
-        FollowInclude(include, file, chain, db);
-        chain->pop_back();
-        continue;
-      }
-      record = TrackRecord();
-      kind = RecordHead(line, &record.number, &rest);
-      if (!kind) continue;
-      balance = Balance(line);
-      if (balance > 0) {
-        if (!rest.empty()) record.lines.push_back(rest);
-        continue;
-      }
-      rest = BeforeClosing(rest);
-      if (!rest.empty()) record.lines.push_back(rest);
-    }
-    // The record is complete: a later one of its number replaces it.
-    if (kind == 's') {
-      db->sections[record.number] = record;
-      ++db->files[entry].sections;
-    } else {
-      db->shapes[record.number] = record;
-      ++db->files[entry].shapes;
-    }
-    kind = 0;
-  }
+  ReadState state;
+  for (const std::string& line : lines) ReadLine(line, file, chain, entry, &state, db);
 }
 
 }  // namespace
@@ -263,7 +305,11 @@ std::string RecordShapeName(const TrackRecord& shape) {
     if (!IsLine(line, "FileName")) continue;
     size_t at = AfterBracket(line, FirstWord(line).size());
     if (at == std::string::npos) return "";
-    std::string name = BeforeClosing(line.substr(at));
+    // The name ends at the bracket that closes the one after "FileName".
+    int depth = 1;
+    size_t end = PastClosing(line, at, &depth);
+    if (depth <= 0) --end;
+    std::string name = Trim(line.substr(at, end - at));
     if (name.size() >= 2 && name.front() == '"' && name.back() == '"') name = name.substr(1, name.size() - 2);
     return name;
   }

@@ -118,6 +118,74 @@ TEST(ReadTrackFile, RefusesFilesTooLargeOrNotRegular) {
 #endif
 }
 
+// Blocks of "_Skip", "comment" or any word that begins with "_" hold no
+// live data: neither their records, nor their lines inside a record, nor
+// their includes count.
+TEST(ReadTrackFile, SkipsCommentBlocksWhole) {
+  e2e::WorkDir dir;
+  dir.Write("old.dat", e2e::Crlf("TrackShape ( 20\n\tFileName ( old.s )\n\tNumPaths ( 1 )\n)\n"));
+  dir.Write("a.dat", e2e::Crlf(
+      "SIMISA@@@@@@@@@@JINX0T0t______\n"
+      "\n"
+      "comment (\n\tinclude ( \"old.dat\" )\n)\n"
+      "TrackSections ( 2\n"
+      "\tTrackSection ( 1\n\t\tSectionSize ( 1.5 25 )\n\t)\n"
+      "\t_Skip (\n\t\tTrackSection ( 1\n\t\t\tSectionSize ( 1.5 99 )\n\t\t)\n\t)\n"
+      "\tTrackSection ( 2\n\t\t_INFO ( Bogen R 200 links )\n\t\tSectionSize ( 1.5 0 )\n\t\tSectionCurve ( 200 -45 )\n\t)\n"
+      ")\n"
+      "TrackShapes ( 1\n"
+      "\tTrackShape ( 7\n\t\tFileName ( junc.s )\n\t\tNumPaths ( 2 )\n\t\tSectionIdx ( 1 0 0 0 0 1 )\n"
+      "\t\t_skip (\n\t\t\tSectionIdx ( 1 0 0 0 0 2 )\n\t\t)\n"
+      "\t\tSectionIdx ( 1 5 0 0 0 2 )\n\t)\n"
+      "\tCOMMENT ( TrackShape ( 8 FileName ( gone.s ) ) )\n"
+      "\t_Skip ( TrackShape ( 9\n\t\tFileName ( gone.s )\n\t) )\n"
+      "\t_Note ( ( ) \"a ) in quotes\" ) TrackShape ( 10\n\t\tFileName ( after.s )\n\t)\n"
+      ")\n"));
+  TrackDatabase db;
+  ASSERT_TRUE(tsection::ReadTrackFile(dir.Path("a.dat"), &db));
+  ASSERT_EQ(1u, db.files.size()) << "the include inside comment ( ) is not followed";
+  EXPECT_TRUE(db.missing.empty());
+  EXPECT_EQ(2, db.files[0].sections);
+  EXPECT_EQ(2, db.files[0].shapes);
+  ASSERT_EQ(2u, db.sections.size());
+  EXPECT_EQ(std::vector<std::string>{"SectionSize ( 1.5 25 )"}, db.sections[1].lines);
+  EXPECT_EQ((std::vector<std::string>{"SectionSize ( 1.5 0 )", "SectionCurve ( 200 -45 )"}), db.sections[2].lines);
+  ASSERT_EQ(2u, db.shapes.size());
+  EXPECT_EQ((std::vector<std::string>{"FileName ( junc.s )", "NumPaths ( 2 )", "SectionIdx ( 1 0 0 0 0 1 )",
+                                      "SectionIdx ( 1 5 0 0 0 2 )"}),
+            db.shapes[7].lines);
+  EXPECT_EQ(std::vector<std::string>{"FileName ( after.s )"}, db.shapes[10].lines);
+}
+
+// A record or a line of it written on one line: each "WORD ( ... )" is a
+// line of its own, and the name ends at its own closing bracket.
+TEST(ReadTrackFile, TakesEachItemOfALineAsALine) {
+  e2e::WorkDir dir;
+  dir.Write("a.dat", e2e::Crlf(
+      "TrackShapes ( 3\n"
+      "\tTrackShape ( 2 FileName ( one.s ) NumPaths ( 1 ) SectionIdx ( 1 0 0 0 0 1 ) )\n"
+      "\tTrackShape ( 3\n\t\tFileName ( two.s ) NumPaths ( 1 )\n\t\tSectionIdx ( 1 0 0 0 0 1 )\n\t)\n"
+      "\tTrackShape ( 4 FileName ( \"Tunnel (alt).s\" ) NumPaths ( 1 ) RoadShape ( ) ) TrackShape ( 5\n"
+      "\t\tFileName ( five.s )\n\t)\n"
+      ")\n"));
+  TrackDatabase db;
+  ASSERT_TRUE(tsection::ReadTrackFile(dir.Path("a.dat"), &db));
+  ASSERT_EQ(4u, db.shapes.size());
+  const std::vector<std::string> one_path = {"NumPaths ( 1 )", "SectionIdx ( 1 0 0 0 0 1 )"};
+  std::vector<std::string> lines = {"FileName ( one.s )"};
+  lines.insert(lines.end(), one_path.begin(), one_path.end());
+  EXPECT_EQ(lines, db.shapes[2].lines);
+  lines[0] = "FileName ( two.s )";
+  EXPECT_EQ(lines, db.shapes[3].lines);
+  EXPECT_EQ("one.s", tsection::RecordShapeName(db.shapes[2]));
+  EXPECT_EQ("two.s", tsection::RecordShapeName(db.shapes[3]));
+  EXPECT_EQ("Tunnel (alt).s", tsection::RecordShapeName(db.shapes[4]));
+  EXPECT_TRUE(tsection::IsRoadShape(db.shapes[4]));
+  EXPECT_EQ("five.s", tsection::RecordShapeName(db.shapes[5]));
+  // A record put together elsewhere: its name line is read the same way.
+  EXPECT_EQ("one.s", tsection::RecordShapeName({1, {"FileName ( one.s ) NumPaths ( 1 )"}}));
+}
+
 TEST(MergedTrackFile, OneLayoutSectionsFirstInTheEncodingOfTheFirstFile) {
   TrackFiles dir;
   TrackDatabase db;
