@@ -338,7 +338,11 @@ std::string MergedTrackFile(const TrackDatabase& db, const std::vector<TrackReco
   PutLine("TrackSections ( " + std::to_string(db.sections.size()), db.utf16, &out);
   for (const auto& [number, section] : db.sections) {
     PutLine("TrackSection ( " + std::to_string(number), db.utf16, &out);
-    for (const std::string& line : section.lines) PutLine("\t" + line, db.utf16, &out);
+    // Trackprobe reads a section's data from the two lines after its head.
+    for (const char* word : {"SectionSize", "SectionCurve", ""})
+      for (const std::string& line : section.lines)
+        if (*word ? IsLine(line, word) : !IsLine(line, "SectionSize") && !IsLine(line, "SectionCurve"))
+          PutLine("\t" + line, db.utf16, &out);
     PutLine(")", db.utf16, &out);
   }
   PutLine(")", db.utf16, &out);

@@ -69,8 +69,9 @@ bool HasPaths(const TrackRecord& shape);
 /// The merged track-section file: the first file's head line, the sections
 /// in a `TrackSections` block, then the shapes and `extra_shapes` in a
 /// `TrackShapes` block; every record "TrackSection ( N" or
-/// "TrackShape ( N" at column 0, its lines indented by one tab (a shape's
-/// FileName and NumPaths first), ")" at column 0. CR LF line ends, in the
+/// "TrackShape ( N" at column 0, its lines indented by one tab (a
+/// section's SectionSize and SectionCurve first, a shape's FileName and
+/// NumPaths first), ")" at column 0. CR LF line ends, in the
 /// encoding of the first file.
 std::string MergedTrackFile(const TrackDatabase& db, const std::vector<TrackRecord>& extra_shapes);
 

@@ -220,6 +220,25 @@ TEST(MergedTrackFile, OneLayoutSectionsFirstInTheEncodingOfTheFirstFile) {
       << "the encoding of the first file given";
 }
 
+// Trackprobe takes a section's data from the two lines after its head.
+TEST(MergedTrackFile, SectionSizeAndCurveRightAfterTheHead) {
+  e2e::WorkDir dir;
+  dir.Write("a.dat", e2e::Crlf("TrackSections ( 2\n"
+                               "\tTrackSection ( 1\n\t\tSectionCurve ( 200 -45 )\n\t\tSkew ( 0 )\n"
+                               "\t\tSectionSize ( 1.5 0 )\n\t)\n"
+                               "\tTrackSection ( 2\n\t\tSkew ( 0 )\n\t\tSectionSize ( 1.5 10 )\n\t)\n"
+                               ")\n"));
+  TrackDatabase db;
+  ASSERT_TRUE(tsection::ReadTrackFile(dir.Path("a.dat"), &db));
+  EXPECT_EQ(e2e::Crlf("TrackSections ( 2\n"
+                      "TrackSection ( 1\n\tSectionSize ( 1.5 0 )\n\tSectionCurve ( 200 -45 )\n\tSkew ( 0 )\n)\n"
+                      "TrackSection ( 2\n\tSectionSize ( 1.5 10 )\n\tSkew ( 0 )\n)\n"
+                      ")\n"
+                      "TrackShapes ( 0\n"
+                      ")\n"),
+            tsection::MergedTrackFile(db, {}));
+}
+
 TEST(FindAnyCase, EitherSlashAnyLetterCase) {
   TrackFiles dir;
   const std::string found = dir.Path("Global/tsection.dat");
