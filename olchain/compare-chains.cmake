@@ -9,10 +9,12 @@ cmake_minimum_required(VERSION 3.25)
 #   WINDOWS_BIN  the folder of the Windows programs
 #   WINE_RUN     the script that runs a Windows program under Wine
 #   WORK         a folder for the two runs; an older one is removed first
-# Two files are not compared: the log holds each console's own messages,
-# and the preview page names the folder it was drawn in. The route plan
-# names it too: it is compared without that name.
-set(not_compared "files/olchain.log" "files/ol_preview.html")
+# Three files are not compared: the log holds each console's own messages,
+# the preview page names the folder it was drawn in, and the listing that
+# the command processor writes for Tilescan holds the names in its own code
+# page (a letter beyond it as "?" on Windows, UTF-8 on Linux). The route
+# plan names the folder too: it is compared without that name.
+set(not_compared "files/olchain.log" "files/ol_preview.html" "world_original/dateiliste.txt")
 set(folder_named "files/ol_plan.html")
 
 if(NOT EXISTS "${NATIVE_BIN}/olchain")
@@ -20,8 +22,13 @@ if(NOT EXISTS "${NATIVE_BIN}/olchain")
 endif()
 file(REMOVE_RECURSE "${WORK}")
 file(WRITE "${WORK}/no-input" "")
+# A copy of a world file under a name that begins with a letter beyond
+# ASCII, as a file manager names a copy: both listings take it at the same
+# place.
 foreach(side native windows windows-processes)
   file(COPY "${SAMPLE}/" DESTINATION "${WORK}/${side}" PATTERN "world_8bit" EXCLUDE)
+  file(COPY_FILE "${SAMPLE}/world_original/w-000100+000200.w"
+       "${WORK}/${side}/world_original/Копия w-000100+000200.w")
 endforeach()
 
 execute_process(COMMAND "${NATIVE_BIN}/olchain" native

@@ -18,7 +18,11 @@ bool EndsWithNoCase(std::string_view name, std::string_view suffix) {
 
 bool LessNoCase(std::string_view a, std::string_view b) {
   return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
-                                      [](char x, char y) { return Fold(x) < Fold(y); });
+                                      [](char x, char y) {
+                                        // Bytes from 0x80 on (of UTF-8 letters) after ASCII,
+                                        // as Windows lists them.
+                                        return static_cast<unsigned char>(Fold(x)) < static_cast<unsigned char>(Fold(y));
+                                      });
 }
 
 }  // namespace text

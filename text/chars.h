@@ -41,7 +41,7 @@ bool EqualsNoCase(std::string_view a, std::string_view b);
 bool EndsWithNoCase(std::string_view name, std::string_view suffix);
 
 /// `a` sorts before `b` without regard to the case of ASCII letters,
-/// byte by byte.
+/// byte by byte, each byte taken from 0 to 255.
 bool LessNoCase(std::string_view a, std::string_view b);
 
 }  // namespace text

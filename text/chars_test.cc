@@ -54,10 +54,11 @@ TEST(Chars, ComparesWordsAsTheProgramsDo) {
 }
 
 TEST(Chars, SortsWithoutRegardToCase) {
-  std::vector<std::string> names = {"b.w", "A.w", "a.w", "_x", "C", "ab"};
+  std::vector<std::string> names = {"b.w", "\xC3\xA9.w", "A.w", "a.w", "_x", "C", "ab", "\xD0\x9A w.w"};
   std::stable_sort(names.begin(), names.end(), text::LessNoCase);
-  // Folded, "_" (0x5F) lies before the letters.
-  EXPECT_EQ((std::vector<std::string>{"_x", "A.w", "a.w", "ab", "b.w", "C"}), names);
+  // Folded, "_" (0x5F) lies before the letters; a name that begins with a
+  // letter beyond ASCII (UTF-8 bytes from 0x80 on) after them all.
+  EXPECT_EQ((std::vector<std::string>{"_x", "A.w", "a.w", "ab", "b.w", "C", "\xC3\xA9.w", "\xD0\x9A w.w"}), names);
 }
 
 }  // namespace
