@@ -542,32 +542,46 @@ bool RunChainStep(const Options& options, const Chain& chain, size_t i, int worl
   return run->finished;
 }
 
-/// Says which world files of world_original end in ".W": the world list
-/// takes only names that end in a lowercase w, so they get no wire.
-void TellUppercaseEndings(const Chain& chain) {
-  std::vector<std::string> names;
+/// Says which world files of world_original the world list `listed`
+/// leaves out, so that they get no wire: those ending in ".W" (the list
+/// takes only names that end in a lowercase w), then any other.
+void TellLeftOutWorldFiles(const Chain& chain, const std::vector<std::string>& listed) {
+  std::vector<std::string> upper, other;
   std::error_code ec;
   for (fs::directory_iterator it(chain.folder / workfolder::kOriginalFolder, ec), end; !ec && it != end;
        it.increment(ec)) {
+    const fs::path ending = it->path().extension();
+    if (ending != ".w" && ending != ".W") continue;
     const std::string name = it->path().filename().u8string();
-    if (name.size() > 2 && name.compare(name.size() - 2, 2, ".W") == 0) names.push_back(name);
+    if (std::find(listed.begin(), listed.end(), name) != listed.end()) continue;
+    (ending == ".W" ? upper : other).push_back(name);
   }
-  if (names.empty()) return;
-  std::sort(names.begin(), names.end());
-  std::string text = "olchain: world_original holds " + olchain::Counted(static_cast<int>(names.size()), "world file") +
-                     " ending in .W, which the world list leaves out (it takes names ending in a lowercase w): "
-                     "rename " + (names.size() == 1 ? "it" : "them") + " to end in .w\n";
-  chain.console.Say(text + NamedLines(names));
+  std::sort(upper.begin(), upper.end());
+  std::sort(other.begin(), other.end());
+  if (!upper.empty()) {
+    chain.console.Say("olchain: world_original holds " + olchain::Counted(static_cast<int>(upper.size()), "world file") +
+                      " ending in .W, which the world list leaves out (it takes names ending in a lowercase w): "
+                      "rename " + (upper.size() == 1 ? "it" : "them") + " to end in .w\n" + NamedLines(upper));
+  }
+  // With no name listed at all the listing itself is at fault, as the
+  // caller says.
+  if (!other.empty() && !listed.empty()) {
+    chain.console.Say("olchain: the world list leaves out " +
+                      olchain::Counted(static_cast<int>(other.size()), "world file") +
+                      " of world_original: " + (other.size() == 1 ? "it gets" : "they get") +
+                      " no wire (dateiliste.bat did not list it, as for a hidden file, or the list took the last 17 "
+                      "characters of a longer name)\n" + NamedLines(other));
+  }
 }
 
 /// Counts the world files that the world list of the first step names
 /// into `world_files` and says how many; false, saying why, when none.
 bool CountWorldFiles(const Chain& chain, int* world_files) {
-  *world_files = static_cast<int>(
-      olchain::WorldListNames(olchain::ReadWholeFile(chain.folder / kWorldListPath)).size());
+  const std::vector<std::string> listed = olchain::WorldListNames(olchain::ReadWholeFile(chain.folder / kWorldListPath));
+  *world_files = static_cast<int>(listed.size());
   chain.console.Say("olchain: the world list names " + olchain::Counted(*world_files, "world file") +
                     "\n");
-  TellUppercaseEndings(chain);
+  TellLeftOutWorldFiles(chain, listed);
   if (*world_files > 0) return true;
   chain.console.Say(NoWorldFiles(chain.folder));
   return false;

@@ -606,30 +606,42 @@ TEST(Olchain, SaysWhichPageOlviewCouldNotWriteAndLogsWhy) {
   }
 }
 
-TEST(Olchain, NamesTheWorldFilesThatTheWorldListLeavesOutForTheirEnding) {
+TEST(Olchain, NamesTheWorldFilesThatTheWorldListLeavesOut) {
   SampleRoute route;
   route.Write("world_original/W-000102+000200.W", route.Read("world_original/w-000100+000200.w"));
+  // A world file that the listing batch file does not list (a hidden file
+  // on Windows, say) is named too.
+  std::string listing = "@echo off\r\n";
+  for (const char* name :
+       {"w-000099+000200.w", "w-000100+000200.w", "w-000100+000201.w", "w-000101+000200.w", "w-000101+000201.w"})
+    listing += "echo " + std::string(name) + ">> world_original\\dateiliste.txt\r\n";
+  route.Write("dateiliste.bat", listing);
+  route.Write("world_original/w-000102+000201.w", route.Read("world_original/w-000100+000200.w"));
   e2e::RunResult r = e2e::Run(route, "olchain", {"--no-pause"});
   EXPECT_EQ(0, r.exit_code);
   EXPECT_TRUE(HoldsInOrder(r.out, {"olchain: the world list names 5 world files\n"
                                    "olchain: world_original holds 1 world file ending in .W, which the world list "
                                    "leaves out (it takes names ending in a lowercase w): rename it to end in .w\n"
-                                   "  W-000102+000200.W\n"}))
+                                   "  W-000102+000200.W\n"
+                                   "olchain: the world list leaves out 1 world file of world_original: it gets no "
+                                   "wire (dateiliste.bat did not list it, as for a hidden file, or the list took "
+                                   "the last 17 characters of a longer name)\n"
+                                   "  w-000102+000201.w\n"}))
       << r.out;
-  // Its track counts as not wired, in the summary and the plan alike: four
-  // track objects of listed shapes and one dynamic track.
-  EXPECT_TRUE(HoldsInOrder(r.out, {"  track objects with wire:           9 of 14\n"
+  // Their track counts as not wired, in the summary and the plan alike:
+  // four track objects of listed shapes and one dynamic track each.
+  EXPECT_TRUE(HoldsInOrder(r.out, {"  track objects with wire:           9 of 18\n"
                                    "    a road: 1\n"
-                                   "    world file not written to world_neu: 4\n"
-                                   "  dynamic tracks with wire:          4 of 5\n"
-                                   "    world file not written to world_neu: 1\n"}))
+                                   "    world file not written to world_neu: 8\n"
+                                   "  dynamic tracks with wire:          4 of 6\n"
+                                   "    world file not written to world_neu: 2\n"}))
       << r.out;
   const std::string plan = route.Read("files/ol_plan.html");
-  EXPECT_NE(std::string::npos, plan.find("<tr><th>track objects with wire:</th><td class=\"bad\">9 of 14<ul "
+  EXPECT_NE(std::string::npos, plan.find("<tr><th>track objects with wire:</th><td class=\"bad\">9 of 18<ul "
                                          "class=\"causes\"><li>a road: 1</li><li>world file not written to "
-                                         "world_neu: 4</li></ul></td></tr>"));
-  EXPECT_NE(std::string::npos, plan.find("<tr><th>dynamic tracks with wire:</th><td class=\"bad\">4 of 5<ul "
-                                         "class=\"causes\"><li>world file not written to world_neu: 1</li></ul>"
+                                         "world_neu: 8</li></ul></td></tr>"));
+  EXPECT_NE(std::string::npos, plan.find("<tr><th>dynamic tracks with wire:</th><td class=\"bad\">4 of 6<ul "
+                                         "class=\"causes\"><li>world file not written to world_neu: 2</li></ul>"
                                          "</td></tr>"));
 }
 
