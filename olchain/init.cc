@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <system_error>
 
 #include "olchain/chain.h"
@@ -171,6 +172,25 @@ bool WorldFileNames(const fs::path& world, std::vector<std::string>* names, std:
   }
   std::sort(names->begin(), names->end());
   return true;
+}
+
+/// False after naming the world files of `names` whose names differ only
+/// in the case of their letters: a Windows folder holds one of them only,
+/// so that one copy would replace the other there.
+bool NoNamesAlike(const std::string& world, const std::vector<std::string>& names) {
+  std::map<std::string, std::vector<std::string>> by_name;
+  for (const std::string& name : names) by_name[Folded(name)].push_back(name);
+  std::string alike;
+  for (const auto& [folded, spellings] : by_name) {
+    if (spellings.size() < 2) continue;
+    for (const std::string& name : spellings) alike += "  " + name + "\n";
+  }
+  if (alike.empty()) return true;
+  platform::PrintText(stderr,
+                      "olchain init: %s holds world files whose names differ only in the case of their letters, "
+                      "which a Windows folder can't hold side by side: rename one of each\n%s",
+                      world.c_str(), alike.c_str());
+  return false;
 }
 
 /// `text` with every LF as CR LF, as a text file is written.
@@ -522,6 +542,7 @@ bool ReadRoute(const Args& a, Route* route) {
     platform::PrintText(stderr, "olchain init: %s holds no world files (*.w)\n", a.world.c_str());
     return false;
   }
+  if (!NoNamesAlike(a.world, route->world_files)) return false;
   for (const std::string& tsection : a.tsections) {
     if (!tsection::ReadTrackFile(tsection, &route->db)) {
       platform::PrintText(stderr, "olchain init: can't read the track-section file %s\n", tsection.c_str());

@@ -1269,6 +1269,24 @@ TEST(OlchainInit, LeavesOutAShapeNamedWithABlank) {
   EXPECT_NE(std::string::npos, dir.Read("work/files/ol_plan.html").find("<li>named with a blank: 1</li>"));
 }
 
+#ifndef _WIN32
+TEST(OlchainInit, RefusesWorldFilesWhoseNamesDifferOnlyInCase) {
+  // A Windows folder holds one of them only: its copy would replace the
+  // other's, and the tile would lose its track or its wire.
+  RouteFolder dir;
+  dir.Write("route/world/w-000001+000001.W", dir.Read("route/world/w-000001+000002.w"));
+  e2e::RunResult r = e2e::Run(dir, "olchain", dir.InitArgs());
+  EXPECT_EQ(1, r.exit_code);
+  EXPECT_EQ("olchain init: " + dir.Path("route/world") +
+                " holds world files whose names differ only in the case of their letters, which a Windows folder "
+                "can't hold side by side: rename one of each\n"
+                "  w-000001+000001.W\n"
+                "  w-000001+000001.w\n",
+            r.err);
+  EXPECT_FALSE(dir.Exists("work"));
+}
+#endif
+
 TEST(OlchainInit, NamesTheWorldFilesThatAreNoText) {
   // A compressed and a binary world file: init copies them as they are and
   // names them; the chain leaves them out with a message each.
