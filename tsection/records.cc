@@ -1,5 +1,6 @@
 #include "tsection/records.h"
 
+#include <algorithm>
 #include <system_error>
 
 #include "platform/platform.h"
@@ -174,6 +175,69 @@ void PutLine(const std::string& line, bool utf16, std::string* out) {
 
 bool IsLine(const std::string& line, const char* word) { return SameLetters(FirstWord(line), word); }
 
+/// Plain numbers longer than this are left as written.
+const size_t kMaxPlainNumber = 64;
+
+/// `word` in plain decimal form (digits, "." and "-" only) when it is a
+/// number with an exponent or a plus sign ("1e-05" gives "0.00001"); any
+/// other word as it is.
+std::string PlainNumber(const std::string& word) {
+  if (word.find_first_not_of("0123456789.-") == std::string::npos) return word;
+  size_t at = 0;
+  std::string sign, digits;
+  if (at < word.size() && (word[at] == '+' || word[at] == '-')) sign = word[at++] == '-' ? "-" : "";
+  long point = -1;
+  for (; at < word.size() && (text::IsDigit(word[at]) || word[at] == '.'); ++at) {
+    if (word[at] != '.') digits += word[at];
+    else if (point >= 0) return word;
+    else point = static_cast<long>(digits.size());
+  }
+  if (digits.empty()) return word;
+  if (point < 0) point = static_cast<long>(digits.size());
+  if (at < word.size() && (word[at] == 'e' || word[at] == 'E')) {
+    bool minus = ++at < word.size() && word[at] == '-';
+    if (at < word.size() && (word[at] == '+' || word[at] == '-')) ++at;
+    long exponent = 0;
+    size_t start = at;
+    for (; at < word.size() && text::IsDigit(word[at]); ++at) {
+      exponent = exponent * 10 + (word[at] - '0');
+      if (exponent > static_cast<long>(kMaxPlainNumber)) return word;
+    }
+    if (at == start) return word;
+    point += minus ? -exponent : exponent;
+  }
+  if (at != word.size()) return word;
+  if (point < 0) {
+    digits.insert(0, static_cast<size_t>(-point), '0');
+    point = 0;
+  }
+  if (static_cast<size_t>(point) > digits.size()) digits.append(point - digits.size(), '0');
+  std::string whole = digits.substr(0, point), fraction = digits.substr(point);
+  whole.erase(0, std::min(whole.find_first_not_of('0'), whole.size()));
+  fraction.erase(fraction.find_last_not_of('0') + 1);
+  std::string plain = sign + (whole.empty() ? "0" : whole) + (fraction.empty() ? "" : "." + fraction);
+  return plain.size() > kMaxPlainNumber ? word : plain;
+}
+
+/// A SectionIdx, SectionSize or SectionCurve line with each number in
+/// plain decimal form, since Trackprobe reads "1e-05" as two numbers; any
+/// other line as it is.
+std::string PlainNumbers(const std::string& line) {
+  if (!IsLine(line, "SectionIdx") && !IsLine(line, "SectionSize") && !IsLine(line, "SectionCurve")) return line;
+  std::string out;
+  for (size_t at = 0; at < line.size();) {
+    size_t end = line.find_first_of(" \t()", at);
+    if (end == at) {
+      out += line[at++];
+      continue;
+    }
+    if (end == std::string::npos) end = line.size();
+    out += PlainNumber(line.substr(at, end - at));
+    at = end;
+  }
+  return out;
+}
+
 }  // namespace
 
 fs::path FindAnyCase(const fs::path& folder, const std::string& relative) {
@@ -342,7 +406,7 @@ std::string MergedTrackFile(const TrackDatabase& db, const std::vector<TrackReco
     for (const char* word : {"SectionSize", "SectionCurve", ""})
       for (const std::string& line : section.lines)
         if (*word ? IsLine(line, word) : !IsLine(line, "SectionSize") && !IsLine(line, "SectionCurve"))
-          PutLine("\t" + line, db.utf16, &out);
+          PutLine("\t" + PlainNumbers(line), db.utf16, &out);
     PutLine(")", db.utf16, &out);
   }
   PutLine(")", db.utf16, &out);
@@ -361,7 +425,7 @@ std::string MergedTrackFile(const TrackDatabase& db, const std::vector<TrackReco
     for (const std::string& line : shape->lines)
       if (IsLine(line, "NumPaths")) PutLine("\t" + line, db.utf16, &out);
     for (const std::string& line : shape->lines)
-      if (!IsLine(line, "FileName") && !IsLine(line, "NumPaths")) PutLine("\t" + line, db.utf16, &out);
+      if (!IsLine(line, "FileName") && !IsLine(line, "NumPaths")) PutLine("\t" + PlainNumbers(line), db.utf16, &out);
     PutLine(")", db.utf16, &out);
   }
   PutLine(")", db.utf16, &out);

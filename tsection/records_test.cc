@@ -239,6 +239,38 @@ TEST(MergedTrackFile, SectionSizeAndCurveRightAfterTheHead) {
             tsection::MergedTrackFile(db, {}));
 }
 
+// Trackprobe reads only digits, "." and "-" as a number: "1e-05" would be
+// two numbers to it.
+TEST(MergedTrackFile, NumbersOfSizesCurvesAndPathsInPlainDecimalForm) {
+  struct Case {
+    const char* line;
+    const char* written;
+  } cases[] = {
+      {"SectionSize ( 1.5 1e+01 )", "SectionSize ( 1.5 10 )"},
+      {"SectionSize ( +1.5 1e-05 )", "SectionSize ( 1.5 0.00001 )"},
+      {"sectioncurve ( 2E2 -4.5e1 )", "sectioncurve ( 200 -45 )"},
+      {"SectionCurve ( .5E1 -1.25E+0 )", "SectionCurve ( 5 -1.25 )"},
+      {"SectionIdx ( 1 0 +0 0 1.5e-1 1 )", "SectionIdx ( 1 0 0 0 0.15 1 )"},
+      // Plain numbers stay as written; what is no number stays too.
+      {"SectionSize ( 1.50 010 )", "SectionSize ( 1.50 010 )"},
+      {"SectionSize ( 1.5 -.5 )", "SectionSize ( 1.5 -.5 )"},
+      {"SectionIdx ( 1 0 0 0 0 1e )", "SectionIdx ( 1 0 0 0 0 1e )"},
+      {"SectionIdx ( 1 0 0 0 0 1.2.3e1 )", "SectionIdx ( 1 0 0 0 0 1.2.3e1 )"},
+      // Only these three lines hold numbers that Trackprobe reads.
+      {"Skew ( 1e+01 )", "Skew ( 1e+01 )"},
+  };
+  for (const Case& c : cases) {
+    TrackDatabase db;
+    db.sections[1] = {1, {c.line}};
+    db.shapes[2] = {2, {"FileName ( a.s )", "NumPaths ( 1 )", c.line}};
+    EXPECT_EQ(e2e::Crlf(std::string("TrackSections ( 1\nTrackSection ( 1\n\t") + c.written + "\n)\n)\n" +
+                        "TrackShapes ( 1\nTrackShape ( 2\n\tFileName ( a.s )\n\tNumPaths ( 1 )\n\t" + c.written +
+                        "\n)\n)\n"),
+              tsection::MergedTrackFile(db, {}))
+        << c.line;
+  }
+}
+
 TEST(FindAnyCase, EitherSlashAnyLetterCase) {
   TrackFiles dir;
   const std::string found = dir.Path("Global/tsection.dat");
