@@ -593,6 +593,11 @@ void SayMissingIncludes(FILE* out, const tsection::TrackDatabase& db) {
   for (const std::string& missing : db.missing) platform::PrintText(out, "olchain init: can't find the include %s\n", missing.c_str());
 }
 
+void SayReadOnce(FILE* out, const tsection::TrackDatabase& db) {
+  for (const std::string& again : db.again)
+    platform::PrintText(out, "olchain init: read once only, as it was read already: %s\n", again.c_str());
+}
+
 /// Names the world files that the chain can't read, as they are no text.
 void SayPacked(FILE* out, const Route& route) {
   if (route.packed.empty()) return;
@@ -818,6 +823,7 @@ void SayMade(const Args& a, const Route& route, const std::vector<std::string>& 
     SayCauses(stdout, route.list);
   }
   SayMissingIncludes(stdout, route.db);
+  SayReadOnce(stdout, route.db);
   if (route.list.listed.size() > tsection::kMaxShapes)
     platform::PrintText(stdout, "olchain init: Trackprobe takes the first %d track shapes of gleisliste.txt\n",
            static_cast<int>(tsection::kMaxShapes));

@@ -1234,6 +1234,26 @@ TEST(OlchainInit, TakesEveryTrackSectionFileGiven) {
                                    "    " + dir.Path("more.dat") + ": 1 shape, 0 sections\n"}));
 }
 
+// The standard file given again after the route's own file, which includes
+// it, would undo the route's own records: it is read once only.
+TEST(OlchainInit, ReadsAFileGivenAgainOnceOnly) {
+  RouteFolder dir;
+  dir.Write("route/over/tsection.dat",
+            e2e::Crlf("include ( \"../../global/tsection.dat\" )\n"
+                      "TrackSections ( 1\n\tTrackSection ( 1\n\t\tSectionSize ( 1.5 20 )\n\t)\n)\n"));
+  const std::string global = dir.Path("global/tsection.dat"), over = dir.Path("route/over/tsection.dat");
+  e2e::RunResult r = e2e::Run(dir, "olchain", {"init", "work", "--world", dir.Path("route/world"), "--tsection", over,
+                                               "--tsection", global});
+  EXPECT_EQ(0, r.exit_code) << r.err;
+  EXPECT_NE(std::string::npos,
+            dir.Read("work/files/mytsection.dat").find("TrackSection ( 1\r\n\tSectionSize ( 1.5 20 )\r\n)\r\n"));
+  EXPECT_TRUE(HoldsInOrder(r.out, {"    " + over + ": 0 shapes, 1 section\n"
+                                   "    " + global + " (included by " + over + "): 4 shapes, 2 sections\n",
+                                   "  dateiliste.bat",
+                                   "olchain init: read once only, as it was read already: " + global + "\n"}));
+  EXPECT_EQ(std::string::npos, r.out.find("    " + global + ": ")) << "listed once";
+}
+
 // A shape named with a blank can't get its wire: the chain's lists end a
 // name at its first blank, so its wire shape would not be found, and the
 // shapes whose names begin alike would get it too.

@@ -138,8 +138,15 @@ platform::InputRead Read(const std::string& path, std::string* bytes, TrackDatab
   return read;
 }
 
+/// True when `path` is one of the files read so far.
+bool ReadAlready(const std::string& path, const TrackDatabase& db) {
+  for (const TrackFileCount& read : db.files)
+    if (platform::SameFile(read.path, path)) return true;
+  return false;
+}
+
 /// Reads the file that `file` includes, unless it is one of the files that
-/// include `file` (`chain`).
+/// include `file` (`chain`) or was read already.
 void FollowInclude(const std::string& include, const fs::path& file, std::vector<fs::path>* chain,
                    TrackDatabase* db) {
   fs::path found = FindAnyCase(file.parent_path(), include).lexically_normal();
@@ -154,6 +161,8 @@ void FollowInclude(const std::string& include, const fs::path& file, std::vector
                           std::to_string(kMaxIncludeDepth) + " deep are not followed)");
   } else if (found.empty()) {
     db->missing.push_back(include + " (named in " + file.u8string() + ")");
+  } else if (ReadAlready(found.u8string(), *db)) {
+    db->again.push_back(found.u8string() + " (named in " + file.u8string() + ")");
   } else {
     platform::InputRead read = Read(found.u8string(), &bytes, db);
     if (read == platform::InputRead::kRead) AddText(bytes, found, file.u8string(), chain, db);
@@ -268,6 +277,10 @@ fs::path FindAnyCase(const fs::path& folder, const std::string& relative) {
 }
 
 bool ReadTrackFile(const std::string& path, TrackDatabase* db) {
+  if (ReadAlready(path, *db)) {
+    db->again.push_back(path);
+    return true;
+  }
   std::string bytes;
   platform::InputRead read = Read(path, &bytes, db);
   if (read == platform::InputRead::kCantOpen) return false;

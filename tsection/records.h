@@ -41,14 +41,17 @@ struct TrackDatabase {
   std::vector<TrackFileCount> files;
   /// Includes that can't be found: "PATH (named in FILE)".
   std::vector<std::string> missing;
+  /// Files read once only, as they were read already: "PATH" for a file
+  /// given again, "PATH (named in FILE)" for an include.
+  std::vector<std::string> again;
   /// Files not read, why in the words of platform::InputRefusal(): not a
   /// regular file, or larger than a program holds.
   std::vector<std::string> refused;
 };
 
 /// Reads the track-section file `path` and, where it says
-/// `include ( "PATH" )`, the file it names, into `db`. False when `path`
-/// itself can't be opened.
+/// `include ( "PATH" )`, the file it names, into `db`; a file read already
+/// is not read again. False when `path` itself can't be opened.
 bool ReadTrackFile(const std::string& path, TrackDatabase* db);
 
 /// Adds the records of the track-section text `bytes` (8-bit or UTF-16LE),

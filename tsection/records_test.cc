@@ -209,8 +209,11 @@ TEST(MergedTrackFile, OneLayoutSectionsFirstInTheEncodingOfTheFirstFile) {
       "TrackShape ( 30001\n\tFileName ( DB_A1t10mStrt.s )\n\tNumPaths ( 1 )\n\tSectionIdx ( 1 0 0 0 0 1 )\n)\n"
       ")\n");
   EXPECT_EQ(expected, tsection::MergedTrackFile(db, {renamed}));
-  // The global file read a second time through the include changes nothing.
-  EXPECT_EQ(3u, db.files.size());
+  // The global file is read once only, not again through the include.
+  EXPECT_EQ(2u, db.files.size());
+  EXPECT_EQ(std::vector<std::string>{dir.Path("Global/tsection.dat") + " (named in " +
+                                     dir.Path("Routes/Mine/tsection.dat") + ")"},
+            db.again);
 
   TrackDatabase wide;
   ASSERT_TRUE(tsection::ReadTrackFile(dir.Path("Routes/Mine/tsection.dat"), &wide));
