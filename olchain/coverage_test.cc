@@ -16,6 +16,18 @@ std::string Dynamic(const std::string& position) {
          "\t\t\t)\n\t\t)\n\t\tPosition ( " + position + " )\n\t)\n";
 }
 
+/// The coverage of the one world file w.w of `dir`, written in this run,
+/// with the overhead line data `ol`.
+olchain::Coverage CountOne(const e2e::WorkDir& dir, const olchain::ToolText& ol) {
+  olchain::CoverageCount count(dir.root(), ol, true);
+  olchain::ToolText text;
+  text.ReadWorldFile(dir.Path("world_neu/w.w"));
+  count.TakeWireObjects(text);
+  text.ReadWorldFile(dir.Path("world_original/w.w"));
+  count.TakeTrackObjects(text, true);
+  return count.Result();
+}
+
 TEST(CoverageCount, TellsWhichTrackGotWireAndWhyTheRestDidNot) {
   e2e::WorkDir dir;
   const std::string head = "SIMISA@@@@@@@@@@JINX0w0t______\n\nTr_Worldfile (\n";
@@ -98,16 +110,11 @@ TEST(CoverageCount, GivesAWireObjectToTheTrackObjectItWasMadeFor) {
                                             Track("Static", "qx_w_000001_000001_001.s", "1 1 1")));
   dir.Write("gleisliste.txt", "a.s\r\n");
   dir.Write("files/gleisliste-counts.txt", "2\ta.s\r\n2\troad.s\tleft out: a road\r\n");
-  olchain::ToolText ol, text;
+  olchain::ToolText ol;
   ol.Take(e2e::Crlf("1\n2\n3\n4\n5\n6\n7\n8\n9\nFilename  qx_ol07_a\ndraht 0 0 1 0\n"
                     "Filename  qx_w_000001_000001_001\ndraht 0 0 1 0\n"),
           0);
-  olchain::CoverageCount count(dir.root(), ol, true);
-  text.ReadWorldFile(dir.Path("world_neu/w.w"));
-  count.TakeWireObjects(text);
-  text.ReadWorldFile(dir.Path("world_original/w.w"));
-  count.TakeTrackObjects(text, true);
-  const olchain::Coverage coverage = count.Result();
+  const olchain::Coverage coverage = CountOne(dir, ol);
   EXPECT_EQ(4, coverage.track_objects);
   EXPECT_EQ(2, coverage.track_wired);
   EXPECT_EQ((olchain::CauseCounts{{"a road", 2}}), coverage.track_causes);
@@ -119,7 +126,7 @@ TEST(CoverageCount, GivesAWireObjectToTheTrackObjectItWasMadeFor) {
 TEST(CoverageCount, ReadsTheNameAndPositionOfEachObjectAsTheToolsWriteThem) {
   e2e::WorkDir dir;
   dir.Write("gleisliste.txt", "a.s\r\n");
-  olchain::ToolText ol, text;
+  olchain::ToolText ol;
   ol.Take(e2e::Crlf("1\n2\n3\n4\n5\n6\n7\n8\n9\nFilename  qx_ol07_a\ndraht 0 0 1 0\n"), 0);
   const std::string head = "SIMISA@@@@@@@@@@JINX0w0t______\n\nTr_Worldfile (\n";
   // One wire object, at 1 0 1.
@@ -159,12 +166,7 @@ TEST(CoverageCount, ReadsTheNameAndPositionOfEachObjectAsTheToolsWriteThem) {
   for (const Case& c : cases) {
     dir.Write("world_original/w.w", e2e::WorldFile(head + c.object));
     dir.Write("world_neu/w.w", e2e::WorldFile(head + c.object + wire));
-    olchain::CoverageCount count(dir.root(), ol, true);
-    text.ReadWorldFile(dir.Path("world_neu/w.w"));
-    count.TakeWireObjects(text);
-    text.ReadWorldFile(dir.Path("world_original/w.w"));
-    count.TakeTrackObjects(text, true);
-    const olchain::Coverage coverage = count.Result();
+    const olchain::Coverage coverage = CountOne(dir, ol);
     EXPECT_EQ(c.track_objects, coverage.track_objects) << c.what;
     EXPECT_EQ(c.causes.empty() ? c.track_objects : 0, coverage.track_wired) << c.what;
     EXPECT_EQ(c.causes, coverage.track_causes) << c.what;

@@ -1308,22 +1308,28 @@ TEST(OlchainInit, RefusesWorldFilesWhoseNamesDifferOnlyInCase) {
 #endif
 
 TEST(OlchainInit, NamesTheWorldFilesThatAreNoText) {
-  // A compressed and a binary world file: init copies them as they are and
-  // names them; the chain leaves them out with a message each.
+  // A compressed and a binary world file, and text that begins with the
+  // UTF-8 byte order mark: init copies them as they are, neither counts nor
+  // lists their track and names them; the chain leaves them out with a
+  // message each.
   RouteFolder dir;
   const std::string compressed("SIMISA@F\x2A\0\0\0@@@@\x78\x9C\x0B\0\r\nqx_", 23);
   const std::string binary = "SIMISA@@@@@@@@@@JINX0w0b______" + std::string("\x1B\0\0\0\r\n", 6);
   dir.Write("route/world/w-000002+000001.w", compressed);
   dir.Write("route/world/w-000002+000002.w", binary);
+  const std::string utf8 = "\xEF\xBB\xBF" + e2e::Crlf(kWorldHead + TrackObject(1, "own.s", 40000) + ")");
+  dir.Write("route/world/w-000002+000003.w", utf8);
   e2e::RunResult r = e2e::Run(dir, "olchain", dir.InitArgs());
   EXPECT_EQ(0, r.exit_code) << r.err;
   EXPECT_EQ(compressed, dir.Read("work/world_original/w-000002+000001.w"));
   EXPECT_EQ(binary, dir.Read("work/world_original/w-000002+000002.w"));
+  EXPECT_EQ(utf8, dir.Read("work/world_original/w-000002+000003.w"));
   EXPECT_TRUE(HoldsInOrder(r.out, {"olchain init: the world files hold 12 track objects and 0 dynamic tracks\n"
                                    "olchain init: not text, so neither counted nor wired (save them as text to "
-                                   "wire them): 2 world files\n"
+                                   "wire them): 3 world files\n"
                                    "    w-000002+000001.w (compressed)\n"
-                                   "    w-000002+000002.w (binary)\n"}))
+                                   "    w-000002+000002.w (binary)\n"
+                                   "    w-000002+000003.w (UTF-8)\n"}))
       << r.out;
   EXPECT_EQ(kInitShapeList, dir.Read("work/gleisliste.txt"));
   e2e::RunResult chain = e2e::Run(dir, "olchain", {"--no-pause", "work"});
@@ -1331,7 +1337,9 @@ TEST(OlchainInit, NamesTheWorldFilesThatAreNoText) {
   EXPECT_TRUE(HoldsInOrder(chain.out, {"ERROR Mast Placer: world_original\\\\w-000002+000001.w is a compressed world "
                                        "file, not text: file not written\n",
                                        "ERROR Mast Placer: world_original\\\\w-000002+000002.w is a binary world "
-                                       "file, not text: file not written\n"}))
+                                       "file, not text: file not written\n",
+                                       "ERROR Mast Placer: world_original\\\\w-000002+000003.w is UTF-8 text, "
+                                       "which the programs don't read: file not written\n"}))
       << chain.out;
   EXPECT_EQ((std::vector<std::string>{"w-000001+000001.w", "w-000001+000002.w"}), dir.List("work/world_neu"));
 
@@ -1348,30 +1356,6 @@ TEST(OlchainInit, NamesTheWorldFilesThatAreNoText) {
                 "    w-000002+000001.w (compressed)\n"
                 "olchain init: nothing was made\n",
             none.err);
-}
-
-TEST(OlchainInit, NamesTheWorldFilesInUtf8) {
-  // Text that begins with the UTF-8 byte order mark: the chain reads it as
-  // 8-bit text and leaves it out, so init neither counts nor lists its
-  // track and copies it as it is.
-  RouteFolder dir;
-  const std::string utf8 = "\xEF\xBB\xBF" + e2e::Crlf(kWorldHead + TrackObject(1, "own.s", 40000) + ")");
-  dir.Write("route/world/w-000002+000003.w", utf8);
-  e2e::RunResult r = e2e::Run(dir, "olchain", dir.InitArgs());
-  EXPECT_EQ(0, r.exit_code) << r.err;
-  EXPECT_EQ(utf8, dir.Read("work/world_original/w-000002+000003.w"));
-  EXPECT_TRUE(HoldsInOrder(r.out, {"olchain init: the world files hold 12 track objects and 0 dynamic tracks\n"
-                                   "olchain init: not text, so neither counted nor wired (save them as text to "
-                                   "wire them): 1 world file\n"
-                                   "    w-000002+000003.w (UTF-8)\n"}))
-      << r.out;
-  EXPECT_EQ(kInitShapeList, dir.Read("work/gleisliste.txt"));
-  e2e::RunResult chain = e2e::Run(dir, "olchain", {"--no-pause", "work"});
-  EXPECT_EQ(0, chain.exit_code) << chain.out << chain.err;
-  EXPECT_TRUE(HoldsInOrder(chain.out, {"ERROR Mast Placer: world_original\\\\w-000002+000003.w is UTF-8 text, "
-                                       "which the programs don't read: file not written\n"}))
-      << chain.out;
-  EXPECT_EQ((std::vector<std::string>{"w-000001+000001.w", "w-000001+000002.w"}), dir.List("work/world_neu"));
 }
 
 // A write that fails (a full disk, a run stopped on its way) never leaves a
