@@ -184,6 +184,17 @@ void PutLine(const std::string& line, bool utf16, std::string* out) {
 
 bool IsLine(const std::string& line, const char* word) { return SameLetters(FirstWord(line), word); }
 
+/// The text of a "WORD ( TEXT )" line up to the bracket that closes the
+/// one after WORD, without the blanks around it; "" when no bracket follows.
+std::string Inner(const std::string& line) {
+  size_t at = AfterBracket(line, FirstWord(line).size());
+  if (at == std::string::npos) return "";
+  int depth = 1;
+  size_t end = PastClosing(line, at, &depth);
+  if (depth <= 0) --end;
+  return Trim(line.substr(at, end - at));
+}
+
 /// Plain numbers longer than this are left as written.
 const size_t kMaxPlainNumber = 64;
 
@@ -380,13 +391,7 @@ void AddText(const std::string& bytes, const fs::path& file, const std::string& 
 std::string RecordShapeName(const TrackRecord& shape) {
   for (const std::string& line : shape.lines) {
     if (!IsLine(line, "FileName")) continue;
-    size_t at = AfterBracket(line, FirstWord(line).size());
-    if (at == std::string::npos) return "";
-    // The name ends at the bracket that closes the one after "FileName".
-    int depth = 1;
-    size_t end = PastClosing(line, at, &depth);
-    if (depth <= 0) --end;
-    std::string name = Trim(line.substr(at, end - at));
+    std::string name = Inner(line);
     if (name.size() >= 2 && name.front() == '"' && name.back() == '"') name = name.substr(1, name.size() - 2);
     return name;
   }
@@ -436,7 +441,7 @@ std::string MergedTrackFile(const TrackDatabase& db, const std::vector<TrackReco
       PutLine("\tFileName ( " + (name.find(' ') == std::string::npos ? name : "\"" + name + "\"") + " )",
               db.utf16, &out);
     for (const std::string& line : shape->lines)
-      if (IsLine(line, "NumPaths")) PutLine("\t" + line, db.utf16, &out);
+      if (IsLine(line, "NumPaths")) PutLine("\tNumPaths ( " + Inner(line) + " )", db.utf16, &out);
     for (const std::string& line : shape->lines)
       if (!IsLine(line, "FileName") && !IsLine(line, "NumPaths")) PutLine("\t" + PlainNumbers(line), db.utf16, &out);
     PutLine(")", db.utf16, &out);

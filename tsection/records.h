@@ -74,7 +74,7 @@ bool HasPaths(const TrackRecord& shape);
 /// `TrackShapes` block; every record "TrackSection ( N" or
 /// "TrackShape ( N" at column 0, its lines indented by one tab (a
 /// section's SectionSize and SectionCurve first, a shape's FileName and
-/// NumPaths first), ")" at column 0. CR LF line ends, in the
+/// NumPaths first, each as "WORD ( TEXT )"), ")" at column 0. CR LF line ends, in the
 /// encoding of the first file.
 std::string MergedTrackFile(const TrackDatabase& db, const std::vector<TrackRecord>& extra_shapes);
 

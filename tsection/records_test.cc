@@ -242,6 +242,19 @@ TEST(MergedTrackFile, SectionSizeAndCurveRightAfterTheHead) {
             tsection::MergedTrackFile(db, {}));
 }
 
+// Trackprobe reads the path count from column 12 of the line after the
+// name: the NumPaths line is written in one layout however it was spaced.
+TEST(MergedTrackFile, NumPathsInOneLayout) {
+  for (const char* line : {"NumPaths ( 2 )", "NumPaths  ( 2 )", "NumPaths (2)", "numpaths\t(\t2\t)"}) {
+    TrackDatabase db;
+    db.shapes[5] = {5, {"FileName ( np.s )", line, "SectionIdx ( 1 0 0 0 0 1 )", "SectionIdx ( 1 5 0 0 0 1 )"}};
+    EXPECT_EQ(e2e::Crlf("TrackSections ( 0\n)\nTrackShapes ( 1\nTrackShape ( 5\n\tFileName ( np.s )\n\tNumPaths ( 2 )\n"
+                        "\tSectionIdx ( 1 0 0 0 0 1 )\n\tSectionIdx ( 1 5 0 0 0 1 )\n)\n)\n"),
+              tsection::MergedTrackFile(db, {}))
+        << line;
+  }
+}
+
 // Trackprobe reads only digits, "." and "-" as a number: "1e-05" would be
 // two numbers to it.
 TEST(MergedTrackFile, NumbersOfSizesCurvesAndPathsInPlainDecimalForm) {
