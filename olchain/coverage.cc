@@ -221,21 +221,15 @@ void CoverageCount::MatchWires(std::vector<Track>* tracks, std::vector<Track>* d
       track.geometry = track.geometry || wire.geometry;
       continue;
     }
-    // The first track object at its lines, of the shape its name gives if
-    // there is one, one without a wire object before one with.
+    // The track objects at its lines; of them the one ChooseTrack() picks.
     const auto at = std::make_pair(Text(wire.position, wire.position_size), Text(wire.direction, wire.direction_size));
     const auto range = std::equal_range(by_lines.begin(), by_lines.end(), -1, [&](int a, int b) {
       return (a < 0 ? at : lines(a)) < (b < 0 ? at : lines(b));
     });
     const std::string_view named = Text(wire.shape, wire.shape_size);
     auto is_named = [&](int i) { return EqualFolded((*tracks)[i].name, named); };
-    int chosen = -1;
-    for (auto it = range.first; it != range.second; ++it) {
-      const int candidate = *it;
-      if (chosen < 0 || ((*tracks)[chosen].wired && !(*tracks)[candidate].wired) ||
-          (is_named(candidate) && !is_named(chosen)))
-        chosen = candidate;
-    }
+    const int chosen =
+        olview::ChooseTrack(range.first, range.second, [&](int i) { return (*tracks)[i].wired; }, is_named);
     if (chosen < 0) continue;
     Track& track = (*tracks)[chosen];
     track.wired = true;

@@ -430,13 +430,9 @@ void PlanBuilder::MatchTrack(const WorldObject& object, WireItem* wire, bool* sa
   if (at == at_lines_.end()) return;
   const std::string named =
       Folded(object.shape.size() > kWirePrefixLength ? object.shape.substr(kWirePrefixLength) : "");
-  for (int index : at->second) {
-    const TrackItem& candidate = plan_.tracks[index];
-    bool better = wire->track < 0 || (plan_.tracks[wire->track].wired && !candidate.wired) ||
-                  (Folded(plan_.shapes[candidate.shape].name) == named &&
-                   Folded(plan_.shapes[plan_.tracks[wire->track].shape].name) != named);
-    if (better) wire->track = index;
-  }
+  wire->track = ChooseTrack(
+      at->second.begin(), at->second.end(), [&](int i) { return plan_.tracks[i].wired; },
+      [&](int i) { return Folded(plan_.shapes[plan_.tracks[i].shape].name) == named; });
   if (wire->track < 0) return;
   *same_lines = true;
   TrackItem& track = plan_.tracks[wire->track];

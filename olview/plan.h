@@ -156,6 +156,23 @@ int DynNumberOf(std::string_view shape);
 /// The record name of a wire shape: up to its first ".".
 std::string_view RecordNameOf(std::string_view shape);
 
+/// Of the track objects `first` to `last` (indexes, in file order) that
+/// stand at a wire object's position and direction lines, the one the wire
+/// object belongs to: one without a wire object before one with
+/// (`wired(i)`), one of the shape the wire name gives (`named(i)`) before
+/// another; -1 when there is none. The plan and olchain's summary both
+/// choose so.
+template <typename It, typename Wired, typename Named>
+int ChooseTrack(It first, It last, Wired wired, Named named) {
+  int chosen = -1;
+  for (; first != last; ++first) {
+    const int candidate = *first;
+    if (chosen < 0 || (wired(chosen) && !wired(candidate)) || (named(candidate) && !named(chosen)))
+      chosen = candidate;
+  }
+  return chosen;
+}
+
 /// The words of a cause, as olchain's summary gives them too.
 const char* CauseText(NoWireCause cause);
 
